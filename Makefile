@@ -1,0 +1,75 @@
+# KESTO: the two commands a user needs are `make run` and `make test`.
+# Both install whatever Debian packages are missing first.
+
+JOBS      ?= $(shell nproc)
+BUILD     ?= build
+RELEASE   ?= build-release
+ASAN      ?= build-asan
+FUZZBUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_LONG_SECONDS ?= 600
+
+PACKAGES := cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
+            fonts-ipafont-mincho fonts-ipafont-gothic util-linux
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps build test test-main test-asan test-fuzz bench run fuzz install screenshots clean format
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "installing: $$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) test-asan test-fuzz
+
+test-asan: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKESTO_LOG_ONLY=ON -DKESTO_SANITIZE=ON
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+
+$(FUZZBUILD)/fuzz/fuzz_log: deps
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTO_LOG_ONLY=ON \
+	  -DKESTO_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_log
+
+test-fuzz: $(FUZZBUILD)/fuzz/fuzz_log
+	mkdir -p $(FUZZBUILD)/corpus
+	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_SECONDS) -max_len=70000 \
+	  $(FUZZBUILD)/corpus fuzz/corpus
+
+fuzz: $(FUZZBUILD)/fuzz/fuzz_log
+	mkdir -p $(FUZZBUILD)/corpus fuzz/artifacts
+	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_LONG_SECONDS) -max_len=400000 \
+	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus fuzz/corpus
+
+bench: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench
+	$(RELEASE)/bench/kesto_bench
+
+run: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS) --target kesto kesto-index
+	$(RELEASE)/bin/kesto
+
+install: deps
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(RELEASE) -j $(JOBS)
+	$(SUDO) cmake --install $(RELEASE)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZBUILD)

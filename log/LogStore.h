@@ -1,0 +1,56 @@
+#pragma once
+// The log store: one log held in memory as raw code page 932 bytes.
+// Standard library only; nothing here knows about windows or text decoding.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace kesto {
+
+constexpr int LineSlots = 12000;    // LogLines slots 1..12000; slot 12000 is never filled
+constexpr int MaxStoredLines = 11999;
+constexpr int TitleSlots = 800;     // TitleTable slots 1..800
+constexpr int MaxListedTitles = 799;
+constexpr int LineBufferSize = 256; // one length byte + up to 255 text bytes
+constexpr int MaxLineBytes = 255;
+
+// Hands out the 256-byte line buffers. Replaceable so that tests can make an allocation fail.
+class LineAllocator {
+public:
+    virtual ~LineAllocator() = default;
+    // Returns a buffer of LineBufferSize bytes, or nullptr when none can be had.
+    virtual unsigned char* Allocate() = 0;
+    // Gives every buffer back.
+    virtual void ReleaseAll() = 0;
+};
+
+// The default allocator: one arena of LineSlots * LineBufferSize bytes, allocated on first use.
+std::unique_ptr<LineAllocator> MakeArenaAllocator();
+
+struct LogStore {
+    LogStore();
+    explicit LogStore(std::unique_ptr<LineAllocator> allocator);
+    ~LogStore();
+    LogStore(const LogStore&) = delete;
+    LogStore& operator=(const LogStore&) = delete;
+
+    std::array<std::int16_t, TitleSlots + 1> TitleTable{};  // index 0 unused
+    std::array<unsigned char*, LineSlots + 1> LogLines{};  // index 0 unused
+    std::int16_t LineEnd = 0;
+    std::int16_t LogLoaded = 0;
+    std::int16_t NextLine = 0;
+
+    std::unique_ptr<LineAllocator> Allocator;
+};
+
+// The text of stored line `lineNumber` (1 .. LineEnd - 1). No bounds are widened: the caller
+// passes a line number inside the log.
+inline std::string_view LineText(const LogStore& store, int lineNumber) {
+    const unsigned char* buffer = store.LogLines[static_cast<std::size_t>(lineNumber)];
+    return {reinterpret_cast<const char*>(buffer + 1), buffer[0]};
+}
+
+} // namespace kesto

@@ -1,0 +1,37 @@
+#pragma once
+// The code page 932 boundary: the one place where bytes become characters and back.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <string_view>
+
+namespace kesto {
+
+enum class ControlBytes {
+    Visible, // control bytes other than TAB as U+2400 + byte, DEL as U+2421 (for the screen)
+    Keep,    // control bytes as the characters U+0000..U+001F and U+007F (for layout, escaping)
+};
+
+// Bytes 00-7F map to themselves; the double-byte and half-width kana ranges go through the
+// ICU windows-31j converter; anything that does not decode (also a lead byte cut off at the
+// end) becomes U+FFFD.
+QString DecodeCp932(std::string_view bytes, ControlBytes controls = ControlBytes::Visible);
+inline QString DecodeCp932(const QByteArray& bytes, ControlBytes controls = ControlBytes::Visible) {
+    return DecodeCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       controls);
+}
+
+struct Cp932Encoding {
+    QByteArray Bytes;
+    // Index into the text of the first character that code page 932 cannot hold, -1 when the
+    // whole text encoded. When it is not -1, Bytes is empty: nothing is ever substituted.
+    qsizetype BadIndex = -1;
+    bool Ok() const { return BadIndex < 0; }
+};
+
+// U+0000..U+007F encode as themselves; the JIS look-alikes map to their CP932 codes.
+Cp932Encoding EncodeCp932(QStringView text);
+
+} // namespace kesto

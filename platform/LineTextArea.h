@@ -1,0 +1,34 @@
+#pragma once
+// A read-only text area showing stored log lines, one stored line per screen line, decoded for
+// the screen, while it keeps the original bytes of every line for saving and printing.
+
+#include <QByteArray>
+#include <QPlainTextEdit>
+
+#include <string_view>
+#include <vector>
+
+namespace kesto {
+
+class LineTextArea : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit LineTextArea(QWidget* parent = nullptr);
+
+    void Clear();
+    // Appends one line (its bytes and a line break). Throws Failure("行を挿入できません") when
+    // the area cannot take it.
+    void AppendLine(std::string_view bytes);
+    // Appends many lines at once and shows them with one update (the fast path).
+    void AppendLines(const std::vector<std::string_view>& lines);
+    int LineCount() const;
+    QByteArray Line(int index) const;
+    // Every line followed by CR LF: the saved-contents format.
+    QByteArray WholeText() const;
+    const std::vector<QByteArray>& Lines() const { return StoredLines; }
+
+private:
+    std::vector<QByteArray> StoredLines;
+};
+
+} // namespace kesto
