@@ -1,0 +1,20 @@
+#include "platform/Fonts.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace kesto {
+
+void InstallFontSubstitutions() {
+    // fontconfig knows the IPA faces under their English and their Japanese family names;
+    // Noto CJK stands in where the IPA fonts are not installed.
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"),
+                               {QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝"),
+                                QStringLiteral("Noto Serif CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("System"),
+                               {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
+                                QStringLiteral("Noto Sans CJK JP")});
+}
+
+} // namespace kesto

@@ -2,6 +2,7 @@
 // A flat tool button whose glyph file holds the normal and the disabled image side by side,
 // with the colour of the lower-left pixel transparent, and a "short|long" hint.
 
+#include <QIcon>
 #include <QToolButton>
 
 namespace kesto {
@@ -29,7 +30,12 @@ private:
     QString HintText;
 };
 
-// The two halves of a glyph file's hint.
+// The icon of a glyph file: the left half for the normal state, the right half for the
+// disabled one, the lower-left pixel's colour transparent. Null when the file cannot be read.
+// Also serves buttons other than speed buttons (the about box's OK button).
+QIcon GlyphIcon(const QString& path);
+
+// The two halves of a hint.
 QString ShortHint(const QString& hint);
 QString LongHint(const QString& hint);
 

@@ -1,0 +1,162 @@
+#include "platform/SpeedButton.h"
+
+#include "ui_SpeedButtonForm.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kesto {
+namespace {
+
+QImage IconImage(const SpeedButton& button, QIcon::Mode mode) {
+    return button.icon().pixmap(button.iconSize(), mode).toImage();
+}
+
+// An 8 x 4 glyph file: a red left half and a blue right half. The lower-left pixel has an
+// unusual colour, which must become transparent wherever it occurs, while olive stays.
+class GlyphFixture : public ::testing::Test {
+protected:
+    const QColor Key{10, 20, 30};
+    const QColor Olive{128, 128, 0};
+    const QColor Red{255, 0, 0};
+    const QColor Blue{0, 0, 255};
+    QTemporaryDir Dir;
+    QString Path;
+
+    void SetUp() override {
+        QImage glyph(8, 4, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                glyph.setPixelColor(x, y, x < 4 ? Red : Blue);
+        glyph.setPixelColor(0, 3, Key);
+        glyph.setPixelColor(2, 1, Key);
+        glyph.setPixelColor(1, 1, Olive);
+        glyph.setPixelColor(4, 3, Key);
+        Path = Dir.filePath(QStringLiteral("glyph.bmp"));
+        ASSERT_TRUE(glyph.save(Path, "BMP"));
+    }
+};
+
+TEST_F(GlyphFixture, LeftHalfIsTheNormalImageRightHalfTheDisabledOne) {
+    SpeedButton button;
+    button.SetGlyph(Path);
+    EXPECT_EQ(button.iconSize(), QSize(4, 4));
+    EXPECT_EQ(button.Glyph(), Path);
+
+    const QImage normal = IconImage(button, QIcon::Normal);
+    ASSERT_EQ(normal.size(), QSize(4, 4));
+    EXPECT_EQ(normal.pixelColor(3, 0), Red);
+    const QImage disabled = IconImage(button, QIcon::Disabled);
+    ASSERT_EQ(disabled.size(), QSize(4, 4));
+    // Qt would grey the normal image itself if no disabled one were given.
+    EXPECT_EQ(disabled.pixelColor(3, 0), Blue);
+}
+
+TEST_F(GlyphFixture, TheLowerLeftPixelsColourIsTransparentEverywhereAndOnlyIt) {
+    SpeedButton button;
+    button.SetGlyph(Path);
+    const QImage normal = IconImage(button, QIcon::Normal);
+    EXPECT_EQ(normal.pixelColor(0, 3).alpha(), 0);
+    EXPECT_EQ(normal.pixelColor(2, 1).alpha(), 0);
+    EXPECT_EQ(normal.pixelColor(1, 1), Olive);
+    const QImage disabled = IconImage(button, QIcon::Disabled);
+    EXPECT_EQ(disabled.pixelColor(0, 3).alpha(), 0);
+    EXPECT_EQ(disabled.pixelColor(1, 3), Blue);
+}
+
+TEST(SpeedButtonGlyph, AFileThatCannotBeLoadedLeavesTheButtonWithoutIcon) {
+    SpeedButton button;
+    button.SetGlyph(QStringLiteral(":/glyphs/NoSuchGlyph.bmp"));
+    EXPECT_TRUE(button.icon().isNull());
+}
+
+struct ShippedImage {
+    const char* Path;
+    QSize Size;
+    int MaxColours; // 0: not a palette image
+};
+
+TEST(ShippedImages, HaveTheirSizesAndColourDepths) {
+    const ShippedImage images[] = {
+        {":/glyphs/MainOpen.bmp", {40, 20}, 256},    {":/glyphs/MainExit.bmp", {40, 20}, 256},
+        {":/glyphs/MainContents.bmp", {32, 16}, 16}, {":/glyphs/Back.bmp", {32, 16}, 16},
+        {":/glyphs/Save.bmp", {32, 16}, 16},         {":/glyphs/Message.bmp", {32, 16}, 16},
+        {":/glyphs/Print.bmp", {32, 16}, 16},        {":/images/OkGlyph.bmp", {36, 18}, 16},
+        {":/images/ProgramIcon.bmp", {32, 32}, 256}, {":/images/kesto.png", {32, 32}, 0},
+    };
+    for (const ShippedImage& shipped : images) {
+        SCOPED_TRACE(shipped.Path);
+        const QImage image(QString::fromLatin1(shipped.Path));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), shipped.Size);
+        if (shipped.MaxColours > 0) {
+            EXPECT_EQ(image.format(), QImage::Format_Indexed8);
+            EXPECT_LE(image.colorCount(), shipped.MaxColours);
+        } else {
+            EXPECT_TRUE(image.hasAlphaChannel());
+        }
+    }
+}
+
+TEST(ShippedImages, GlyphsAreTwoDifferentImagesOnAnOliveKey) {
+    for (const char* path :
+         {":/glyphs/MainOpen.bmp", ":/glyphs/MainExit.bmp", ":/glyphs/MainContents.bmp",
+          ":/glyphs/Back.bmp", ":/glyphs/Save.bmp", ":/glyphs/Message.bmp", ":/glyphs/Print.bmp",
+          ":/images/OkGlyph.bmp"}) {
+        SCOPED_TRACE(path);
+        const QImage glyph(QString::fromLatin1(path));
+        ASSERT_FALSE(glyph.isNull());
+        EXPECT_EQ(glyph.pixelColor(0, glyph.height() - 1), QColor(128, 128, 0));
+        const int half = glyph.width() / 2;
+        EXPECT_NE(glyph.copy(0, 0, half, glyph.height()),
+                  glyph.copy(half, 0, half, glyph.height()));
+
+        SpeedButton button;
+        button.SetGlyph(QString::fromLatin1(path));
+        EXPECT_EQ(button.iconSize(), QSize(half, glyph.height()));
+        EXPECT_EQ(IconImage(button, QIcon::Normal).pixelColor(0, glyph.height() - 1).alpha(), 0);
+    }
+}
+
+struct HintCase {
+    const char* Hint;
+    const char* Short;
+    const char* Long;
+};
+
+TEST(SpeedButtonHint, ShortFormIsTheTooltipLongFormTheStatusTip) {
+    const HintCase cases[] = {
+        {"開く|ログを開きます", "開く", "ログを開きます"},
+        {"戻る", "戻る", "戻る"},
+        {"|長い説明だけ", "", "長い説明だけ"},
+        {"短い|", "短い", ""},
+        {"a|b|c", "a", "b|c"},
+        {"", "", ""},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(c.Hint);
+        SpeedButton button;
+        button.SetHint(QString::fromUtf8(c.Hint));
+        EXPECT_EQ(button.Hint(), QString::fromUtf8(c.Hint));
+        EXPECT_EQ(button.toolTip(), QString::fromUtf8(c.Short));
+        EXPECT_EQ(button.statusTip(), QString::fromUtf8(c.Long));
+    }
+}
+
+TEST(SpeedButtonInForm, GlyphAndHintPropertiesAreSetFromTheLayout) {
+    QWidget form;
+    Ui::SpeedButtonForm ui;
+    ui.setupUi(&form);
+    EXPECT_EQ(ui.OpenButton->Glyph(), QStringLiteral(":/glyphs/MainOpen.bmp"));
+    EXPECT_FALSE(ui.OpenButton->icon().isNull());
+    EXPECT_EQ(ui.OpenButton->iconSize(), QSize(20, 20));
+    EXPECT_EQ(ui.OpenButton->toolTip(), QStringLiteral("開く"));
+    EXPECT_EQ(ui.OpenButton->statusTip(), QStringLiteral("ログを開きます"));
+    EXPECT_TRUE(ui.OpenButton->autoRaise());
+}
+
+} // namespace
+} // namespace kesto
