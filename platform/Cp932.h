@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-
 #include <string_view>
 
 namespace kesto {
@@ -16,7 +15,10 @@ enum class ControlBytes {
 
 // Bytes 00-7F map to themselves; the double-byte and half-width kana ranges go through the
 // ICU windows-31j converter; anything that does not decode (also a lead byte cut off at the
-// end) becomes U+FFFD.
+// end) becomes U+FFFD: one for a lead and trail pair without a character (EB 81), one for
+// each byte that starts no pair (80, A0, FD-FF, a lead byte before a byte that cannot
+// follow it, which is then read on its own). The user-defined rows F0-F9 decode to ICU's
+// private-use characters U+E000-U+E757.
 QString DecodeCp932(std::string_view bytes, ControlBytes controls = ControlBytes::Visible);
 inline QString DecodeCp932(const QByteArray& bytes, ControlBytes controls = ControlBytes::Visible) {
     return DecodeCp932(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
@@ -31,7 +33,11 @@ struct Cp932Encoding {
     bool Ok() const { return BadIndex < 0; }
 };
 
-// U+0000..U+007F encode as themselves; the JIS look-alikes map to their CP932 codes.
+// U+0000..U+007F encode as themselves; the JIS look-alikes map to their CP932 codes; a
+// character with several codes gets the one Windows writes (the JIS X 0208 code, else the NEC
+// row 13 code, else the IBM extension code FA-FC). Refused: what ICU cannot encode, what it
+// maps one way only (bytes that would read back as another character), and U+FFFD. A
+// surrogate pair is one character, found at the index of its first unit.
 Cp932Encoding EncodeCp932(QStringView text);
 
 } // namespace kesto

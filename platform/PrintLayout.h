@@ -2,7 +2,6 @@
 // The print layout as a pure function: lines and font metrics in, placed runs of text out.
 
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -10,11 +9,11 @@ namespace kesto {
 
 struct PrintMetrics {
     std::function<int(const QString&)> TextWidth; // width of a run in device units
-    int TextHeight = 0;       // height of a written line of text
-    int CharHeight = 0;       // advance for a line with no text
-    int AverageCharWidth = 0; // tab stops every 8 of these
-    int PageWidth = 0;        // printable width W
-    int PageHeight = 0;       // printable height H
+    int TextHeight = 0;                           // height of a written line of text
+    int CharHeight = 0;                           // advance for a line with no text
+    int AverageCharWidth = 0;                     // tab stops every 8 of these
+    int PageWidth = 0;                            // printable width W
+    int PageHeight = 0;                           // printable height H
 };
 
 struct PlacedRun {

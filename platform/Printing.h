@@ -1,11 +1,13 @@
 #pragma once
 // Draws stored lines on a printer by the print layout.
 
+#include "platform/PrintLayout.h"
+
 #include <QByteArray>
 #include <QFont>
-
 #include <vector>
 
+class QPainter;
 class QPrinter;
 
 namespace kesto {
@@ -14,5 +16,8 @@ namespace kesto {
 // ("選択したプリンタは有効ではありません") when the printer cannot be opened, and "印刷中"
 // when a print of this application is still running.
 void PrintLines(QPrinter& printer, const std::vector<QByteArray>& lines, const QFont& font);
+
+// The print layout's metrics for the font set on `painter`, on its device.
+PrintMetrics PrintMetricsOf(const QPainter& painter);
 
 } // namespace kesto

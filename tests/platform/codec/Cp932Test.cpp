@@ -1,0 +1,279 @@
+#include "platform/Cp932.h"
+
+#include "Aozora.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <map>
+#include <string>
+
+namespace kesto {
+namespace {
+
+QByteArray Hex(const char* hex) {
+    return QByteArray::fromHex(hex);
+}
+
+std::string Codes(const QString& text) {
+    std::string out;
+    for (QChar c : text)
+        out += QString::asprintf("U+%04X ", c.unicode()).toStdString();
+    return out;
+}
+
+std::string HexOf(const QByteArray& bytes) {
+    return bytes.toHex(' ').toStdString();
+}
+
+constexpr auto NameOfCase = [](const auto& param) { return std::string(param.param.Name); };
+
+struct DecodeCase {
+    const char* Name;
+    const char* Bytes;
+    ControlBytes Controls;
+    std::u16string Expected;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesTheCharacters) {
+    const DecodeCase& c = GetParam();
+    const QString expected = QString::fromStdU16String(c.Expected);
+    const QString decoded = DecodeCp932(Hex(c.Bytes), c.Controls);
+    EXPECT_EQ(decoded, expected) << Codes(decoded) << " instead of " << Codes(expected);
+}
+
+constexpr auto Keep = ControlBytes::Keep;
+constexpr auto Visible = ControlBytes::Visible;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp932, DecodeTest,
+    ::testing::Values(
+        // ICU's table would swap 1A, 1C and 7F: the ASCII range must map to itself.
+        DecodeCase{"AsciiControlsKept", "1a1c7f095c7e", Keep, u"\x1A\x1C\x7F\t\\~"},
+        DecodeCase{"ControlsVisible", "000a0d1a1b1f7f09", Visible,
+                   u"\u2400\u240A\u240D\u241A\u241B\u241F\u2421\t"},
+        DecodeCase{"Empty", "", Visible, u""},
+        DecodeCase{"Hiragana", "82a082a282a4", Visible, u"あいう"},
+        DecodeCase{"MixedAsciiKanaKanji", "41b1b2835e42", Visible,
+                   u"Aｱｲタ"
+                   u"B"},
+        DecodeCase{"WaveDash", "8160", Visible, u"\uFF5E"},
+        DecodeCase{"NecRow13", "8740875f", Visible, u"①㍉"},
+        DecodeCase{"IbmExtension", "fa5cfc4b", Visible, u"纊黑"},
+        DecodeCase{"NecSelectedIbm", "ed40", Visible, u"纊"},
+        // A kana-range byte after a lead byte is its trail byte, not a kana.
+        DecodeCase{"KanaRangeTrail", "82a1", Visible, u"ぃ"},
+        // User-defined rows come out as ICU's private-use characters.
+        DecodeCase{"UserDefined", "f040f9fc", Visible, u"\uE000\uE757"},
+        // A lead byte cut off at the end of the line (Qt alone would drop it).
+        DecodeCase{"CutOffLead", "4182", Visible, u"A\uFFFD"},
+        DecodeCase{"CutOffLeadAlone", "e0", Visible, u"\uFFFD"},
+        DecodeCase{"CutOffAfterPair", "82a082", Visible, u"あ\uFFFD"},
+        // A lead byte whose next byte is no trail byte: that byte is read again on its own.
+        DecodeCase{"LeadThenAscii", "8130", Visible, u"\uFFFD0"},
+        DecodeCase{"LeadThenDel", "817f41", Keep,
+                   u"\uFFFD\x7F"
+                   u"A"},
+        DecodeCase{"LeadThenLf", "820a", Visible, u"\uFFFD\u240A"},
+        DecodeCase{"LeadThenBadByte", "81fd", Visible, u"\uFFFD\uFFFD"},
+        // Bytes that start nothing.
+        DecodeCase{"LoneBadBytes", "80a0fdfeff", Visible, u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        DecodeCase{"BadByteThenPair", "fd82a0", Visible, u"\uFFFDあ"},
+        // Well-formed pairs without a character: one U+FFFD for the pair.
+        DecodeCase{"UnmappedPair", "eb81", Visible, u"\uFFFD"},
+        DecodeCase{"UnmappedPairInRun", "82a0854082a2", Visible, u"あ\uFFFDい"}),
+    NameOfCase);
+
+// glibc's converter, line by line; an empty optional when it rejects the line.
+std::optional<QString> IconvDecode(const QByteArray& bytes) {
+    iconv_t cd = iconv_open("UTF-16LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    QByteArray in = bytes;
+    std::string out(static_cast<std::size_t>(bytes.size()) * 4 + 4, '\0');
+    char* inPtr = in.data();
+    std::size_t inLeft = static_cast<std::size_t>(in.size());
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    iconv_close(cd);
+    if (rc == static_cast<std::size_t>(-1) || inLeft != 0)
+        return std::nullopt;
+    const auto units = static_cast<qsizetype>((out.size() - outLeft) / 2);
+    return QString(reinterpret_cast<const QChar*>(out.data()), units);
+}
+
+class AozoraDecodeTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AozoraDecodeTest, AgreesWithIconvLineByLine) {
+    const QByteArray text = testing::ReadAozora(GetParam());
+    if (text.isEmpty())
+        GTEST_SKIP() << "missing " << testing::AozoraPath(GetParam()).toStdString();
+    ASSERT_TRUE(IconvDecode("a").has_value()) << "glibc has no CP932 converter";
+
+    int lineNumber = 0;
+    for (const QByteArray& line : testing::AozoraLines(text)) {
+        ++lineNumber;
+        std::optional<QString> expected = IconvDecode(line);
+        if (!expected) {
+            // The one pair of these texts outside code page 932: EB 81 shows as U+FFFD, the
+            // rest of its line as iconv reads it.
+            const qsizetype bad = line.indexOf(Hex("eb81"));
+            ASSERT_GE(bad, 0) << GetParam() << " line " << lineNumber << " rejected by iconv";
+            const auto before = IconvDecode(line.left(bad));
+            const auto after = IconvDecode(line.mid(bad + 2));
+            ASSERT_TRUE(before && after) << GetParam() << " line " << lineNumber;
+            expected = *before + QChar(0xFFFD) + *after;
+        }
+        ASSERT_EQ(DecodeCp932(line, ControlBytes::Keep), *expected)
+            << GetParam() << " line " << lineNumber;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cp932, AozoraDecodeTest,
+                         ::testing::Values("45630_txt_23610.txt", "113_ruby_995.txt",
+                                           "3798_ruby_27269.txt", "4363_ruby_5763.txt",
+                                           "1872_ruby.txt"));
+
+TEST(AozoraDecode, TheNonCp932PairIsWhereTheReadmeSaysAndIsOneReplacement) {
+    const QByteArray text = testing::ReadAozora("1872_ruby.txt");
+    if (text.isEmpty())
+        GTEST_SKIP() << "missing 1872_ruby.txt";
+    ASSERT_EQ(text.mid(121589, 2), Hex("eb81"));
+    const QString decoded = DecodeCp932(text.left(121589 + 2), ControlBytes::Keep);
+    EXPECT_EQ(decoded.back(), QChar(0xFFFD));
+    EXPECT_EQ(decoded.count(QChar(0xFFFD)), 1);
+}
+
+struct EncodeCase {
+    const char* Name;
+    std::u16string Text;
+    const char* Bytes;
+};
+
+class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTest, GivesTheBytes) {
+    const EncodeCase& c = GetParam();
+    const Cp932Encoding encoded = EncodeCp932(QString::fromStdU16String(c.Text));
+    EXPECT_EQ(encoded.BadIndex, -1);
+    EXPECT_EQ(HexOf(encoded.Bytes), HexOf(Hex(c.Bytes)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp932, EncodeTest,
+    ::testing::Values(EncodeCase{"Empty", u"", ""},
+                      // ICU would write 7F for U+001A, 1A for U+001C, 1C for U+007F.
+                      EncodeCase{"AsciiAndControls", u"A\t\r\n\x1A\x1C\x7F\\~",
+                                 "41090d0a1a1c7f5c7e"},
+                      EncodeCase{"Japanese", u"あいｱ纊①", "82a082a2b1fa5c8740"},
+                      EncodeCase{"FullwidthTildeIsTheWaveDashCode", u"\uFF5E", "8160"},
+                      EncodeCase{"LookAlikes", u"\u301C\u2016\u2212\u00A2\u00A3\u00AC\u2014",
+                                 "81608161817c8191819281ca815c"},
+                      EncodeCase{"JisRomanYenAndOverline", u"\u00A5\u203E", "5c7e"},
+                      EncodeCase{"LookAlikesAmongKanji", u"日\u301C本\u00A5", "93fa8160967b5c"}),
+    NameOfCase);
+
+struct RefusalCase {
+    const char* Name;
+    std::u16string Text;
+    qsizetype BadIndex;
+};
+
+class EncodeRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(EncodeRefusalTest, NamesTheFirstCharacterAndWritesNothing) {
+    const RefusalCase& c = GetParam();
+    const Cp932Encoding encoded = EncodeCp932(QString::fromStdU16String(c.Text));
+    EXPECT_FALSE(encoded.Ok());
+    EXPECT_EQ(encoded.BadIndex, c.BadIndex);
+    EXPECT_TRUE(encoded.Bytes.isEmpty()) << HexOf(encoded.Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cp932, EncodeRefusalTest,
+    ::testing::Values(RefusalCase{"Latin", u"caf\u00E9", 3},
+                      RefusalCase{"EmojiCountsAtItsFirstUnit", u"あ\U0001F600い\U0001F600", 1},
+                      RefusalCase{"KanjiOutsideTheCodePage", u"森\u9DD7外", 1}, // 鷗
+                      RefusalCase{"SupplementaryKanji", u"\U00020BB7", 0},
+                      RefusalCase{"AfterLookAlike", u"\u301C\u00E9", 1},
+                      RefusalCase{"LoneSurrogate", u"ab\xD800", 2},
+                      RefusalCase{"C1Control", u"\u0080", 0},
+                      RefusalCase{"ReplacementCharacter", u"\uFFFD", 0},
+                      // ICU maps this private-use character one way to 87 82 (№).
+                      RefusalCase{"OneWayMapping", u"№\uF86F", 1},
+                      RefusalCase{"FirstOfSeveral", u"ok\u00E9\U0001F600", 2}),
+    NameOfCase);
+
+// Which of several codes of one character Windows writes: the JIS X 0208 code first, then
+// the NEC row 13 code, then the IBM extension (FA-FC) code, never the NEC-selected IBM
+// extension (ED, EE) code.
+int Preference(int code) {
+    const int lead = code >> 8;
+    if (lead == 0xED || lead == 0xEE)
+        return 3;
+    if (lead >= 0xFA)
+        return 2;
+    if (lead == 0x87)
+        return 1;
+    return 0;
+}
+
+TEST(Cp932RoundTrip, EveryDoubleByteCharacterEncodesToItsCanonicalCode) {
+    std::map<char16_t, int> canonical;
+    int characters = 0;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const QString decoded = DecodeCp932(std::string_view(pair, 2));
+            ASSERT_EQ(decoded.size(), 1) << std::hex << lead << trail;
+            const char16_t c = decoded[0].unicode();
+            if (c == 0xFFFD)
+                continue;
+            ++characters;
+            const int code = lead << 8 | trail;
+            auto [it, inserted] = canonical.try_emplace(c, code);
+            if (!inserted && Preference(code) < Preference(it->second))
+                it->second = code;
+        }
+    }
+    EXPECT_GT(characters, 9000); // 7724 JIS/NEC/IBM characters and 1880 user-defined ones
+
+    for (const auto& [c, code] : canonical) {
+        const Cp932Encoding encoded = EncodeCp932(QString(QChar(c)));
+        const QByteArray expected = QByteArray(1, static_cast<char>(code >> 8)) +
+                                    QByteArray(1, static_cast<char>(code & 0xFF));
+        ASSERT_TRUE(encoded.Ok()) << "U+" << std::hex << int(c);
+        EXPECT_EQ(HexOf(encoded.Bytes), HexOf(expected)) << "U+" << std::hex << int(c);
+        EXPECT_EQ(DecodeCp932(encoded.Bytes), QString(QChar(c)));
+    }
+}
+
+TEST(Cp932RoundTrip, HalfWidthKana) {
+    for (int byte = 0xA1; byte <= 0xDF; ++byte) {
+        const QByteArray bytes(1, static_cast<char>(byte));
+        const QString decoded = DecodeCp932(bytes);
+        ASSERT_EQ(decoded, QString(QChar(0xFF61 + byte - 0xA1))) << std::hex << byte;
+        EXPECT_EQ(EncodeCp932(decoded).Bytes, bytes) << std::hex << byte;
+    }
+}
+
+TEST(Cp932RoundTrip, AozoraTextsEncodeBackToTheirBytes) {
+    // Without the one non-CP932 pair, whose U+FFFD cannot be written back.
+    for (const char* name : {"113_ruby_995.txt", "3798_ruby_27269.txt", "4363_ruby_5763.txt"}) {
+        const QByteArray text = testing::ReadAozora(name);
+        if (text.isEmpty())
+            GTEST_SKIP() << "missing " << name;
+        const Cp932Encoding encoded = EncodeCp932(DecodeCp932(text, ControlBytes::Keep));
+        ASSERT_TRUE(encoded.Ok()) << name << " at " << encoded.BadIndex;
+        EXPECT_TRUE(encoded.Bytes == text) << name;
+    }
+}
+
+} // namespace
+} // namespace kesto
