@@ -1,0 +1,178 @@
+// Printing the contents window's lines: to PDF files whose pages are counted, through the
+// real print dialog, and the failures of the print command.
+
+#include "ContentsFixture.h"
+#include "platform/Cp932.h"
+#include "platform/LineTextArea.h"
+#include "support/ScriptedBoxes.h"
+#include "ui/Sub_a/Sub_a.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using kesto::testing::LoadLog;
+using kesto::testing::ModalWatchdog;
+using kesto::testing::ReadAll;
+using kesto::testing::WhenModal;
+
+namespace {
+
+int PageCount(const QByteArray& pdf) {
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return static_cast<int>(QString::fromLatin1(pdf).count(page));
+}
+
+// The text of one page of a PDF file, or nothing when pdftotext is not installed.
+std::optional<QString> PageText(const QString& pdf, int page) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), "-enc",
+                                "UTF-8", pdf, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ContentsPrintTest : public ::testing::Test {
+protected:
+    kesto::testing::ScriptedBoxes Boxes;
+    kesto::testing::ScriptedDialogs Dialogs;
+    QTemporaryDir Dir;
+    TForm1 Form;
+    QPrinter Pdf{QPrinter::HighResolution};
+
+    QString PdfPath() const { return Dir.filePath("printed.pdf"); }
+
+    void SetUp() override {
+        Pdf.setOutputFormat(QPrinter::PdfFormat);
+        Pdf.setOutputFileName(PdfPath());
+        Pdf.setPageSize(QPageSize(QPageSize::A4));
+    }
+
+    // The text lines of an aozora file, as a log of one title.
+    std::unique_ptr<kesto::testing::LoadedLog> AozoraEntry(const char* name, int lines) {
+        QList<QByteArray> text = ReadAll(QStringLiteral(KESTO_AOZORA_DIR "/") + name).split('\n');
+        std::vector<QByteArray> entry{"LOG OUT"};
+        for (int i = 0; i < lines && i < text.size(); ++i)
+            entry.push_back(text[i].chopped(text[i].endsWith('\r') ? 1 : 0));
+        return LoadLog(kesto::testing::JoinCrLf(entry));
+    }
+};
+
+// Short real lines that never wrap, with two form feeds: exactly three pages, each beginning
+// with the line after its form feed.
+TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
+    // 『春と修羅』 lines of the short poem, all well within the printable width.
+    const QList<QByteArray> poem =
+        ReadAll(QStringLiteral(KESTO_AOZORA_DIR "/45630_txt_23610.txt")).split('\n');
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 4; ++i)
+        lines.push_back(poem[i].chopped(1));
+    kesto::LogStore store;
+    kesto::testing::FillStore(store, {lines[0], lines[1], "\x0c" + lines[2], "\x0c" + lines[3]},
+                              {1});
+    ASSERT_TRUE(Form.FillTitleContents(store, 0));
+    Dialogs.PrintOn = &Pdf;
+    Form.SpeedButton4->click();
+
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(PageCount(ReadAll(PdfPath())), 3);
+    const auto second = PageText(PdfPath(), 2);
+    if (!second)
+        GTEST_SKIP() << "pdftotext is not installed; the page texts were not checked";
+    const QString third = *PageText(PdfPath(), 3);
+    EXPECT_TRUE(second->trimmed().startsWith(kesto::DecodeCp932(lines[2]).trimmed()))
+        << second->toStdString();
+    EXPECT_TRUE(third.trimmed().startsWith(kesto::DecodeCp932(lines[3]).trimmed()))
+        << third.toStdString();
+    EXPECT_TRUE(PageText(PdfPath(), 1)->contains(kesto::DecodeCp932(lines[1]).trimmed()));
+}
+
+// A long real entry takes as many pages as its lines need at least, and nothing is lost to a
+// single page.
+TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
+    const auto log = AozoraEntry("4363_ruby_5763.txt", 400);
+    ASSERT_TRUE(Form.FillTitleContents(log->Store, 0));
+    const int lines = Form.Memo1->LineCount();
+    ASSERT_GT(lines, 300);
+    Dialogs.PrintOn = &Pdf;
+    Form.SpeedButton4->click();
+    EXPECT_TRUE(Boxes.Shown.empty());
+
+    QFont font(QStringLiteral("System"), 10);
+    const QFontMetrics metrics(font, &Pdf);
+    const int height = Pdf.pageRect(QPrinter::DevicePixel).toRect().height();
+    const int atMostPerPage = height / metrics.height() + 1;
+    const int pages = PageCount(ReadAll(PdfPath()));
+    EXPECT_GE(pages, (lines + atMostPerPage - 1) / atMostPerPage);
+    // Each stored line of at most 255 bytes wraps into a handful of printed lines at most.
+    EXPECT_LE(pages, lines * 8 / (atMostPerPage / 2) + 1);
+}
+
+TEST_F(ContentsPrintTest, CancellingPrintsAndReportsNothing) {
+    const auto log = LoadLog(kesto::testing::SampleLog());
+    ASSERT_TRUE(Form.FillTitleContents(log->Store, 1));
+    Form.SpeedButton4->click(); // no printer scripted: cancel
+    EXPECT_EQ(Dialogs.PrintDialogRuns, 1);
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    EXPECT_TRUE(Boxes.Shown.empty());
+}
+
+TEST_F(ContentsPrintTest, APrinterThatCannotBeOpenedIsReported) {
+    const auto log = LoadLog(kesto::testing::SampleLog());
+    ASSERT_TRUE(Form.FillTitleContents(log->Store, 1));
+    Pdf.setOutputFileName(Dir.filePath("missing/printed.pdf"));
+    Dialogs.PrintOn = &Pdf;
+    Form.SpeedButton4->click();
+    EXPECT_EQ(Boxes.TextsOf(kesto::testing::ShownBox::Error),
+              std::vector<QString>{"選択したプリンタは有効ではありません"});
+    EXPECT_EQ(Form.Memo1->LineCount(), 4);
+}
+
+// The real dialog offers only what the print command honours; on a machine without printers
+// its PDF printer stays available, and printing through it writes the file.
+TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
+    kesto::SetContentsDialogs(nullptr);
+    const auto log = LoadLog(kesto::testing::SampleLog());
+    ASSERT_TRUE(Form.FillTitleContents(log->Store, 3));
+    const bool noPrinters = QPrinterInfo::availablePrinters().isEmpty();
+    ModalWatchdog watchdog(20);
+    WhenModal([&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_EQ(dialog, Form.PrintDialog1);
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        EXPECT_EQ(dialog->testOption(QAbstractPrintDialog::PrintToFile), noPrinters);
+        if (!noPrinters) {
+            static_cast<QDialog*>(dialog)->reject();
+            return;
+        }
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* fileName = dialog->findChild<QLineEdit*>("filename");
+        ASSERT_NE(printers, nullptr);
+        ASSERT_NE(fileName, nullptr);
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
+        fileName->setText(PdfPath());
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    Form.SpeedButton4->click();
+    kesto::SetContentsDialogs(&Dialogs);
+    if (!noPrinters)
+        GTEST_SKIP() << "this machine has printers; the PDF printer is hidden as it should be";
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Form.Printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(PageCount(ReadAll(PdfPath())), 1);
+}
+
+} // namespace
