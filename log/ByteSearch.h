@@ -1,0 +1,108 @@
+#pragma once
+// Byte-wise search for fixed literals in line texts. A literal is searched for by letting
+// memchr skip to its rarest byte and comparing the rest only there: on Japanese text the
+// first byte of most literals (0x81-0x83, the lead bytes of kana and symbols) turns up at
+// every other position, while bytes such as '(' or a kanji's trail byte are rare.
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace kesto {
+
+// How often a byte turns up in Japanese session logs, roughly; lower is rarer.
+constexpr int Commonness(unsigned char byte) {
+    if (byte == 0x20 || (byte >= 0x81 && byte <= 0x83))
+        return 6; // the blank; lead bytes of full-width symbols, hiragana and katakana
+    if (byte == 0x40)
+        return 5; // the second byte of the full-width space
+    if (byte >= 0x30 && byte <= 0x39)
+        return 4; // digits: dates, times, numbers
+    if ((byte >= 0x61 && byte <= 0x7A) || byte >= 0x84)
+        return 3; // lower-case letters; kanji lead bytes; second bytes of hiragana and kanji
+    if (byte >= 0x40)
+        return 2; // upper-case letters and the second bytes 40-7E of katakana and kanji
+    return 1;     // ASCII punctuation: never the second byte of a double-byte character
+}
+
+struct Literal {
+    constexpr explicit Literal(std::string_view bytes) : Bytes(bytes), Anchor(RarestByte(bytes)) {}
+
+    std::string_view Bytes;
+    std::size_t Anchor; // offset of the byte that memchr skips to
+
+private:
+    static constexpr std::size_t RarestByte(std::string_view bytes) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < bytes.size(); ++i)
+            if (Commonness(static_cast<unsigned char>(bytes[i])) <
+                Commonness(static_cast<unsigned char>(bytes[best])))
+                best = i;
+        return best;
+    }
+};
+
+// Offset of the first place in the text where `matches` accepts a start for the literal's
+// length, trying only the starts whose anchor byte is right; npos when there is none.
+template <typename Matches>
+std::size_t FindAnchored(std::string_view text, const Literal& literal, Matches matches) {
+    const std::size_t length = literal.Bytes.size();
+    if (text.size() < length)
+        return std::string_view::npos;
+    const char anchorByte = literal.Bytes[literal.Anchor];
+    const char* const begin = text.data();
+    // Anchor positions run from Anchor to the last one that leaves room for the rest.
+    const char* next = begin + literal.Anchor;
+    const char* const end = begin + (text.size() - length) + literal.Anchor + 1;
+    while (next < end) {
+        const void* hit = std::memchr(next, anchorByte, static_cast<std::size_t>(end - next));
+        if (!hit)
+            return std::string_view::npos;
+        const char* start = static_cast<const char*>(hit) - literal.Anchor;
+        if (matches(start))
+            return static_cast<std::size_t>(start - begin);
+        next = static_cast<const char*>(hit) + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Offset of the first occurrence of the literal in the text, or npos.
+inline std::size_t Find(std::string_view text, const Literal& literal) {
+    return FindAnchored(text, literal, [&literal](const char* start) {
+        return std::memcmp(start, literal.Bytes.data(), literal.Bytes.size()) == 0;
+    });
+}
+
+inline bool Contains(std::string_view text, const Literal& literal) {
+    return Find(text, literal) != std::string_view::npos;
+}
+
+// Either literal occurs. For two literals of one length with the same anchor byte at the same
+// place, one pass of memchr serves both.
+inline bool ContainsEither(std::string_view text, const Literal& first, const Literal& second) {
+    if (first.Bytes.size() != second.Bytes.size() || first.Anchor != second.Anchor ||
+        first.Bytes[first.Anchor] != second.Bytes[second.Anchor])
+        return Contains(text, first) || Contains(text, second);
+    const std::size_t length = first.Bytes.size();
+    return FindAnchored(text, first, [&](const char* start) {
+               return std::memcmp(start, first.Bytes.data(), length) == 0 ||
+                      std::memcmp(start, second.Bytes.data(), length) == 0;
+           }) != std::string_view::npos;
+}
+
+// The literal is at 1-based position `position`: its first occurrence begins there.
+inline bool IsAt(std::string_view text, const Literal& literal, std::size_t position) {
+    const std::size_t offset = position - 1;
+    const std::size_t length = literal.Bytes.size();
+    if (text.size() < offset + length || text.compare(offset, length, literal.Bytes) != 0)
+        return false;
+    // An earlier occurrence would start before offset and so end before offset + length - 1.
+    return offset == 0 ||
+           Find(text.substr(0, offset + length - 1), literal) == std::string_view::npos;
+}
+
+inline bool StartsWith(std::string_view text, const Literal& literal) {
+    return text.starts_with(literal.Bytes);
+}
+
+} // namespace kesto

@@ -8,16 +8,20 @@ namespace kesto {
 
 // The program's I/O error code for an errno value (2, 3, 4, 5, 15, 101, or the errno itself).
 int IoCodeFromErrno(int errnoValue);
-// The UTF-8 message text for an I/O error code ("ファイルが見つかりません", ..., "I/O エラー (%d)").
+// The UTF-8 message text for an I/O error code: "ファイルが見つかりません" for 2, ...,
+// and "I/O エラー (%d)" for a code without a text of its own.
 std::string IoErrorText(int code);
 
 class IoError : public std::runtime_error {
 public:
     explicit IoError(int code);
+    // An errno value without a code of its own reads "I/O エラー (errno)", even when that number
+    // happens to be one of the program's codes (EIO is 5, which is not "access denied").
     static IoError FromErrno(int errnoValue);
     int Code() const noexcept { return ErrorCode; }
 
 private:
+    IoError(int code, const std::string& text);
     int ErrorCode;
 };
 

@@ -19,12 +19,18 @@ struct IndexCallbacks {
 };
 
 void ClearTitleTable(LogStore& store);
-// Throws IoError when the file cannot be opened or read.
+// Throws IoError when the file cannot be opened or read. Only a regular file is read: anything
+// else (a folder, FIFO, device or socket) is refused with code 5 without blocking, and a path
+// holding a NUL byte with code 3 before anything is opened. A line that gets no buffer is
+// dropped; "メモリ確保に失敗しました！" is shown once for the load and reading goes on.
 void ReadLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks);
-// Gives every line buffer back (at exit).
+// Gives every line buffer back (at exit) and leaves an empty store: no lines, no titles,
+// LogLoaded 0.
 void ReleaseLines(LogStore& store);
 
 bool IsTitleLine(std::string_view line, std::int16_t& titleFound);
+// TitleFound starts at 0 for every scan. A numbered title on one of the last two lines is
+// joined with an empty line, as it has no line two below it inside the log.
 std::int16_t ScanTitles(LogStore& store, const IndexCallbacks& callbacks);
 std::string StripToFirstSpace(std::string_view line);
 std::string JoinNumberedTitle(std::string_view titleLine, std::string_view secondLine);
@@ -33,7 +39,8 @@ struct LineRange {
     std::int16_t First = 0;
     std::int16_t Last = 0;
 };
-// Valid for title numbers 1 .. number of listed titles.
+// Valid for title numbers 1 .. number of listed titles. Any other number (0 for an empty
+// list, or past its end) gives First 0 and Last -1, an empty range.
 LineRange TitleExtent(const LogStore& store, std::int16_t titleNumber);
 
 } // namespace kesto

@@ -10,14 +10,17 @@
 
 namespace kesto {
 
-constexpr int LineSlots = 12000;    // LogLines slots 1..12000; slot 12000 is never filled
+constexpr int LineSlots = 12000; // LogLines slots 1..12000; slot 12000 is never filled
 constexpr int MaxStoredLines = 11999;
-constexpr int TitleSlots = 800;     // TitleTable slots 1..800
+constexpr int TitleSlots = 800; // TitleTable slots 1..800
 constexpr int MaxListedTitles = 799;
 constexpr int LineBufferSize = 256; // one length byte + up to 255 text bytes
 constexpr int MaxLineBytes = 255;
 
 // Hands out the 256-byte line buffers. Replaceable so that tests can make an allocation fail.
+// A slot keeps the buffer it was given for the whole run: a later log is copied into the same
+// buffers, so a slot never refers to memory that was given back, and buffers are asked for only
+// for slots that never held a line before. Only ReleaseLines gives them back.
 class LineAllocator {
 public:
     virtual ~LineAllocator() = default;
@@ -28,6 +31,7 @@ public:
 };
 
 // The default allocator: one arena of LineSlots * LineBufferSize bytes, allocated on first use.
+// It returns nullptr only when the arena itself cannot be had (and tries again next time).
 std::unique_ptr<LineAllocator> MakeArenaAllocator();
 
 struct LogStore {
@@ -37,7 +41,7 @@ struct LogStore {
     LogStore(const LogStore&) = delete;
     LogStore& operator=(const LogStore&) = delete;
 
-    std::array<std::int16_t, TitleSlots + 1> TitleTable{};  // index 0 unused
+    std::array<std::int16_t, TitleSlots + 1> TitleTable{}; // index 0 unused
     std::array<unsigned char*, LineSlots + 1> LogLines{};  // index 0 unused
     std::int16_t LineEnd = 0;
     std::int16_t LogLoaded = 0;

@@ -1,0 +1,222 @@
+#include "LogTestSupport.h"
+#include "log/IoError.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kesto {
+namespace {
+
+using testing::Recorder;
+using testing::TempDir;
+
+constexpr int Unprivileged = 65534; // nobody / nogroup
+
+// The I/O error code of reading `path`, 0 when it reads.
+int CodeOfReading(const std::string& path) {
+    LogStore store;
+    Recorder recorder;
+    try {
+        ReadLog(store, path, recorder.Callbacks());
+        return 0;
+    } catch (const IoError& error) {
+        return error.Code();
+    }
+}
+
+// Runs `body` in a child process and gives back its exit status (or -1 when it did not exit).
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+struct ErrorCase {
+    const char* Name;
+    std::function<std::string(const TempDir&)> MakePath;
+    int Code;
+    const char* Text;
+};
+
+const char* const NotFound = "ファイルが見つかりません";
+const char* const BadName = "不正なファイル名です";
+const char* const Denied = "ファイルへのアクセスが拒否されました";
+
+const std::vector<ErrorCase> ErrorCases = {
+    {"Missing", [](const TempDir& d) { return d.Path("missing.log"); }, 2, NotFound},
+    {"EmptyPath", [](const TempDir&) { return std::string(); }, 2, NotFound},
+    {"MissingFolder", [](const TempDir& d) { return d.Path("nowhere/x.log"); }, 2, NotFound},
+    {"FileAsFolder", [](const TempDir& d) { return d.Write("file.log", "x") + "/x.log"; }, 3,
+     BadName},
+    {"NameTooLong", [](const TempDir& d) { return d.Path(std::string(300, 'n')); }, 3, BadName},
+    {"SymlinkLoop",
+     [](const TempDir& d) {
+         std::filesystem::create_symlink(d.Path("loop"), d.Path("loop"));
+         return d.Path("loop");
+     },
+     3, BadName},
+    // The part before the NUL names a readable file; it must not be opened.
+    {"NulInPath",
+     [](const TempDir& d) {
+         return d.Write("file.log", "LOG OUT\r\n") + std::string(1, '\0') + "x";
+     },
+     3, BadName},
+    {"Directory", [](const TempDir& d) { return d.Folder().string(); }, 5, Denied},
+    // Without a writer, a FIFO opened for blocking reads would wait for ever.
+    {"Fifo",
+     [](const TempDir& d) {
+         const std::string path = d.Path("fifo");
+         if (::mkfifo(path.c_str(), 0644) != 0)
+             throw std::runtime_error("mkfifo failed");
+         return path;
+     },
+     5, Denied},
+    // A character device that never ends.
+    {"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }, 5, Denied},
+    {"Socket",
+     [](const TempDir& d) {
+         const std::string path = d.Path("sock");
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         path.copy(address.sun_path, sizeof address.sun_path - 1);
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+             throw std::runtime_error("cannot bind a socket");
+         ::close(fd);
+         return path;
+     },
+     5, Denied},
+};
+
+class ReadLogErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ReadLogErrors, RefusesWithTheProgramsText) {
+    const ErrorCase& c = GetParam();
+    TempDir dir;
+    const std::string path = c.MakePath(dir);
+    LogStore store;
+    Recorder recorder;
+    try {
+        ReadLog(store, path, recorder.Callbacks());
+        FAIL() << "read without an error";
+    } catch (const std::exception& failure) {
+        const auto* error = dynamic_cast<const IoError*>(&failure);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->Code(), c.Code);
+        EXPECT_STREQ(failure.what(), c.Text);
+    }
+    EXPECT_EQ(store.NextLine, 0);
+    EXPECT_EQ(store.LineEnd, 0);
+    EXPECT_EQ(store.LogLoaded, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ReadLogErrors, ::testing::ValuesIn(ErrorCases),
+                         testing::CaseName());
+
+TEST(ReadLogErrors, UnreadableFileIsDenied) {
+    TempDir dir;
+    ::chmod(dir.Folder().c_str(), 0755);
+    const std::string locked = dir.Write("locked.log", "LOG OUT\r\n");
+    const std::string open = dir.Write("open.log", "LOG OUT\r\n");
+    ::chmod(locked.c_str(), 0);
+    ::chmod(open.c_str(), 0644);
+
+    // Root reads everything, so the reads run as an unprivileged user.
+    constexpr int CannotDrop = 99;
+    const int lockedCode = InChild([&] {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||
+                                 ::setresgid(Unprivileged, Unprivileged, Unprivileged) != 0 ||
+                                 ::setresuid(Unprivileged, Unprivileged, Unprivileged) != 0))
+            return CannotDrop;
+        // The folder is open to everybody: a refusal can only come from the file itself.
+        if (CodeOfReading(open) != 0)
+            return 98;
+        return CodeOfReading(locked);
+    });
+    if (lockedCode == CannotDrop)
+        GTEST_SKIP() << "cannot switch to user " << Unprivileged;
+    EXPECT_EQ(lockedCode, 5);
+}
+
+TEST(ReadLogErrors, TooManyOpenFiles) {
+    TempDir dir;
+    const std::string path = dir.Write("log.log", "LOG OUT\r\n");
+    const int code = InChild([&] {
+        LogStore store;
+        Recorder recorder;
+        // UBSan checks a polymorphic type through a pipe the first time it meets it: let it
+        // meet the error type while descriptors are still to be had.
+        if (IoError::FromErrno(EMFILE).Code() != 4)
+            return 98;
+        rlimit saved{};
+        ::getrlimit(RLIMIT_NOFILE, &saved);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        const rlimit limit{static_cast<rlim_t>(lowestFree), saved.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 99;
+        int result = 0;
+        try {
+            ReadLog(store, path, recorder.Callbacks());
+        } catch (const IoError& error) {
+            result = error.Code();
+        }
+        // The sanitizers need descriptors of their own for their checks.
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        return result;
+    });
+    EXPECT_EQ(code, 4);
+}
+
+struct ErrnoCase {
+    int Errno;
+    int Code;
+    std::string Text;
+};
+
+class IoErrorFromErrno : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(IoErrorFromErrno, MapsToTheProgramsCodeAndText) {
+    const IoError error = IoError::FromErrno(GetParam().Errno);
+    EXPECT_EQ(error.Code(), GetParam().Code);
+    EXPECT_EQ(IoCodeFromErrno(GetParam().Errno), GetParam().Code);
+    EXPECT_EQ(error.what(), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IoErrorFromErrno,
+    ::testing::Values(ErrnoCase{ENOENT, 2, NotFound}, ErrnoCase{ENOTDIR, 3, BadName},
+                      ErrnoCase{ENAMETOOLONG, 3, BadName}, ErrnoCase{EINVAL, 3, BadName},
+                      ErrnoCase{ELOOP, 3, BadName},
+                      ErrnoCase{EMFILE, 4, "オープンしたファイルが多すぎます"},
+                      ErrnoCase{ENFILE, 4, "オープンしたファイルが多すぎます"},
+                      ErrnoCase{EACCES, 5, Denied}, ErrnoCase{EPERM, 5, Denied},
+                      ErrnoCase{EISDIR, 5, Denied}, ErrnoCase{ENXIO, 15, "無効なドライブです"},
+                      ErrnoCase{ENODEV, 15, "無効なドライブです"},
+                      ErrnoCase{ENOSPC, 101, "ディスクがいっぱいです"},
+                      ErrnoCase{EFBIG, 101, "ディスクがいっぱいです"},
+                      // Unmapped numbers keep the generic text even where they equal a code.
+                      ErrnoCase{EIO, EIO, "I/O エラー (" + std::to_string(EIO) + ")"},
+                      ErrnoCase{EROFS, EROFS, "I/O エラー (" + std::to_string(EROFS) + ")"}));
+
+TEST(IoErrorText, CodesWithoutAnErrno) {
+    EXPECT_EQ(IoErrorText(100), "ファイルの末尾以降を読み込みました");
+    EXPECT_EQ(IoErrorText(106), "入力値が数値ではありません");
+    EXPECT_EQ(IoErrorText(999), "I/O エラー (999)");
+    EXPECT_STREQ(IoError(5).what(), Denied);
+}
+
+} // namespace
+} // namespace kesto

@@ -1,0 +1,281 @@
+#include "LogTestSupport.h"
+#include "log/IoError.h"
+#include "log/LogReading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <set>
+#include <unistd.h>
+
+namespace kesto {
+namespace {
+
+using testing::Lines;
+using testing::Recorder;
+using testing::StoredLines;
+using testing::TempDir;
+using namespace std::string_literals;
+
+const std::string OutOfMemory = "メモリ確保に失敗しました！";
+
+// read(2), but never more than `chunk` bytes at a time: lines and line ends then straddle
+// the blocks in every possible way.
+ReadBytes InPiecesOf(std::size_t chunk) {
+    return [chunk](int fd, void* buffer, std::size_t count) {
+        return ::read(fd, buffer, std::min(count, chunk));
+    };
+}
+
+struct LineCase {
+    const char* Name;
+    std::string File;
+    std::vector<std::string> Expected;
+};
+
+const std::string A300(300, 'a');
+
+const std::vector<LineCase> LineCases = {
+    {"Empty", "", {}},
+    {"LastLineWithoutLineEnd", "abc", {"abc"}},
+    {"TwoLines", "abc\r\ndef", {"abc", "def"}},
+    {"CrLfAtEndAddsNoLine", "abc\r\n", {"abc"}},
+    {"CrLfCrLfAtEndAddsOneEmptyLine", "abc\r\n\r\n", {"abc", ""}},
+    {"LfAloneIsAnOrdinaryByte", "a\nb\nc\n", {"a\nb\nc\n"}},
+    {"CrAloneEndsALine", "a\rb\r", {"a", "b"}},
+    {"OnlyTheLfRightAfterCrBelongsToTheLineEnd", "a\r\n\nb", {"a", "\nb"}},
+    {"LfBeforeCrIsText", "a\n\rb", {"a\n", "b"}},
+    {"LoneCr", "\r", {""}},
+    {"CtrlZEndsTheFileMidLine",
+     "ab\x1a"
+     "cd\r\nef",
+     {"ab"}},
+    {"CtrlZAfterLineEnd", "ab\r\n\x1a\r\nmore", {"ab"}},
+    {"CtrlZFirst",
+     "\x1a"
+     "abc",
+     {}},
+    {"CtrlZBetweenCrAndLf", "ab\r\x1a\n", {"ab"}},
+    {"LongLineKeepsFirst255Bytes", A300 + "\r\nnext", {std::string(255, 'a'), "next"}},
+    {"Exactly255Bytes", std::string(255, 'b') + "\r\n", {std::string(255, 'b')}},
+    {"CtrlZInSkippedPartStillEndsTheFile",
+     std::string(280, 'a') + "\x1a"
+                             "aa\r\nX",
+     {std::string(255, 'a')}},
+    // 150 × "あ" (82 A0): the cut at 255 bytes leaves a lone lead byte 82 at the end.
+    {"CutCanSplitADoubleByteCharacter",
+     [] {
+         std::string s;
+         for (int i = 0; i < 150; ++i)
+             s += "\x82\xA0";
+         return s;
+     }(),
+     {[] {
+         std::string s;
+         for (int i = 0; i < 127; ++i)
+             s += "\x82\xA0";
+         return s + "\x82";
+     }()}},
+    {"BytesAreKeptAsTheyAre", "\0\t tail  \x7f\x81\x40\r\n"s, {"\0\t tail  \x7f\x81\x40"s}},
+};
+
+class ReadLogLines : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(ReadLogLines, CutsTheFileIntoLines) {
+    const LineCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.Write("case.log", c.File);
+    for (const std::size_t chunk : {std::size_t{1 << 20}, std::size_t{1}, std::size_t{7}}) {
+        SCOPED_TRACE("read in pieces of " + std::to_string(chunk));
+        LogStore store;
+        Recorder recorder;
+        ReadLog(store, path, recorder.Callbacks(), InPiecesOf(chunk));
+        EXPECT_EQ(StoredLines(store), c.Expected);
+        EXPECT_EQ(store.LineEnd, static_cast<int>(c.Expected.size()) + 1);
+        EXPECT_EQ(store.NextLine, store.LineEnd);
+        EXPECT_EQ(store.LogLoaded, 1);
+        EXPECT_TRUE(recorder.Notices.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReadLogLines, ::testing::ValuesIn(LineCases),
+                         testing::CaseName());
+
+std::string NumberedLine(int i) {
+    return "L" + std::to_string(i);
+}
+
+TEST(ReadLogCapacity, StoresAtMost11999LinesInSilence) {
+    TempDir dir;
+    for (const int lines : {11999, 12000, 12500}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        const std::string path = dir.Write("big.log", Lines(lines, NumberedLine));
+        LogStore store;
+        Recorder recorder;
+        ReadLog(store, path, recorder.Callbacks());
+        EXPECT_EQ(store.LineEnd, 12000);
+        EXPECT_EQ(store.NextLine, 12000);
+        EXPECT_EQ(LineText(store, 1), "L1");
+        EXPECT_EQ(LineText(store, 11999), "L11999");
+        EXPECT_EQ(store.LogLines[12000], nullptr);
+        EXPECT_TRUE(recorder.Notices.empty());
+    }
+}
+
+TEST(ReadLogReplacement, AShorterLogReplacesALongerOne) {
+    TempDir dir;
+    LogStore store;
+    Recorder recorder;
+    ReadLog(store, dir.Write("long.log", Lines(5000, NumberedLine)), recorder.Callbacks());
+    ReadLog(store,
+            dir.Write("short.log", Lines(100, [](int i) { return "S" + std::to_string(i); })),
+            recorder.Callbacks());
+    EXPECT_EQ(store.LineEnd, 101);
+    EXPECT_EQ(store.NextLine, 101);
+    EXPECT_EQ(LineText(store, 1), "S1");
+    EXPECT_EQ(LineText(store, 100), "S100");
+}
+
+TEST(ReadLogFailure, FailedOpenKeepsTheEarlierStateButTheClearedTable) {
+    TempDir dir;
+    LogStore store;
+    Recorder recorder;
+    ReadLog(store, dir.Write("titles.log", "LOG OUT\r\nbody\r\n"), recorder.Callbacks());
+    ASSERT_EQ(ScanTitles(store, recorder.Callbacks()), 1);
+
+    ClearTitleTable(store);
+    try {
+        ReadLog(store, dir.Path("missing.log"), recorder.Callbacks());
+        FAIL() << "no IoError";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.Code(), 2);
+    }
+    EXPECT_EQ(store.LogLoaded, 1);
+    EXPECT_EQ(store.LineEnd, 3);
+    EXPECT_EQ(store.NextLine, 3);
+    EXPECT_TRUE(std::all_of(store.TitleTable.begin(), store.TitleTable.end(),
+                            [](std::int16_t slot) { return slot == 0; }));
+}
+
+TEST(ReadLogFailure, ReadErrorPartWayKeepsTheLinesReadSoFar) {
+    TempDir dir;
+    LogStore store;
+    Recorder recorder;
+    ReadLog(store, dir.Write("old.log", Lines(10, [](int i) { return "old" + std::to_string(i); })),
+            recorder.Callbacks());
+    store.LogLoaded = 0; // as after a scan that found no title
+
+    const std::string path = dir.Write("new.log", "new1\r\nnew2\r\nnew3\r\nne");
+    int calls = 0;
+    const ReadBytes failsOnSecondBlock = [&calls](int fd, void* buffer,
+                                                  std::size_t count) -> ssize_t {
+        if (++calls == 1) {
+            errno = EINTR; // interrupted reads are simply retried
+            return -1;
+        }
+        if (calls == 2)
+            return ::read(fd, buffer, count);
+        errno = EIO;
+        return -1;
+    };
+    try {
+        ReadLog(store, path, recorder.Callbacks(), failsOnSecondBlock);
+        FAIL() << "no IoError";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.Code(), EIO);
+        EXPECT_STREQ(error.what(), ("I/O エラー (" + std::to_string(EIO) + ")").c_str());
+    }
+    EXPECT_EQ(store.NextLine, 4); // the unfinished "ne" is not a line read
+    EXPECT_EQ(store.LineEnd, 11);
+    EXPECT_EQ(store.LogLoaded, 0);
+    EXPECT_EQ(LineText(store, 3), "new3");
+    EXPECT_EQ(LineText(store, 4), "old4");
+}
+
+// Hands out real buffers, but none for the calls listed as failing.
+class FailingAllocator final : public LineAllocator {
+public:
+    explicit FailingAllocator(std::function<bool(int call)> fails) : Fails(std::move(fails)) {}
+
+    unsigned char* Allocate() override {
+        if (Fails(++Calls))
+            return nullptr;
+        Buffers.push_back(std::make_unique<unsigned char[]>(LineBufferSize));
+        return Buffers.back().get();
+    }
+    void ReleaseAll() override { Buffers.clear(); }
+
+    int Calls = 0;
+
+private:
+    std::function<bool(int)> Fails;
+    std::vector<std::unique_ptr<unsigned char[]>> Buffers;
+};
+
+struct MemoryCase {
+    const char* Name;
+    std::function<bool(int)> Fails;
+    std::vector<std::string> Expected;
+};
+
+class ReadLogMemory : public ::testing::TestWithParam<MemoryCase> {};
+
+// The line that gets no buffer is dropped; the notice comes once per load, and the later
+// lines are stored in the next free slots.
+TEST_P(ReadLogMemory, DropsTheLinesWithoutABufferAndSaysSoOnce) {
+    TempDir dir;
+    const std::string path = dir.Write("five.log", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    auto allocator = std::make_unique<FailingAllocator>(GetParam().Fails);
+    LogStore store(std::move(allocator));
+    Recorder recorder;
+    ReadLog(store, path, recorder.Callbacks());
+    EXPECT_EQ(StoredLines(store), GetParam().Expected);
+    EXPECT_EQ(store.NextLine, store.LineEnd);
+    EXPECT_EQ(recorder.Notices, std::vector<std::string>{OutOfMemory});
+    std::set<const unsigned char*> buffers(store.LogLines.begin() + 1,
+                                           store.LogLines.begin() + store.LineEnd);
+    EXPECT_EQ(buffers.size(), GetParam().Expected.size());
+    EXPECT_EQ(buffers.count(nullptr), 0u);
+    EXPECT_EQ(store.LogLines[static_cast<std::size_t>(store.LineEnd)], nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Allocators, ReadLogMemory,
+    ::testing::Values(
+        MemoryCase{"FromTheThirdOn", [](int call) { return call >= 3; }, {"a", "b"}},
+        MemoryCase{"OnlyTheSecond", [](int call) { return call == 2; }, {"a", "c", "d", "e"}},
+        MemoryCase{"Always", [](int) { return true; }, {}}),
+    testing::CaseName());
+
+TEST(ReadLogMemory, ALaterLoadReusesTheBuffersItAlreadyHas) {
+    TempDir dir;
+    auto owned = std::make_unique<FailingAllocator>([](int call) { return call > 3; });
+    FailingAllocator& allocator = *owned;
+    LogStore store(std::move(owned));
+    Recorder recorder;
+    ReadLog(store, dir.Write("three.log", "a\r\nb\r\nc\r\n"), recorder.Callbacks());
+    ReadLog(store, dir.Write("other.log", "x\r\ny\r\n"), recorder.Callbacks());
+    EXPECT_EQ(StoredLines(store), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(allocator.Calls, 3);
+    EXPECT_TRUE(recorder.Notices.empty());
+}
+
+TEST(ReleaseLines, LeavesAnEmptyStoreThatCanLoadAgain) {
+    TempDir dir;
+    LogStore store;
+    Recorder recorder;
+    const std::string path = dir.Write("log.log", "LOG OUT\r\nbody\r\n");
+    ReadLog(store, path, recorder.Callbacks());
+    ScanTitles(store, recorder.Callbacks());
+    ReleaseLines(store);
+    EXPECT_EQ(store.LineEnd, 1);
+    EXPECT_EQ(store.LogLoaded, 0);
+    EXPECT_EQ(store.TitleTable[1], 0);
+    EXPECT_TRUE(std::all_of(store.LogLines.begin(), store.LogLines.end(),
+                            [](const unsigned char* slot) { return slot == nullptr; }));
+    ReadLog(store, path, recorder.Callbacks());
+    EXPECT_EQ(StoredLines(store), (std::vector<std::string>{"LOG OUT", "body"}));
+}
+
+} // namespace
+} // namespace kesto
