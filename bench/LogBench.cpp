@@ -70,13 +70,23 @@ private:
     std::mt19937 Random;
 };
 
+// Built piece by piece: GCC 12 warns falsely (-Wrestrict) about "#" + std::to_string(...).
+std::string NumberedTitle(int number, int reply) {
+    std::string title = "#";
+    title += std::to_string(number);
+    title += '/';
+    title += std::to_string(reply);
+    title += ' ';
+    return title;
+}
+
 // The worst case: a full store of lines of 255 bytes, with a title only every 1500 lines.
 std::string WorstLog() {
     TextMaker maker(1);
     std::string log;
     for (int i = 1; i <= kesto::MaxStoredLines; ++i) {
         log +=
-            i % 1500 == 1 ? "#" + std::to_string(i) + "/0001 " + maker.Line(240) : maker.Line(255);
+            i % 1500 == 1 ? NumberedTitle(i, 1) + maker.Line(240) : maker.Line(255);
         log += "\r\n";
     }
     return log;
@@ -89,7 +99,7 @@ std::string TypicalLog() {
     std::string log = " PCVAN\r\n";
     for (int i = 1; i < 4000; ++i) {
         if (i % 25 == 0)
-            log += "#" + std::to_string(i) + "/" + std::to_string(i % 97) + " " + maker.Line(30);
+            log += NumberedTitle(i, i % 97) + maker.Line(30);
         else
             log += maker.Line(random() % 3 == 0 ? 0 : 10 + random() % 70);
         log += "\r\n";

@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include "ui/Main/Startup.h"
+
+int main(int argc, char** argv) {
+    return RunApplication(argc, argv);
+}

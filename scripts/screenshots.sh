@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds the screenshot program and makes the README's pictures in docs/ from the shipped
+# sample log, on Qt's offscreen platform (no display needed).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$root/build}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kesto_screenshots
+mkdir -p "$root/docs"
+QT_QPA_PLATFORM=offscreen "$build/scripts/kesto_screenshots" "$root/docs" \
+    "$root/samples/PCVAN0101.LOG"

@@ -1,0 +1,99 @@
+#pragma once
+// Shared pieces of the main window tests: log files on disk, a scripted open dialog and a way
+// to act on the modal window a command opens.
+
+#include "support/ScriptedBoxes.h"
+#include "ui/Main/Main.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace kesto::testing {
+
+// Calls `act` once with the modal widget a command is about to wait on, from inside its loop.
+// Keep the result for as long as the command may run: a modal window that never came must
+// not be answered by a later test.
+[[nodiscard]] inline std::unique_ptr<QTimer> WhenModal(std::function<void(QWidget*)> act) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            act(modal);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+// CR LF joined lines, the way logs are written.
+inline QByteArray Lines(std::initializer_list<QByteArray> lines) {
+    QByteArray joined;
+    for (const QByteArray& line : lines)
+        joined += line + "\r\n";
+    return joined;
+}
+
+// A log with `titles` board menu lines, each listed as "TITLE nnnn", between body lines.
+inline QByteArray MenuLog(int titles) {
+    QByteArray log = "CONNECT 2400\r\n";
+    for (int i = 1; i <= titles; ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(4, '0');
+        log += number + ")=J TITLE " + number + "\r\n" + "body of " + number + "\r\n";
+    }
+    return log;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Folder.isValid());
+        Form.RunOpenDialog = [this](QFileDialog&) -> std::optional<QString> {
+            ++DialogRuns;
+            if (DialogAnswers.empty())
+                return std::nullopt;
+            std::optional<QString> answer = DialogAnswers.front();
+            DialogAnswers.pop_front();
+            return answer;
+        };
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = Folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Opens `path` through the open command, with the boxes answering as scripted.
+    void Open(const QString& path) {
+        DialogAnswers.push_back(path);
+        Form.FileOpen();
+    }
+
+    QStringList ListTexts() const {
+        QStringList texts;
+        for (int row = 0; row < Form.ListBox1->count(); ++row)
+            texts.append(Form.ListBox1->item(row)->text());
+        return texts;
+    }
+
+    QTemporaryDir Folder;
+    ScriptedBoxes Boxes;
+    TMainForm Form;
+    std::deque<std::optional<QString>> DialogAnswers;
+    int DialogRuns = 0;
+};
+
+} // namespace kesto::testing

@@ -1,0 +1,398 @@
+// The open command of the main window: confirmation, dialog, caption, list, count and the
+// failures, through scripted boxes; a few cases drive the real boxes and the real dialog.
+
+#include "MainWindowFixture.h"
+#include "ui/Main/Startup.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kesto::testing {
+namespace {
+
+const QString ReplaceQuestion =
+    QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
+
+// One login banner, one notice heading and one board menu entry.
+const QByteArray SmallLog = Lines({
+    "CONNECT 2400",
+    " PCVAN",
+    // 今回のお知らせ
+    "\x8d\xa1\x89\xf1\x82\xcc\x82\xa8\x92\x6d\x82\xe7\x82\xb9",
+    "body",
+    "01)=J BOARD ONE",
+    "LOG OUT",
+});
+const QStringList SmallLogTitles = {
+    QStringLiteral("＜＜＜ ログイン ＞＞＞"),
+    QStringLiteral("今回のお知らせ"),
+    QStringLiteral("BOARD ONE"),
+    QStringLiteral("＞＞＞ ログアウト ＜＜＜"),
+};
+
+using OpenCommandTest = MainWindowTest;
+
+TEST_F(OpenCommandTest, FirstOpenListsDecodedTitlesAndCountWithoutAsking) {
+    Open(WriteFile(QStringLiteral("0101.LOG"), SmallLog));
+
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO - 0101.LOG"));
+    EXPECT_EQ(ListTexts(), SmallLogTitles);
+    EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 4"));
+    EXPECT_EQ(Form.Log.LogLoaded, 1);
+}
+
+TEST_F(OpenCommandTest, CountHasNoLeadingZeros) {
+    Open(WriteFile(QStringLiteral("twelve.LOG"), MenuLog(12)));
+    EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 12"));
+    EXPECT_EQ(Form.ListBox1->count(), 12);
+    EXPECT_EQ(Form.ListBox1->item(11)->text(), QStringLiteral("TITLE 0012"));
+}
+
+TEST_F(OpenCommandTest, ShippedSampleListsEveryKindOfTitle) {
+    Open(QStringLiteral(KESTO_SAMPLES "/PCVAN0101.LOG"));
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 22"));
+    const QStringList texts = ListTexts();
+    for (const QString& expected :
+         {QStringLiteral("＜＜＜ ログイン ＞＞＞"), QStringLiteral("　＝＝＝ＰＣ－ＶＡＮ＝＝＝"),
+          QStringLiteral("今回のお知らせ"),
+          QStringLiteral("＊＊＊＊　年末年始の運用について　＊＊＊＊"),
+          QStringLiteral("発信者：PCS54321　鈴木　一郎"), QStringLiteral("文学フォーラム"),
+          QStringLiteral("詩のボード"), QStringLiteral("PCS54321  (12/29) 好きな詩を一つ"),
+          QStringLiteral("#0012/0034 PCS54321　好きな詩を一つ"),
+          QStringLiteral("ソフトウェアライブラリＯＳＬ"),
+          QStringLiteral("＞＞＞ ログアウト ＜＜＜")})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+}
+
+TEST_F(OpenCommandTest, TextThatIsNotALogIsReported) {
+    Open(QStringLiteral(KESTO_SAMPLES "/README-not-a-log.TXT"));
+    EXPECT_EQ(Boxes.TextsOf(ShownBox::Notice),
+              std::vector<QString>{QStringLiteral("ログと認識できませんでした！")});
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO"));
+}
+
+struct ReplaceCase {
+    const char* Name;
+    bool Confirmed;
+    std::optional<QString> DialogAnswer; // nullopt: the dialog is cancelled
+};
+
+class ReplaceTest : public MainWindowTest, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceTest, SecondOpenAsksAndOnlyOkWithAFileReplacesTheLog) {
+    const ReplaceCase& replace = GetParam();
+    Open(WriteFile(QStringLiteral("first.LOG"), SmallLog));
+    const QString second = WriteFile(QStringLiteral("second.LOG"), MenuLog(3));
+    Boxes.Shown.clear();
+    const int runsBefore = DialogRuns;
+
+    Boxes.ConfirmAnswers.push_back(replace.Confirmed);
+    if (replace.DialogAnswer)
+        DialogAnswers.push_back(second);
+    else
+        DialogAnswers.push_back(std::nullopt);
+    Form.FileOpen();
+
+    ASSERT_EQ(Boxes.Shown.size(), 1u);
+    EXPECT_EQ(Boxes.Shown[0].Type, ShownBox::Confirm);
+    EXPECT_EQ(Boxes.Shown[0].Text, ReplaceQuestion);
+    EXPECT_EQ(DialogRuns - runsBefore, replace.Confirmed ? 1 : 0);
+    if (replace.Confirmed && replace.DialogAnswer) {
+        EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO - second.LOG"));
+        EXPECT_EQ(ListTexts(), (QStringList{"TITLE 0001", "TITLE 0002", "TITLE 0003"}));
+        EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 3"));
+    } else {
+        EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO - first.LOG"));
+        EXPECT_EQ(ListTexts(), SmallLogTitles);
+        EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 4"));
+        EXPECT_EQ(Form.Log.TitleTable[1], 2) << "the title table was touched";
+        EXPECT_EQ(Form.Log.LineEnd, 7);
+    }
+    EXPECT_EQ(Form.Log.LogLoaded, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplaceTest,
+                         ::testing::Values(ReplaceCase{"Ok", true, QStringLiteral("second")},
+                                           ReplaceCase{"Cancel", false, QStringLiteral("second")},
+                                           ReplaceCase{"OkThenDialogCancelled", true,
+                                                       std::nullopt}),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
+TEST_F(OpenCommandTest, CancelledFirstDialogChangesNothing) {
+    DialogAnswers.push_back(std::nullopt);
+    Form.FileOpen();
+    EXPECT_EQ(DialogRuns, 1);
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO"));
+    EXPECT_EQ(Form.ListBox1->count(), 0);
+    EXPECT_EQ(Form.Log.LogLoaded, 0);
+}
+
+TEST_F(OpenCommandTest, FileWithoutTitlesRestoresCaptionKeepsCountAndAsksNoMore) {
+    Open(WriteFile(QStringLiteral("first.LOG"), SmallLog));
+    Open(WriteFile(QStringLiteral("plain.TXT"), Lines({"just", "some", "text"})));
+
+    EXPECT_EQ(Boxes.TextsOf(ShownBox::Notice),
+              std::vector<QString>{QStringLiteral("ログと認識できませんでした！")});
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO"));
+    EXPECT_EQ(Form.ListBox1->count(), 0);
+    EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 4"));
+    EXPECT_EQ(Form.Log.LogLoaded, 0);
+
+    Boxes.Shown.clear();
+    Open(WriteFile(QStringLiteral("again.LOG"), SmallLog));
+    EXPECT_TRUE(Boxes.TextsOf(ShownBox::Confirm).empty());
+    EXPECT_EQ(Form.ListBox1->count(), 4);
+}
+
+TEST_F(OpenCommandTest, FullTitleTableListsSevenHundredNinetyNineAndCountsAll) {
+    Open(WriteFile(QStringLiteral("full.LOG"), MenuLog(801)));
+    EXPECT_EQ(Boxes.TextsOf(ShownBox::Notice),
+              std::vector<QString>(2, QStringLiteral("タイトルテーブルがいっぱいになりました！")));
+    EXPECT_EQ(Form.ListBox1->count(), 799);
+    EXPECT_EQ(Form.ListBox1->item(798)->text(), QStringLiteral("TITLE 0799"));
+    EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 801"));
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO - full.LOG"));
+}
+
+// The caption takes the file name by this system's rules: here a backslash or a colon is part
+// of a name, and the name reaches the file system as its local 8-bit form.
+TEST_F(OpenCommandTest, CaptionShowsTheFileNamePartOfThePath) {
+    const struct {
+        QString FileName;
+        QString Caption;
+    } cases[] = {
+        {QStringLiteral("0101.LOG"), QStringLiteral("KESTO - 0101.LOG")},
+        {QStringLiteral("C:\\LOG\\0101.LOG"), QStringLiteral("KESTO - C:\\LOG\\0101.LOG")},
+        {QStringLiteral("通信ログ１月.LOG"), QStringLiteral("KESTO - 通信ログ１月.LOG")},
+    };
+    for (const auto& sample : cases) {
+        ASSERT_TRUE(QDir(Folder.path()).mkpath(QStringLiteral("x")));
+        Open(WriteFile(QStringLiteral("x/") + sample.FileName, SmallLog));
+        EXPECT_TRUE(Boxes.TextsOf(ShownBox::Error).empty()) << sample.FileName.toStdString();
+        EXPECT_EQ(Form.windowTitle(), sample.Caption);
+        EXPECT_EQ(Form.ListBox1->count(), 4);
+    }
+}
+
+struct FailureCase {
+    const char* Name;
+    std::function<QString(const QString& folder)> MakePath;
+    QString Text;
+};
+
+class OpenFailureTest : public MainWindowTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// The read's error ends the command: the new caption and the emptied list stay, the count
+// and the loaded flag keep what they had, so the next open asks again.
+TEST_P(OpenFailureTest, ErrorBoxShowsTheTextAndLeavesWhatWasDone) {
+    Open(WriteFile(QStringLiteral("first.LOG"), SmallLog));
+    Boxes.Shown.clear();
+    const QString path = GetParam().MakePath(Folder.path());
+    Boxes.ConfirmAnswers.push_back(true);
+    Open(path);
+
+    ASSERT_EQ(Boxes.Shown.size(), 2u);
+    EXPECT_EQ(Boxes.Shown[1].Type, ShownBox::Error);
+    EXPECT_EQ(Boxes.Shown[1].Text, GetParam().Text);
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO - ") + QFileInfo(path).fileName());
+    EXPECT_EQ(Form.ListBox1->count(), 0);
+    EXPECT_EQ(Form.Label1->text(), QStringLiteral("タイトル数 : 4"));
+    EXPECT_EQ(Form.Log.LogLoaded, 1);
+    EXPECT_EQ(Form.Log.TitleTable[1], 0);
+
+    Boxes.Shown.clear();
+    Form.FileOpen();
+    EXPECT_EQ(Boxes.TextsOf(ShownBox::Confirm).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenFailureTest,
+    ::testing::Values(FailureCase{"Missing",
+                                  [](const QString& folder) {
+                                      return folder + QStringLiteral("/none.LOG");
+                                  },
+                                  QStringLiteral("ファイルが見つかりません")},
+                      FailureCase{"FileUsedAsFolder",
+                                  [](const QString& folder) {
+                                      return folder + QStringLiteral("/first.LOG/x.LOG");
+                                  },
+                                  QStringLiteral("不正なファイル名です")},
+                      FailureCase{"Directory",
+                                  [](const QString& folder) {
+                                      QDir(folder).mkdir(QStringLiteral("dir.LOG"));
+                                      return folder + QStringLiteral("/dir.LOG");
+                                  },
+                                  QStringLiteral("ファイルへのアクセスが拒否されました")},
+                      // Nobody writes to it: opening it must neither wait nor succeed.
+                      FailureCase{"Fifo",
+                                  [](const QString& folder) {
+                                      const QString path = folder + QStringLiteral("/fifo.LOG");
+                                      ::mkfifo(QFile::encodeName(path).constData(), 0600);
+                                      return path;
+                                  },
+                                  QStringLiteral("ファイルへのアクセスが拒否されました")}),
+    [](const auto& test) { return std::string(test.param.Name); });
+
+TEST_F(OpenCommandTest, UnreadableFileIsReported) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    const QString path = WriteFile(QStringLiteral("locked.LOG"), SmallLog);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    Open(path);
+    EXPECT_EQ(Boxes.TextsOf(ShownBox::Error),
+              std::vector<QString>{QStringLiteral("ファイルへのアクセスが拒否されました")});
+    EXPECT_EQ(Form.ListBox1->count(), 0);
+}
+
+// The real boxes, answered by hand.
+class RealBoxesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ConfigureApplication();
+        SetBoxes(nullptr);
+        ASSERT_TRUE(Folder.isValid());
+    }
+    QTemporaryDir Folder;
+    TMainForm Form;
+};
+
+QAbstractButton* ButtonNamed(QMessageBox& box, const QString& text) {
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+TEST_F(RealBoxesTest, ErrorBoxShowsTheTextFollowedByTheFullStop) {
+    QString shownText;
+    QString shownCaption;
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    Form.RunOpenDialog = [this](QFileDialog&) {
+        return std::optional<QString>(Folder.filePath(QStringLiteral("none.LOG")));
+    };
+    const auto answer = WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        shownCaption = box->windowTitle();
+        shownIcon = box->icon();
+        ButtonNamed(*box, QStringLiteral("OK"))->click();
+    });
+    Form.FileOpen();
+    EXPECT_EQ(shownText, QStringLiteral("ファイルが見つかりません。"));
+    EXPECT_EQ(shownCaption, QStringLiteral("ＫＥＳＴＯＷ"));
+    EXPECT_EQ(shownIcon, QMessageBox::Critical);
+}
+
+// The question's CR LF reaches the box as a line break between its two sentences.
+TEST_F(RealBoxesTest, ReplaceQuestionShowsTwoLinesAndCancelKeepsTheLog) {
+    const QString path = Folder.filePath(QStringLiteral("a.LOG"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(SmallLog);
+    file.close();
+    int dialogRuns = 0;
+    Form.RunOpenDialog = [&](QFileDialog&) {
+        ++dialogRuns;
+        return std::optional<QString>(path);
+    };
+    Form.FileOpen();
+    ASSERT_EQ(Form.ListBox1->count(), 4);
+
+    QString shownText;
+    const auto answer = WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        ButtonNamed(*box, QStringLiteral("ｷｬﾝｾﾙ"))->click();
+    });
+    Form.FileOpen();
+    EXPECT_EQ(shownText,
+              QStringLiteral("既にログは読み込まれています。\n他のログを読み込みますか？"));
+    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(Form.ListBox1->count(), 4);
+}
+
+// The real open dialog: the entries the user sees, then a file typed into it.
+TEST_F(OpenCommandTest, RealDialogOffersLogAndTextFilesAndOpensTheTypedOne) {
+    Form.RunOpenDialog = ExecuteOpenDialog;
+    const QString path = WriteFile(QStringLiteral("picked.log"), SmallLog);
+    QStringList shownEntries;
+    QString shownEntry;
+    const auto answer = WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (types) {
+            for (int i = 0; i < types->count(); ++i)
+                shownEntries.append(types->itemText(i));
+            shownEntry = types->currentText();
+        }
+        if (name)
+            name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible())
+            dialog->reject(); // fail rather than wait
+    });
+    Form.FileOpen();
+
+    EXPECT_EQ(shownEntries, (QStringList{QStringLiteral("ログ・ファイル"),
+                                         QStringLiteral("テキスト・ファイル")}));
+    EXPECT_EQ(shownEntry, QStringLiteral("ログ・ファイル"));
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO - picked.log"));
+    EXPECT_EQ(Form.ListBox1->count(), 4);
+}
+
+// Upper- and lower-case names both pass the entries' patterns, also where the file system
+// matches names case-sensitively.
+TEST_F(OpenCommandTest, DialogPatternsMatchEitherCase) {
+    const QStringList filters = OpenDialogFilters();
+    ASSERT_EQ(filters.size(), 2);
+    const struct {
+        int Entry;
+        QString Name;
+        bool Matches;
+    } cases[] = {{0, "0101.LOG", true}, {0, "0101.log", true}, {0, "0101.TXT", false},
+                 {1, "MEMO.TXT", true}, {1, "memo.txt", true}, {1, "memo.log", false}};
+    for (const auto& sample : cases) {
+        const QString filter = filters[sample.Entry];
+        const QStringList patterns =
+            filter.mid(filter.indexOf('(') + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+        bool matches = false;
+        for (const QString& pattern : patterns)
+            matches = matches || QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive)
+                                     .match(sample.Name)
+                                     .hasMatch();
+        EXPECT_EQ(matches, sample.Matches) << sample.Name.toStdString();
+    }
+}
+
+TEST_F(OpenCommandTest, RealDialogCancelledChangesNothing) {
+    Form.RunOpenDialog = ExecuteOpenDialog;
+    const auto answer = WhenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->reject();
+    });
+    Form.FileOpen();
+    EXPECT_TRUE(Boxes.Shown.empty());
+    EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO"));
+    EXPECT_EQ(Form.Log.LogLoaded, 0);
+}
+
+} // namespace
+} // namespace kesto::testing
