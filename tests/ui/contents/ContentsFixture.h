@@ -130,7 +130,7 @@ public:
     ScriptedDialogs() { SetContentsDialogs(this); }
     ~ScriptedDialogs() override { SetContentsDialogs(nullptr); }
 
-    std::deque<std::optional<QString>> SavePaths; // nothing left: cancel
+    std::deque<QString> SavePaths; // nothing left: cancel
     QPrinter* PrintOn = nullptr;                  // nullptr: cancel
     int SaveDialogRuns = 0;
     int PrintDialogRuns = 0;
@@ -139,7 +139,7 @@ public:
         ++SaveDialogRuns;
         if (SavePaths.empty())
             return std::nullopt;
-        std::optional<QString> path = SavePaths.front();
+        const QString path = SavePaths.front();
         SavePaths.pop_front();
         return path;
     }

@@ -4,6 +4,7 @@
 #include "ContentsFixture.h"
 #include "platform/LineTextArea.h"
 #include "support/ScriptedBoxes.h"
+#include "support/Unprivileged.h"
 #include "ui/Sub_a/Sub_a.h"
 
 #include <QApplication>
@@ -155,22 +156,8 @@ TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
 
 // Root may write anywhere, so as root the case runs again as an unprivileged user.
 TEST_F(ContentsSaveTest, AReadOnlyDirectoryIsReportedAsACreateError) {
-    if (geteuid() == 0) {
-        if (QStandardPaths::findExecutable("setpriv").isEmpty())
-            GTEST_SKIP() << "runs as root and setpriv is missing";
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start("setpriv",
-                    {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
-                     QCoreApplication::applicationFilePath(),
-                     QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QByteArray output = child.readAll();
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    if (kesto::testing::RerunUnprivileged())
         return;
-    }
     const auto sample = LoadLog(kesto::testing::SampleLog());
     ASSERT_TRUE(QDir(Dir.path()).mkdir("locked"));
     const QString path = PathOf("locked/out.log");

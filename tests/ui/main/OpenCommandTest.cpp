@@ -2,6 +2,7 @@
 // failures, through scripted boxes; a few cases drive the real boxes and the real dialog.
 
 #include "MainWindowFixture.h"
+#include "support/Unprivileged.h"
 #include "ui/Main/Startup.h"
 
 #include <QAbstractButton>
@@ -246,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(OpenCommandTest, UnreadableFileIsReported) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
+    if (kesto::testing::RerunUnprivileged())
+        return;
     const QString path = WriteFile(QStringLiteral("locked.LOG"), SmallLog);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
     Open(path);
