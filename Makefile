@@ -68,6 +68,9 @@ install: deps
 	cmake --build $(RELEASE) -j $(JOBS)
 	$(SUDO) cmake --install $(RELEASE)
 
+screenshots: deps
+	BUILD=$(abspath $(BUILD)) sh scripts/screenshots.sh
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 

@@ -1,16 +1,15 @@
-// The program's real start-up, ended as soon as the main window is shown.
+// The program's real start-up, ended as soon as the main window has been painted.
 
+#include "ExitWhenPainted.h"
+#include "ui/Main/Main.h"
 #include "ui/Main/Startup.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     ConfigureApplication();
     CreateApplicationWindows();
-    QTimer::singleShot(0, &application, &QCoreApplication::quit);
-    const int exitCode = QApplication::exec();
-    DestroyApplicationWindows();
-    return exitCode;
+    ExitWhenPainted exitWhenPainted(*MainForm);
+    return QApplication::exec();
 }
