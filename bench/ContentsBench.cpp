@@ -5,6 +5,7 @@
 #include "log/LogStore.h"
 #include "platform/Boxes.h"
 #include "platform/Cp932.h"
+#include "platform/FileDialog.h"
 #include "platform/LineTextArea.h"
 #include "ui/Sub_a/Sub_a.h"
 
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -86,17 +88,13 @@ private:
     }
 };
 
-class SavePathDialogs : public kesto::ContentsDialogs {
+// Every save dialog answers with one path.
+class SavePathDialogs {
 public:
-    explicit SavePathDialogs(QString path) : Path(std::move(path)) {
-        kesto::SetContentsDialogs(this);
+    explicit SavePathDialogs(const QString& path) {
+        kesto::FileDialog::SetRunner([path](QFileDialog&) { return std::optional<QString>(path); });
     }
-    ~SavePathDialogs() override { kesto::SetContentsDialogs(nullptr); }
-    std::optional<QString> ChooseSavePath(TForm1&) override { return Path; }
-    QPrinter* ChoosePrinter(TForm1&) override { return nullptr; }
-
-private:
-    QString Path;
+    ~SavePathDialogs() { kesto::FileDialog::SetRunner({}); }
 };
 
 void ShowLargestEntry(benchmark::State& state) {

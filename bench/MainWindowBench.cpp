@@ -3,6 +3,7 @@
 
 #include "log/LogIndex.h"
 #include "platform/Boxes.h"
+#include "platform/FileDialog.h"
 #include "ui/Main/Main.h"
 
 #include <QCoreApplication>
@@ -68,12 +69,13 @@ void OpenFullLog(benchmark::State& state) {
     const QString path = FullLogPath();
     SilentBoxes boxes;
     kesto::SetBoxes(&boxes);
+    kesto::FileDialog::SetRunner([&path](QFileDialog&) { return std::optional<QString>(path); });
     TMainForm form;
-    form.RunOpenDialog = [&path](QFileDialog&) { return std::optional<QString>(path); };
     for (auto _ : state) {
         form.FileOpen();
         benchmark::DoNotOptimize(form.ListBox1->count());
     }
+    kesto::FileDialog::SetRunner({});
     kesto::SetBoxes(nullptr);
     if (form.ListBox1->count() != 799 || boxes.Shown != 0)
         state.SkipWithError("the full log did not open to 799 titles");

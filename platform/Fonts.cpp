@@ -17,4 +17,10 @@ void InstallFontSubstitutions() {
                                 QStringLiteral("Noto Sans CJK JP")});
 }
 
+QFont PixelFont(const QString& family, int pixels) {
+    QFont font(family);
+    font.setPixelSize(pixels);
+    return font;
+}
+
 } // namespace kesto

@@ -1,8 +1,15 @@
 #pragma once
-// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces.
+// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, and
+// fonts sized in pixels, which a layout file cannot hold.
+
+#include <QFont>
+#include <QString>
 
 namespace kesto {
 
 void InstallFontSubstitutions();
+
+// A font of `family` at `pixels` pixels high.
+QFont PixelFont(const QString& family, int pixels);
 
 } // namespace kesto

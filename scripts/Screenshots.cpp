@@ -6,6 +6,7 @@
 // Each shot prepares its window and names its file; add a shot to the table to add a picture.
 
 #include "platform/Boxes.h"
+#include "platform/FileDialog.h"
 #include "ui/Kestoabout/Kestoabout.h"
 #include "ui/Main/Main.h"
 #include "ui/Main/Startup.h"
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -47,10 +49,10 @@ struct Shot {
 };
 
 QWidget* MainWindowWithSample(const QString& sampleLog) {
-    MainForm->RunOpenDialog = [sampleLog](QFileDialog&) {
-        return std::optional<QString>(sampleLog);
-    };
+    kesto::FileDialog::SetRunner(
+        [sampleLog](QFileDialog&) { return std::optional<QString>(sampleLog); });
     MainForm->FileOpen();
+    kesto::FileDialog::SetRunner({});
     if (MainForm->ListBox1->count() == 0)
         return nullptr;
     MainForm->ListBox1->setCurrentRow(13);

@@ -26,10 +26,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool Placed = false;
 };
 
 extern TAboutBox* AboutBox;

@@ -3,16 +3,17 @@
 #include "log/LogIndex.h"
 #include "platform/ApplicationHint.h"
 #include "platform/Boxes.h"
+#include "platform/Centring.h"
 #include "platform/CommandGuard.h"
 #include "platform/Cp932.h"
+#include "platform/FileDialog.h"
+#include "platform/Fonts.h"
 #include "platform/Help.h"
 #include "platform/SpeedButton.h"
 #include "ui/Kestoabout/Kestoabout.h"
-#include "ui/Main/Centring.h"
 #include "ui/Sub_a/Sub_a.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QStyledItemDelegate>
@@ -25,24 +26,6 @@
 
 TMainForm* MainForm = nullptr;
 
-namespace kesto {
-
-std::optional<QString> ExecuteOpenDialog(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen.constFirst();
-}
-
-QStringList OpenDialogFilters() {
-    return {QStringLiteral("ログ・ファイル (*.LOG *.log)"),
-            QStringLiteral("テキスト・ファイル (*.TXT *.txt)")};
-}
-
-} // namespace kesto
-
 namespace {
 
 const QString Caption = QStringLiteral("KESTO");
@@ -51,6 +34,11 @@ const QString ReplaceQuestion =
 const QString ExitQuestion = QStringLiteral("KESTO を終了します。\r\nよろしいですか？");
 const QString NotALog = QStringLiteral("ログと認識できませんでした！");
 const QString CountPrefix = QStringLiteral("タイトル数 : ");
+const QString Face = QStringLiteral("ＭＳ 明朝");
+// Log files from the old systems come in upper case, copies made here often in lower case, so
+// each pattern matches either.
+const QString OpenFilter =
+    QStringLiteral("ログ・ファイル|*.LOG *.log|テキスト・ファイル|*.TXT *.txt");
 
 constexpr int ItemHeight = 12;
 
@@ -64,12 +52,6 @@ public:
         return size;
     }
 };
-
-QFont LayoutFont(int pixelHeight) {
-    QFont font(QStringLiteral("ＭＳ 明朝"));
-    font.setPixelSize(pixelHeight);
-    return font;
-}
 
 } // namespace
 
@@ -92,10 +74,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     SpeedButton3 = form.SpeedButton3;
     GroupBox1 = form.GroupBox1;
     Label1 = form.Label1;
+    OpenDialog = new kesto::FileDialog(this, QStringLiteral("OpenDialog"),
+                                       kesto::FileDialog::Mode::Open, OpenFilter);
 
     // Pixel heights, which the layout file cannot hold.
-    setFont(LayoutFont(12));
-    StatusLine->setFont(LayoutFont(11));
+    setFont(kesto::PixelFont(Face, 12));
+    StatusLine->setFont(kesto::PixelFont(Face, 11));
     QPalette statusColours = StatusLine->palette();
     statusColours.setColor(QPalette::WindowText, Qt::black);
     StatusLine->setPalette(statusColours);
@@ -112,19 +96,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     connect(SpeedButton3, &QToolButton::clicked, this, &TMainForm::SpeedButton3Click);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TMainForm::ListBox1Click);
     connect(ListBox1, &QListWidget::doubleClicked, this, &TMainForm::ListBox1DblClick);
+    kesto::CentreAtFirstShowing(*this);
 
     FormCreate();
 }
 
 TMainForm::~TMainForm() = default;
-
-void TMainForm::showEvent(QShowEvent* event) {
-    if (!Placed) {
-        Placed = true;
-        kesto::CentreOnScreen(*this);
-    }
-    QMainWindow::showEvent(event);
-}
 
 void TMainForm::FormCreate() {
     connect(&kesto::ApplicationHint::Instance(), &kesto::ApplicationHint::HintChanged, this,
@@ -142,30 +119,10 @@ void TMainForm::FileOpen() {
     kesto::RunCommand(this, [this] {
         if (Log.LogLoaded == 1 && !kesto::CurrentBoxes().Confirm(this, ReplaceQuestion))
             return;
-        const std::optional<QString> path = RunOpenDialog(PreparedOpenDialog());
-        if (!path)
+        if (!OpenDialog->Execute())
             return;
-        LoadLog(*path);
+        LoadLog(OpenDialog->FileName());
     });
-}
-
-// Made at its first use: building a file dialog costs more than the rest of the window, and
-// a run may never open a log.
-QFileDialog& TMainForm::PreparedOpenDialog() {
-    if (OpenDialog)
-        return *OpenDialog;
-    OpenDialog = new QFileDialog(this);
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    // Qt's own dialog everywhere, so that the descriptions show without their patterns and the
-    // dialog behaves the same on every desktop.
-    OpenDialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name that does not exist is handed on, so that the read reports it.
-    OpenDialog->setFileMode(QFileDialog::AnyFile);
-    OpenDialog->setNameFilters(kesto::OpenDialogFilters());
-    OpenDialog->selectNameFilter(kesto::OpenDialogFilters().constFirst());
-
-    return *OpenDialog;
 }
 
 void TMainForm::LoadLog(const QString& path) {

@@ -4,12 +4,8 @@
 #include "log/LogStore.h"
 
 #include <QMainWindow>
-#include <QString>
-#include <functional>
-#include <optional>
 
 class QAction;
-class QFileDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -17,18 +13,8 @@ class QListWidget;
 class QMenuBar;
 
 namespace kesto {
+class FileDialog;
 class SpeedButton;
-
-// Runs the open dialog; gives the chosen path, or nothing when the user cancelled. Tests put a
-// scripted answer in its place.
-using OpenDialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
-// The real answer: the dialog shown modally.
-std::optional<QString> ExecuteOpenDialog(QFileDialog& dialog);
-
-// The open dialog's entries: the descriptions the user sees and the patterns behind them.
-// Log files from the old systems come in upper case, copies made here often in lower case, so
-// each pattern matches either.
-QStringList OpenDialogFilters();
 } // namespace kesto
 
 class TMainForm : public QMainWindow {
@@ -42,7 +28,7 @@ public:
     QAction* FileExitItem = nullptr;
     QAction* HelpAboutItem = nullptr;
     QLabel* StatusLine = nullptr;
-    QFileDialog* OpenDialog = nullptr; // made at the first open command
+    kesto::FileDialog* OpenDialog = nullptr;
     QFrame* SpeedBar = nullptr;
     kesto::SpeedButton* SpeedButton1 = nullptr;
     kesto::SpeedButton* SpeedButton2 = nullptr;
@@ -57,8 +43,6 @@ public:
 
     kesto::LogStore Log;
 
-    kesto::OpenDialogRunner RunOpenDialog = kesto::ExecuteOpenDialog;
-
 public slots:
     void FormCreate();
     void ShowHint(const QString& longHint);
@@ -72,15 +56,9 @@ public slots:
     void SpeedButton3Click();
     void ListBox1Click();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    QFileDialog& PreparedOpenDialog();
     void ShowSelectedTitle();
     void LoadLog(const QString& path);
-
-    bool Placed = false;
 };
 
 extern TMainForm* MainForm;

@@ -1,8 +1,11 @@
 #include "Sub_a.h"
 
 #include "log/LogIndex.h"
+#include "platform/Centring.h"
 #include "platform/CommandGuard.h"
 #include "platform/Cp932.h"
+#include "platform/FileDialog.h"
+#include "platform/Fonts.h"
 #include "platform/LineTextArea.h"
 #include "platform/Printing.h"
 #include "platform/SafeSave.h"
@@ -10,12 +13,10 @@
 #include "ui/Sub_b/Sub_b.h"
 #include "ui_Sub_a.h"
 
-#include <QFileDialog>
 #include <QFont>
-#include <QGuiApplication>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
-#include <QScreen>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,6 @@ const QString SaveFilter =
 
 class RealDialogs : public ContentsDialogs {
 public:
-    std::optional<QString> ChooseSavePath(TForm1& form) override { return form.RunSaveDialog1(); }
     QPrinter* ChoosePrinter(TForm1& form) override { return form.RunPrintDialog1(); }
 };
 
@@ -40,39 +40,22 @@ ContentsDialogs& CurrentDialogs() {
     return InstalledDialogs ? *InstalledDialogs : TheRealDialogs;
 }
 
-QFont FontOfPixels(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
 void SetContentsDialogs(ContentsDialogs* dialogs) {
     InstalledDialogs = dialogs;
 }
 
-QStringList NameFiltersOf(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString pattern = parts[i + 1].isEmpty() ? QStringLiteral("*") : parts[i + 1];
-        filters.append(parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')'));
-    }
-    return filters;
-}
-
 } // namespace kesto
 
-TForm1::TForm1(QWidget* parent)
-    : QDialog(parent), Printer(QPrinter::HighResolution), Layout(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent) : QDialog(parent), Layout(std::make_unique<Ui::TForm1>()) {
     Layout->setupUi(this);
     // The layout cannot name its window "Form1": uic would shadow the global of that name.
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     // A .ui font has only a point size; the window's font is given in pixels.
-    setFont(kesto::FontOfPixels(QStringLiteral("System"), 13));
+    setFont(kesto::PixelFont(QStringLiteral("System"), 13));
 
     Memo1 = Layout->Memo1;
     Panel2 = Layout->Panel2;
@@ -81,21 +64,14 @@ TForm1::TForm1(QWidget* parent)
     SpeedButton3 = Layout->SpeedButton3;
     SpeedButton4 = Layout->SpeedButton4;
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    // The file is replaced without a question, as the save command promises.
-    SaveDialog1->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
-    SaveDialog1->setNameFilters(kesto::NameFiltersOf(kesto::SaveFilter));
-
-    PrintDialog1 = new QPrintDialog(&Printer, this);
-    PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+    SaveDialog1 = new kesto::FileDialog(this, QStringLiteral("SaveDialog1"),
+                                        kesto::FileDialog::Mode::Save, kesto::SaveFilter);
 
     connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+    kesto::CentreAtFirstShowing(*this);
 
     Form1 = this;
 }
@@ -103,6 +79,8 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1() {
     if (Form1 == this)
         Form1 = nullptr;
+    // The dialog refers to the printer; it goes first.
+    delete PrintDialog1;
 }
 
 bool TForm1::FillTitleContents(const kesto::LogStore& store, std::int16_t position) {
@@ -137,39 +115,13 @@ void TForm1::ShowTitleContents(const kesto::LogStore& store, std::int16_t positi
     exec();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-    // Centred once, when the window exists and its frame is known; later showings keep the
-    // place and size the user left, since Qt does not re-place a dialog that was moved.
-    if (!ShownBefore) {
-        ShownBefore = true;
-        CentreOnScreen();
-    }
-    QDialog::showEvent(event);
-}
-
-void TForm1::CentreOnScreen() {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
-
-std::optional<QString> TForm1::RunSaveDialog1() {
-    SaveDialog1->selectNameFilter(SaveDialog1->nameFilters().value(0));
-    if (!LastSavePath.isEmpty())
-        SaveDialog1->selectFile(LastSavePath);
-    if (SaveDialog1->exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList files = SaveDialog1->selectedFiles();
-    if (files.isEmpty())
-        return std::nullopt;
-    LastSavePath = files.first();
-    return LastSavePath;
-}
-
 QPrinter* TForm1::RunPrintDialog1() {
+    // Made at the first print: a printer and its dialog cost more to make than the window.
+    if (!PrintDialog1) {
+        CurrentPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        PrintDialog1 = new QPrintDialog(CurrentPrinter.get(), this);
+        PrintDialog1->setObjectName(QStringLiteral("PrintDialog1"));
+    }
     // Everything is printed, once. Printing to a file stays hidden, except on a machine
     // without printers, where the PDF printer is the only way to print at all.
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
@@ -178,10 +130,10 @@ QPrinter* TForm1::RunPrintDialog1() {
     PrintDialog1->setOptions(options);
     if (PrintDialog1->exec() != QDialog::Accepted)
         return nullptr;
-    Printer.setPrintRange(QPrinter::AllPages);
-    Printer.setFromTo(0, 0);
-    Printer.setCopyCount(1);
-    return &Printer;
+    CurrentPrinter->setPrintRange(QPrinter::AllPages);
+    CurrentPrinter->setFromTo(0, 0);
+    CurrentPrinter->setCopyCount(1);
+    return CurrentPrinter.get();
 }
 
 void TForm1::SpeedButton1Click() {
@@ -190,10 +142,10 @@ void TForm1::SpeedButton1Click() {
 }
 
 void TForm1::SpeedButton2Click() {
-    const std::optional<QString> path = kesto::CurrentDialogs().ChooseSavePath(*this);
-    if (!path)
+    if (!SaveDialog1->Execute())
         return;
-    kesto::RunCommand(this, [&] { kesto::SaveFileSafely(*path, Memo1->WholeText()); });
+    kesto::RunCommand(this,
+                      [&] { kesto::SaveFileSafely(SaveDialog1->FileName(), Memo1->WholeText()); });
 }
 
 void TForm1::SpeedButton3Click() {

@@ -6,16 +6,12 @@
 #include "platform/SpeedButton.h"
 
 #include <QDialog>
-#include <QPrinter>
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
-class QFileDialog;
 class QFrame;
 class QPrintDialog;
+class QPrinter;
 class TForm1;
 
 namespace Ui {
@@ -23,25 +19,19 @@ class TForm1;
 }
 
 namespace kesto {
+class FileDialog;
 
-// The two dialogs of the contents window, behind one seam so that tests can script the chosen
-// path, the printer or a cancel. The real answers come from TForm1's own SaveDialog1 and
-// PrintDialog1.
+// The print dialog of the contents window, behind a seam so that tests can script the printer
+// or a cancel. The real answer comes from TForm1's own PrintDialog1.
 class ContentsDialogs {
 public:
     virtual ~ContentsDialogs() = default;
-    // The chosen path, or nothing when the dialog was cancelled.
-    virtual std::optional<QString> ChooseSavePath(TForm1& form) = 0;
     // The printer to print on, or nullptr when the dialog was cancelled.
     virtual QPrinter* ChoosePrinter(TForm1& form) = 0;
 };
 
-// Installs `dialogs` (not owned); nullptr restores the real dialogs.
+// Installs `dialogs` (not owned); nullptr restores the real dialog.
 void SetContentsDialogs(ContentsDialogs* dialogs);
-
-// "name|pattern|name|pattern..." as the save dialog's name filters; an empty pattern lists
-// every file.
-QStringList NameFiltersOf(const QString& filter);
 } // namespace kesto
 
 class TForm1 : public QDialog {
@@ -58,21 +48,20 @@ public:
     // the text area refused a line (reported in the error box).
     bool FillTitleContents(const kesto::LogStore& store, std::int16_t position);
 
-    // The real dialogs, as ContentsDialogs uses them when no test has replaced them.
-    std::optional<QString> RunSaveDialog1();
+    // The real print dialog, as ContentsDialogs uses it when no test has replaced it.
     QPrinter* RunPrintDialog1();
+    // The application's current printer: the one chosen last in PrintDialog1; nullptr until
+    // the first print.
+    QPrinter* Printer() const { return CurrentPrinter.get(); }
 
     kesto::LineTextArea* Memo1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
-    QPrintDialog* PrintDialog1 = nullptr;
+    kesto::FileDialog* SaveDialog1 = nullptr;
+    QPrintDialog* PrintDialog1 = nullptr; // made at the first print
     QFrame* Panel2 = nullptr;
     kesto::SpeedButton* SpeedButton1 = nullptr;
     kesto::SpeedButton* SpeedButton2 = nullptr;
     kesto::SpeedButton* SpeedButton3 = nullptr;
     kesto::SpeedButton* SpeedButton4 = nullptr;
-
-    // The application's current printer: the one chosen last in PrintDialog1.
-    QPrinter Printer;
 
 public slots:
     void SpeedButton1Click(); // back
@@ -80,15 +69,9 @@ public slots:
     void SpeedButton3Click(); // message editor
     void SpeedButton4Click(); // print
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void CentreOnScreen();
-
     std::unique_ptr<Ui::TForm1> Layout;
-    QString LastSavePath;
-    bool ShownBefore = false;
+    std::unique_ptr<QPrinter> CurrentPrinter;
 };
 
 extern TForm1* Form1;

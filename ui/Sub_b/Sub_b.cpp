@@ -4,9 +4,10 @@
 #include "platform/CommandGuard.h"
 #include "platform/Cp932.h"
 #include "platform/Failure.h"
+#include "platform/FileDialog.h"
+#include "platform/Fonts.h"
 #include "platform/SafeSave.h"
 #include "platform/SpeedButton.h"
-#include "ui/Sub_a/Sub_a.h"
 #include "ui_Sub_b.h"
 
 #include <QAction>
@@ -26,18 +27,6 @@ namespace {
 
 const QPoint DesignedPlace(224, 304);
 
-TSaveDialog::Runner& InstalledRunner() {
-    static TSaveDialog::Runner runner;
-    return runner;
-}
-
-QString RunModally(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
-}
-
 // The error text for the first character that cannot be saved, at `index` of `text`.
 QString UnsavableCharacter(const QString& text, qsizetype index) {
     qsizetype length = 1;
@@ -50,31 +39,6 @@ QString UnsavableCharacter(const QString& text, qsizetype index) {
 }
 
 } // namespace
-
-TSaveDialog::TSaveDialog(QWidget* parent, const QString& filter) : QFileDialog(parent) {
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    setOption(QFileDialog::DontConfirmOverwrite);
-    // The same filter rules as the contents window's save dialog.
-    setNameFilters(kesto::NameFiltersOf(filter));
-    FirstFilter = nameFilters().value(0);
-}
-
-bool TSaveDialog::Execute() {
-    selectNameFilter(FirstFilter);
-    if (!ChosenPath.isEmpty())
-        selectFile(ChosenPath);
-    const Runner& runner = InstalledRunner();
-    const QString path = runner ? runner(*this) : RunModally(*this);
-    if (path.isEmpty())
-        return false;
-    ChosenPath = path;
-    return true;
-}
-
-void TSaveDialog::SetRunner(Runner runner) {
-    InstalledRunner() = std::move(runner);
-}
 
 QString MessageText(const QTextDocument& document) {
     QString text;
@@ -101,14 +65,13 @@ TForm2::TForm2(QWidget* parent) : QDialog(parent), Layout(new Ui::TForm2) {
     Delete1 = Layout->Delete1;
 
     // A layout file holds font sizes in points only; the face is mapped to an installed one.
-    QFont systemFont(QStringLiteral("System"));
-    systemFont.setPixelSize(13);
-    setFont(systemFont);
+    setFont(kesto::PixelFont(QStringLiteral("System"), 13));
     move(DesignedPlace);
 
-    SaveDialog1 = new TSaveDialog(
-        this, QStringLiteral(
-                  "ユーザー指定||アップファイル|*.UP|メールファイル|*.MIL|テキストファイル|*.TXT"));
+    SaveDialog1 = new kesto::FileDialog(
+        this, QStringLiteral("SaveDialog1"), kesto::FileDialog::Mode::Save,
+        QStringLiteral(
+            "ユーザー指定||アップファイル|*.UP|メールファイル|*.MIL|テキストファイル|*.TXT"));
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addActions({Cut1, Copy1, Paste1, Delete1});

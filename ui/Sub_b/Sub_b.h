@@ -2,9 +2,7 @@
 // The message editor: write a text and save it as code page 932.
 
 #include <QDialog>
-#include <QFileDialog>
 #include <QString>
-#include <functional>
 
 class QAction;
 class QMenu;
@@ -12,37 +10,13 @@ class QPlainTextEdit;
 class QTextDocument;
 
 namespace kesto {
+class FileDialog;
 class SpeedButton;
-}
+} // namespace kesto
 
 namespace Ui {
 class TForm2;
 }
-
-// A save dialog that keeps the path chosen last and offers it again at its next run.
-class TSaveDialog : public QFileDialog {
-    Q_OBJECT
-public:
-    // What runs the prepared dialog modally: the chosen path, or an empty string when the
-    // user cancelled. Tests install a scripted one.
-    using Runner = std::function<QString(QFileDialog& dialog)>;
-
-    // `filter` is "description|pattern|description|pattern..."; an empty pattern stands for
-    // every file.
-    TSaveDialog(QWidget* parent, const QString& filter);
-
-    // Shows the dialog with its first filter entry selected and the last path filled in;
-    // false when cancelled, otherwise true with the chosen path in FileName().
-    bool Execute();
-    QString FileName() const { return ChosenPath; }
-
-    // Installs `runner` for every save dialog; an empty one restores the real modal run.
-    static void SetRunner(Runner runner);
-
-private:
-    QString FirstFilter;
-    QString ChosenPath;
-};
 
 class TForm2 : public QDialog {
     Q_OBJECT
@@ -51,7 +25,7 @@ public:
     ~TForm2() override;
 
     QPlainTextEdit* Memo1;
-    TSaveDialog* SaveDialog1;
+    kesto::FileDialog* SaveDialog1;
     QMenu* PopupMenu1;
     QAction* Cut1;
     QAction* Copy1;

@@ -1,6 +1,7 @@
 #include "platform/Cp932.h"
 
 #include "Aozora.h"
+#include "tests/support/Cp932Preference.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -206,20 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"FirstOfSeveral", u"ok\u00E9\U0001F600", 2}),
     NameOfCase);
 
-// Which of several codes of one character Windows writes: the JIS X 0208 code first, then
-// the NEC row 13 code, then the IBM extension (FA-FC) code, never the NEC-selected IBM
-// extension (ED, EE) code.
-int Preference(int code) {
-    const int lead = code >> 8;
-    if (lead == 0xED || lead == 0xEE)
-        return 3;
-    if (lead >= 0xFA)
-        return 2;
-    if (lead == 0x87)
-        return 1;
-    return 0;
-}
-
 TEST(Cp932RoundTrip, EveryDoubleByteCharacterEncodesToItsCanonicalCode) {
     std::map<char16_t, int> canonical;
     int characters = 0;
@@ -238,7 +225,7 @@ TEST(Cp932RoundTrip, EveryDoubleByteCharacterEncodesToItsCanonicalCode) {
             ++characters;
             const int code = lead << 8 | trail;
             auto [it, inserted] = canonical.try_emplace(c, code);
-            if (!inserted && Preference(code) < Preference(it->second))
+            if (!inserted && testing::Preference(code) < testing::Preference(it->second))
                 it->second = code;
         }
     }

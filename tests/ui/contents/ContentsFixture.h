@@ -1,9 +1,11 @@
 #pragma once
-// Shared pieces of the contents window tests: logs built from bytes, scripted dialogs, and a
-// way to act while a window is shown modally.
+// Shared pieces of the contents window tests: logs built from bytes, the window with scripted
+// boxes and dialogs, and a way to act while a window is shown modally.
 
 #include "log/LogIndex.h"
 #include "log/LogStore.h"
+#include "support/ScriptedBoxes.h"
+#include "support/ScriptedFileDialogs.h"
 #include "ui/Sub_a/Sub_a.h"
 
 #include <QApplication>
@@ -13,11 +15,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,29 +124,30 @@ inline bool WriteAll(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
-// Answers the contents window's dialogs from a script.
+// Answers the contents window's dialogs from a script: the save dialog's paths (none left:
+// cancel) and the printer (nullptr: cancel).
 class ScriptedDialogs : public ContentsDialogs {
 public:
     ScriptedDialogs() { SetContentsDialogs(this); }
     ~ScriptedDialogs() override { SetContentsDialogs(nullptr); }
 
-    std::deque<QString> SavePaths; // nothing left: cancel
-    QPrinter* PrintOn = nullptr;                  // nullptr: cancel
-    int SaveDialogRuns = 0;
+    ScriptedFileDialogs Save;
+    QPrinter* PrintOn = nullptr;
     int PrintDialogRuns = 0;
 
-    std::optional<QString> ChooseSavePath(TForm1&) override {
-        ++SaveDialogRuns;
-        if (SavePaths.empty())
-            return std::nullopt;
-        const QString path = SavePaths.front();
-        SavePaths.pop_front();
-        return path;
-    }
     QPrinter* ChoosePrinter(TForm1&) override {
         ++PrintDialogRuns;
         return PrintOn;
     }
+};
+
+// The contents window with every box and dialog scripted, and a folder for its files.
+class ContentsTest : public ::testing::Test {
+protected:
+    ScriptedBoxes Boxes;
+    ScriptedDialogs Dialogs;
+    QTemporaryDir Dir;
+    TForm1 Form;
 };
 
 // Runs `action` as soon as the event loop of a modal showing runs (call it just before the

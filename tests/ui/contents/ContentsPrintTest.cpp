@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -43,12 +44,8 @@ std::optional<QString> PageText(const QString& pdf, int page) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-class ContentsPrintTest : public ::testing::Test {
+class ContentsPrintTest : public kesto::testing::ContentsTest {
 protected:
-    kesto::testing::ScriptedBoxes Boxes;
-    kesto::testing::ScriptedDialogs Dialogs;
-    QTemporaryDir Dir;
-    TForm1 Form;
     QPrinter Pdf{QPrinter::HighResolution};
 
     QString PdfPath() const { return Dir.filePath("printed.pdf"); }
@@ -171,7 +168,8 @@ TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
     if (!noPrinters)
         GTEST_SKIP() << "this machine has printers; the PDF printer is hidden as it should be";
     EXPECT_TRUE(Boxes.Shown.empty());
-    EXPECT_EQ(Form.Printer.outputFormat(), QPrinter::PdfFormat);
+    ASSERT_NE(Form.Printer(), nullptr);
+    EXPECT_EQ(Form.Printer()->outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(PageCount(ReadAll(PdfPath())), 1);
 }
 

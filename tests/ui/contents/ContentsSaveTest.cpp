@@ -2,6 +2,7 @@
 // error box with the window left open, and the real save dialog's memory.
 
 #include "ContentsFixture.h"
+#include "platform/FileDialog.h"
 #include "platform/LineTextArea.h"
 #include "support/ScriptedBoxes.h"
 #include "support/Unprivileged.h"
@@ -28,19 +29,14 @@ using kesto::testing::WriteAll;
 
 namespace {
 
-class ContentsSaveTest : public ::testing::Test {
+class ContentsSaveTest : public kesto::testing::ContentsTest {
 protected:
-    kesto::testing::ScriptedBoxes Boxes;
-    kesto::testing::ScriptedDialogs Dialogs;
-    QTemporaryDir Dir;
-    TForm1 Form;
-
     QString PathOf(const char* name) const { return Dir.filePath(QString::fromUtf8(name)); }
 
     // Fills the window with `position` of `store` and saves it to `path` (window not shown).
     void Save(const kesto::LogStore& store, std::int16_t position, const QString& path) {
         ASSERT_TRUE(Form.FillTitleContents(store, position));
-        Dialogs.SavePaths.push_back(path);
+        Dialogs.Save.Answers.push_back(path);
         Form.SpeedButton2->click();
     }
 
@@ -91,7 +87,7 @@ TEST_F(ContentsSaveTest, CancellingWritesAndReportsNothing) {
     const auto sample = LoadLog(kesto::testing::SampleLog());
     ASSERT_TRUE(Form.FillTitleContents(sample->Store, 1));
     Form.SpeedButton2->click(); // the script holds no path: cancel
-    EXPECT_EQ(Dialogs.SaveDialogRuns, 1);
+    EXPECT_EQ(Dialogs.Save.Runs(), 1);
     EXPECT_TRUE(QDir(Dir.path()).isEmpty());
     EXPECT_TRUE(Boxes.Shown.empty());
     EXPECT_EQ(Form.Memo1->LineCount(), 4);
@@ -113,7 +109,7 @@ TEST_F(ContentsSaveTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen
         Boxes.Shown.clear();
         ModalWatchdog watchdog;
         WhenModal([&] {
-            Dialogs.SavePaths.push_back(c.Path);
+            Dialogs.Save.Answers.push_back(c.Path);
             Form.SpeedButton2->click();
             EXPECT_EQ(QApplication::activeModalWidget(), &Form);
             EXPECT_EQ(Form.Memo1->LineCount(), 4);
@@ -142,7 +138,7 @@ TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
     rlimit limited = saved;
     limited.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    Dialogs.SavePaths.push_back(path);
+    Dialogs.Save.Answers.push_back(path);
     Form.SpeedButton2->click();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -205,7 +201,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
             const auto position = static_cast<std::int16_t>(p);
             const QString path = dir.filePath(QString("entry%1.txt").arg(p));
             ASSERT_TRUE(form.FillTitleContents(log->Store, position));
-            dialogs.SavePaths.push_back(path);
+            dialogs.Save.Answers.push_back(path);
             form.SpeedButton2Click();
             const QByteArray saved = ReadAll(path);
             ASSERT_EQ(saved, JoinCrLf(kesto::testing::StoredLinesOf(
@@ -228,7 +224,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
 
 // The real dialog: it offers the path chosen last, and starts at its first filter each time.
 TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter) {
-    kesto::SetContentsDialogs(nullptr);
+    kesto::FileDialog::SetRunner({});
     const auto sample = LoadLog(kesto::testing::SampleLog());
     ASSERT_TRUE(Form.FillTitleContents(sample->Store, 2));
     const QString path = PathOf("chosen.log");
@@ -236,7 +232,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
 
     WhenModal([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_EQ(dialog, Form.SaveDialog1);
+        ASSERT_EQ(dialog, &Form.SaveDialog1->Dialog());
         EXPECT_EQ(dialog->selectedNameFilter(), "ユーザー指定 (*)");
         dialog->selectNameFilter("テキストファイル (*.TXT)");
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(path);
@@ -248,7 +244,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
     ASSERT_TRUE(Form.FillTitleContents(sample->Store, 3));
     WhenModal([&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_EQ(dialog, Form.SaveDialog1);
+        ASSERT_EQ(dialog, &Form.SaveDialog1->Dialog());
         EXPECT_EQ(dialog->selectedNameFilter(), "ユーザー指定 (*)");
         EXPECT_EQ(dialog->selectedFiles(), QStringList{path});
         EXPECT_EQ(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), "chosen.log");
@@ -257,7 +253,6 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
     Form.SpeedButton2->click();
     EXPECT_EQ(ReadAll(path), "LOG OUT\r\n") << "cancel leaves the file";
     EXPECT_TRUE(Boxes.Shown.empty());
-    kesto::SetContentsDialogs(&Dialogs);
 }
 
 } // namespace

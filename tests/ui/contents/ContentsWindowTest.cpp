@@ -2,6 +2,7 @@
 
 #include "ContentsFixture.h"
 #include "platform/Cp932.h"
+#include "platform/FileDialog.h"
 #include "platform/LineTextArea.h"
 #include "platform/SpeedButton.h"
 #include "support/ScriptedBoxes.h"
@@ -22,11 +23,8 @@ using kesto::testing::WhenModal;
 
 namespace {
 
-class ContentsWindowTest : public ::testing::Test {
+class ContentsWindowTest : public kesto::testing::ContentsTest {
 protected:
-    kesto::testing::ScriptedBoxes Boxes;
-    kesto::testing::ScriptedDialogs Dialogs;
-    TForm1 Form;
     std::unique_ptr<kesto::testing::LoadedLog> Log = LoadLog(kesto::testing::SampleLog());
 
     QString ScreenLine(int index) const {
@@ -74,26 +72,12 @@ TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
 }
 
 TEST_F(ContentsWindowTest, SaveDialogOffersItsThreeFiltersAndReplacesWithoutAsking) {
-    EXPECT_EQ(
-        Form.SaveDialog1->nameFilters(),
-        QStringList({"ユーザー指定 (*)", "ログファイル (*.LOG)", "テキストファイル (*.TXT)"}));
-    EXPECT_EQ(Form.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_TRUE(Form.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_TRUE(Form.SaveDialog1->defaultSuffix().isEmpty());
-}
-
-TEST(SaveFilterTest, PairsNamesWithPatternsAndAnEmptyPatternListsEverything) {
-    struct Case {
-        QString Filter;
-        QStringList Expected;
-    };
-    for (const Case& c : {
-             Case{"ユーザー指定||ログファイル|*.LOG", {"ユーザー指定 (*)", "ログファイル (*.LOG)"}},
-             Case{"A|*.UP|B|*.MIL", {"A (*.UP)", "B (*.MIL)"}},
-             Case{"", {}},
-         }) {
-        EXPECT_EQ(kesto::NameFiltersOf(c.Filter), c.Expected) << c.Filter.toStdString();
-    }
+    const QFileDialog& dialog = Form.SaveDialog1->Dialog();
+    EXPECT_EQ(dialog.nameFilters(), QStringList({"ユーザー指定 (*)", "ログファイル (*.LOG)",
+                                                 "テキストファイル (*.TXT)"}));
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
 }
 
 // The caption is the title line as stored, not the text the title list shows for it.

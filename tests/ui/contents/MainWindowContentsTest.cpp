@@ -5,6 +5,7 @@
 #include "platform/LineTextArea.h"
 #include "platform/SpeedButton.h"
 #include "support/ScriptedBoxes.h"
+#include "support/ScriptedFileDialogs.h"
 #include "ui/Main/Main.h"
 #include "ui/Main/Startup.h"
 #include "ui/Sub_a/Sub_a.h"
@@ -23,6 +24,7 @@ namespace {
 class MainWindowContentsTest : public ::testing::Test {
 protected:
     kesto::testing::ScriptedBoxes Boxes;
+    kesto::testing::ScriptedFileDialogs FileDialogs;
     QTemporaryDir Dir;
 
     void SetUp() override {
@@ -37,7 +39,7 @@ protected:
     void Open(const char* name, const QByteArray& bytes) {
         const QString path = Dir.filePath(QString::fromUtf8(name));
         ASSERT_TRUE(kesto::testing::WriteAll(path, bytes));
-        MainForm->RunOpenDialog = [path](QFileDialog&) { return std::optional<QString>(path); };
+        FileDialogs.Answers.push_back(path);
         MainForm->FileOpen();
     }
 

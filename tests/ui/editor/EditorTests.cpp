@@ -1,8 +1,11 @@
 // The message editor on the offscreen platform: what it saves, when it asks, what survives.
 
 #include "platform/Cp932.h"
+#include "platform/FileDialog.h"
 #include "platform/SpeedButton.h"
 #include "support/ScriptedBoxes.h"
+#include "support/ScriptedFileDialogs.h"
+#include "tests/support/Cp932Preference.h"
 #include "ui/Sub_a/Sub_a.h"
 #include "ui/Sub_b/Sub_b.h"
 
@@ -23,7 +26,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QWindow>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -31,7 +33,9 @@
 
 namespace {
 
+using kesto::testing::Preference;
 using kesto::testing::ScriptedBoxes;
+using kesto::testing::ScriptedFileDialogs;
 using kesto::testing::ShownBox;
 
 const QString CancelQuestion = QStringLiteral("編集されています。\r\n中止してよろしいですか？");
@@ -84,20 +88,7 @@ void SelectRange(QPlainTextEdit* memo, int anchor, int position) {
 
 class EditorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QGuiApplication::clipboard()->clear();
-        TSaveDialog::SetRunner([this](QFileDialog& dialog) {
-            Offered.push_back({dialog.selectedFiles().value(0), dialog.selectedNameFilter()});
-            if (WhileOffered)
-                WhileOffered(dialog);
-            if (Answers.empty())
-                return QString(); // cancelled
-            QString answer = Answers.front();
-            Answers.pop_front();
-            return answer;
-        });
-    }
-    void TearDown() override { TSaveDialog::SetRunner({}); }
+    void SetUp() override { QGuiApplication::clipboard()->clear(); }
 
     QString PathOf(const QString& name) const { return Dir.filePath(name); }
     bool Modified() const { return Editor.Memo1->document()->isModified(); }
@@ -137,24 +128,17 @@ protected:
         return closedBySteps;
     }
 
-    struct Offer {
-        QString Path;
-        QString Filter;
-    };
-
     QTemporaryDir Dir;
     ScriptedBoxes Boxes;
+    ScriptedFileDialogs Dialogs; // the save dialog's answers; none left: cancel
     TForm2 Editor;
-    std::deque<QString> Answers; // the paths chosen in the save dialog; none left: cancel
-    std::vector<Offer> Offered;  // what the save dialog offered at each run
-    std::function<void(QFileDialog&)> WhileOffered;
 };
 
 TEST_F(EditorTest, FreshEditorSavesNothingAndClosesWithoutAQuestion) {
     EXPECT_TRUE(ShowModally([&] {
         Click(Editor.SpeedButton2);
         EXPECT_TRUE(Editor.isVisible());
-        EXPECT_TRUE(Offered.empty()) << "the save dialog ran";
+        EXPECT_TRUE(Dialogs.Offered.empty()) << "the save dialog ran";
         Click(Editor.SpeedButton1);
     }));
     EXPECT_TRUE(Boxes.Shown.empty());
@@ -182,7 +166,7 @@ TEST_P(SavedBytes, AreTheTextWithCrLfBetweenLines) {
     WriteFile(path, QByteArray(64, 'z'));
     Show();
     GetParam().Edit(Editor);
-    Answers.push_back(path);
+    Dialogs.Answers.push_back(path);
 
     Click(Editor.SpeedButton2);
 
@@ -270,7 +254,7 @@ TEST_P(UnsavableText, IsRefusedAndNothingIsWritten) {
     SetClipboardText(GetParam().Pasted);
     Editor.Paste1->trigger();
     const QString before = Text();
-    Answers.push_back(path);
+    Dialogs.Answers.push_back(path);
 
     Click(Editor.SpeedButton2);
 
@@ -454,7 +438,7 @@ TEST_F(EditorTest, SaveIntoAMissingFolderReportsAndStaysOpen) {
     const QString path = PathOf(QStringLiteral("missing/MESSAGE.TXT"));
     EXPECT_FALSE(ShowModally([&] {
         QTest::keyClicks(Editor.Memo1, "abc");
-        Answers.push_back(path);
+        Dialogs.Answers.push_back(path);
         Click(Editor.SpeedButton2);
         EXPECT_TRUE(Editor.isVisible());
     }));
@@ -470,10 +454,12 @@ TEST_F(EditorTest, SaveDialogOffersTheLastPathAndTheFirstFilter) {
     Show();
     QTest::keyClicks(Editor.Memo1, "abc");
     // The user picks the mail filter this time.
-    WhileOffered = [](QFileDialog& dialog) { dialog.selectNameFilter(dialog.nameFilters().at(2)); };
-    Answers.push_back(first);
+    Dialogs.WhileOffered = [](QFileDialog& dialog) {
+        dialog.selectNameFilter(dialog.nameFilters().at(2));
+    };
+    Dialogs.Answers.push_back(first);
     Click(Editor.SpeedButton2);
-    WhileOffered = nullptr;
+    Dialogs.WhileOffered = nullptr;
     ASSERT_FALSE(Editor.isVisible());
 
     Show();
@@ -481,12 +467,12 @@ TEST_F(EditorTest, SaveDialogOffersTheLastPathAndTheFirstFilter) {
     EXPECT_TRUE(Editor.isVisible());
     Click(Editor.SpeedButton2); // a cancel does not forget the path either
 
-    ASSERT_EQ(Offered.size(), 3U);
+    ASSERT_EQ(Dialogs.Offered.size(), 3U);
     for (std::size_t run : {1U, 2U}) {
-        EXPECT_EQ(Offered[run].Path, first) << "run " << run;
-        EXPECT_EQ(Offered[run].Filter, u"ユーザー指定 (*)"_qs) << "run " << run;
+        EXPECT_EQ(Dialogs.Offered[run].Path, first) << "run " << run;
+        EXPECT_EQ(Dialogs.Offered[run].Filter, u"ユーザー指定 (*)"_qs) << "run " << run;
     }
-    EXPECT_EQ(Offered[0].Filter, u"ユーザー指定 (*)"_qs);
+    EXPECT_EQ(Dialogs.Offered[0].Filter, u"ユーザー指定 (*)"_qs);
 }
 
 enum class Closing { CancelConfirmed, Save, OwnClose };
@@ -527,7 +513,7 @@ TEST_P(Reopening, FindsEverythingAsItWas) {
             Click(Editor.SpeedButton1);
             break;
         case Closing::Save:
-            Answers.push_back(path);
+            Dialogs.Answers.push_back(path);
             Click(Editor.SpeedButton2);
             break;
         case Closing::OwnClose:
@@ -550,9 +536,9 @@ TEST_P(Reopening, FindsEverythingAsItWas) {
                   GetParam() == Closing::CancelConfirmed ? 2U : 1U)
             << "the cancel button asks again";
         Click(Editor.SpeedButton2); // cancelled in the dialog
-        ASSERT_FALSE(Offered.empty()) << "the save button opens the dialog again";
+        ASSERT_FALSE(Dialogs.Offered.empty()) << "the save button opens the dialog again";
         if (GetParam() == Closing::Save) {
-            EXPECT_EQ(Offered.back().Path, path);
+            EXPECT_EQ(Dialogs.Offered.back().Path, path);
         }
     });
 }
@@ -608,11 +594,12 @@ TEST_F(EditorTest, Layout) {
     }
     EXPECT_EQ(items, (QStringList{u"切り取り"_qs, u"コピー"_qs, u"貼り付け"_qs, u"削除"_qs}));
 
-    EXPECT_EQ(Editor.SaveDialog1->nameFilters(),
+    const QFileDialog& dialog = Editor.SaveDialog1->Dialog();
+    EXPECT_EQ(dialog.nameFilters(),
               (QStringList{u"ユーザー指定 (*)"_qs, u"アップファイル (*.UP)"_qs,
                            u"メールファイル (*.MIL)"_qs, u"テキストファイル (*.TXT)"_qs}));
-    EXPECT_EQ(Editor.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_TRUE(Editor.SaveDialog1->defaultSuffix().isEmpty());
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
 }
 
 TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
@@ -635,7 +622,7 @@ TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
 // The real dialog, as the user meets it: it replaces an existing file without asking,
 // and offers the same file again next time.
 TEST_F(EditorTest, RealSaveDialog) {
-    TSaveDialog::SetRunner({});
+    kesto::FileDialog::SetRunner({});
     const QString path = PathOf(QStringLiteral("OLD.MIL"));
     WriteFile(path, "an older and longer message");
     auto atTheDialog = [&](const std::function<void(QFileDialog*)>& act) {
@@ -672,17 +659,6 @@ TEST_F(EditorTest, RealSaveDialog) {
     EXPECT_TRUE(Boxes.Shown.empty());
 }
 
-// Which of several codes of one character is written: the JIS X 0208 code, then the NEC
-// row 13 code, then the IBM extension code; a NEC-selected IBM extension code never.
-int Preference(int code) {
-    const int lead = code >> 8;
-    if (lead == 0xED || lead == 0xEE)
-        return 3;
-    if (lead >= 0xFA)
-        return 2;
-    return lead == 0x87 ? 1 : 0;
-}
-
 // Every double-byte code that decodes to a character, typed in as that character: one line
 // per lead byte, saved at once.
 TEST_F(EditorTest, EveryDoubleByteCharacterSavesAsItsCode) {
@@ -714,7 +690,7 @@ TEST_F(EditorTest, EveryDoubleByteCharacterSavesAsItsCode) {
         QTest::keyClick(Editor.Memo1, Qt::Key_Return);
     }
     const QString path = PathOf(QStringLiteral("ALL.TXT"));
-    Answers.push_back(path);
+    Dialogs.Answers.push_back(path);
     Click(Editor.SpeedButton2);
     ASSERT_TRUE(Boxes.Shown.empty()) << Boxes.Shown.front().Text.toStdString();
 

@@ -3,6 +3,7 @@
 // to act on the modal window a command opens.
 
 #include "support/ScriptedBoxes.h"
+#include "support/ScriptedFileDialogs.h"
 #include "ui/Main/Main.h"
 
 #include <QApplication>
@@ -12,11 +13,9 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 
 namespace kesto::testing {
 
@@ -56,17 +55,7 @@ inline QByteArray MenuLog(int titles) {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(Folder.isValid());
-        Form.RunOpenDialog = [this](QFileDialog&) -> std::optional<QString> {
-            ++DialogRuns;
-            if (DialogAnswers.empty())
-                return std::nullopt;
-            std::optional<QString> answer = DialogAnswers.front();
-            DialogAnswers.pop_front();
-            return answer;
-        };
-    }
+    void SetUp() override { ASSERT_TRUE(Folder.isValid()); }
 
     QString WriteFile(const QString& name, const QByteArray& bytes) {
         const QString path = Folder.filePath(name);
@@ -78,7 +67,7 @@ protected:
 
     // Opens `path` through the open command, with the boxes answering as scripted.
     void Open(const QString& path) {
-        DialogAnswers.push_back(path);
+        Dialogs.Answers.push_back(path);
         Form.FileOpen();
     }
 
@@ -91,9 +80,8 @@ protected:
 
     QTemporaryDir Folder;
     ScriptedBoxes Boxes;
+    ScriptedFileDialogs Dialogs;
     TMainForm Form;
-    std::deque<std::optional<QString>> DialogAnswers;
-    int DialogRuns = 0;
 };
 
 } // namespace kesto::testing

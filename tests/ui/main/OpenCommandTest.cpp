@@ -96,19 +96,19 @@ TEST_P(ReplaceTest, SecondOpenAsksAndOnlyOkWithAFileReplacesTheLog) {
     Open(WriteFile(QStringLiteral("first.LOG"), SmallLog));
     const QString second = WriteFile(QStringLiteral("second.LOG"), MenuLog(3));
     Boxes.Shown.clear();
-    const int runsBefore = DialogRuns;
+    const int runsBefore = Dialogs.Runs();
 
     Boxes.ConfirmAnswers.push_back(replace.Confirmed);
     if (replace.DialogAnswer)
-        DialogAnswers.push_back(second);
+        Dialogs.Answers.push_back(second);
     else
-        DialogAnswers.push_back(std::nullopt);
+        Dialogs.Answers.push_back(std::nullopt);
     Form.FileOpen();
 
     ASSERT_EQ(Boxes.Shown.size(), 1u);
     EXPECT_EQ(Boxes.Shown[0].Type, ShownBox::Confirm);
     EXPECT_EQ(Boxes.Shown[0].Text, ReplaceQuestion);
-    EXPECT_EQ(DialogRuns - runsBefore, replace.Confirmed ? 1 : 0);
+    EXPECT_EQ(Dialogs.Runs() - runsBefore, replace.Confirmed ? 1 : 0);
     if (replace.Confirmed && replace.DialogAnswer) {
         EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO - second.LOG"));
         EXPECT_EQ(ListTexts(), (QStringList{"TITLE 0001", "TITLE 0002", "TITLE 0003"}));
@@ -131,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReplaceTest,
                          [](const auto& test) { return std::string(test.param.Name); });
 
 TEST_F(OpenCommandTest, CancelledFirstDialogChangesNothing) {
-    DialogAnswers.push_back(std::nullopt);
+    Dialogs.Answers.push_back(std::nullopt);
     Form.FileOpen();
-    EXPECT_EQ(DialogRuns, 1);
+    EXPECT_EQ(Dialogs.Runs(), 1);
     EXPECT_TRUE(Boxes.Shown.empty());
     EXPECT_EQ(Form.windowTitle(), QStringLiteral("KESTO"));
     EXPECT_EQ(Form.ListBox1->count(), 0);
@@ -266,6 +266,7 @@ protected:
         ASSERT_TRUE(Folder.isValid());
     }
     QTemporaryDir Folder;
+    ScriptedFileDialogs Dialogs;
     TMainForm Form;
 };
 
@@ -280,9 +281,7 @@ TEST_F(RealBoxesTest, ErrorBoxShowsTheTextFollowedByTheFullStop) {
     QString shownText;
     QString shownCaption;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
-    Form.RunOpenDialog = [this](QFileDialog&) {
-        return std::optional<QString>(Folder.filePath(QStringLiteral("none.LOG")));
-    };
+    Dialogs.Answers.push_back(Folder.filePath(QStringLiteral("none.LOG")));
     const auto answer = WhenModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
@@ -304,11 +303,7 @@ TEST_F(RealBoxesTest, ReplaceQuestionShowsTwoLinesAndCancelKeepsTheLog) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(SmallLog);
     file.close();
-    int dialogRuns = 0;
-    Form.RunOpenDialog = [&](QFileDialog&) {
-        ++dialogRuns;
-        return std::optional<QString>(path);
-    };
+    Dialogs.Answers.push_back(path);
     Form.FileOpen();
     ASSERT_EQ(Form.ListBox1->count(), 4);
 
@@ -322,13 +317,13 @@ TEST_F(RealBoxesTest, ReplaceQuestionShowsTwoLinesAndCancelKeepsTheLog) {
     Form.FileOpen();
     EXPECT_EQ(shownText,
               QStringLiteral("既にログは読み込まれています。\n他のログを読み込みますか？"));
-    EXPECT_EQ(dialogRuns, 1);
+    EXPECT_EQ(Dialogs.Runs(), 1);
     EXPECT_EQ(Form.ListBox1->count(), 4);
 }
 
 // The real open dialog: the entries the user sees, then a file typed into it.
 TEST_F(OpenCommandTest, RealDialogOffersLogAndTextFilesAndOpensTheTypedOne) {
-    Form.RunOpenDialog = ExecuteOpenDialog;
+    FileDialog::SetRunner({});
     const QString path = WriteFile(QStringLiteral("picked.log"), SmallLog);
     QStringList shownEntries;
     QString shownEntry;
@@ -361,7 +356,7 @@ TEST_F(OpenCommandTest, RealDialogOffersLogAndTextFilesAndOpensTheTypedOne) {
 // Upper- and lower-case names both pass the entries' patterns, also where the file system
 // matches names case-sensitively.
 TEST_F(OpenCommandTest, DialogPatternsMatchEitherCase) {
-    const QStringList filters = OpenDialogFilters();
+    const QStringList filters = Form.OpenDialog->Dialog().nameFilters();
     ASSERT_EQ(filters.size(), 2);
     const struct {
         int Entry;
@@ -383,7 +378,7 @@ TEST_F(OpenCommandTest, DialogPatternsMatchEitherCase) {
 }
 
 TEST_F(OpenCommandTest, RealDialogCancelledChangesNothing) {
-    Form.RunOpenDialog = ExecuteOpenDialog;
+    FileDialog::SetRunner({});
     const auto answer = WhenModal([](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);

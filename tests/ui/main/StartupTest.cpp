@@ -10,6 +10,8 @@
 #include "ui/Sub_b/Sub_b.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QPrintDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -44,6 +46,21 @@ TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
         if (window->isVisible())
             shown.append(window);
     EXPECT_EQ(shown, QWidgetList{MainForm});
+}
+
+// Start-up stays quick: the file and print dialogs and the printer, each costlier to make than
+// a window, wait for the command that first needs them.
+TEST_F(StartupTest, NoDialogOrPrinterIsMadeBeforeItIsNeeded) {
+    CreateApplicationWindows();
+    ASSERT_NE(Form1, nullptr);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        SCOPED_TRACE(window->metaObject()->className());
+        EXPECT_EQ(qobject_cast<QFileDialog*>(window), nullptr);
+        EXPECT_EQ(qobject_cast<QPrintDialog*>(window), nullptr);
+        EXPECT_EQ(window->findChild<QFileDialog*>(), nullptr);
+        EXPECT_EQ(window->findChild<QPrintDialog*>(), nullptr);
+    }
+    EXPECT_EQ(Form1->Printer(), nullptr);
 }
 
 TEST_F(StartupTest, MainWindowIsCentredAtItsSize) {
