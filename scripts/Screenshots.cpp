@@ -10,11 +10,16 @@
 #include "ui/Kestoabout/Kestoabout.h"
 #include "ui/Main/Main.h"
 #include "ui/Main/Startup.h"
+#include "ui/Sub_a/Sub_a.h"
+#include "ui/Sub_b/Sub_b.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrinter>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -59,16 +64,59 @@ QWidget* MainWindowWithSample(const QString& sampleLog) {
     return MainForm;
 }
 
+// The entry selected in the main window's picture: a numbered message with a Japanese body.
+constexpr std::int16_t ShownEntry = 13;
+
 // Shown without its modal loop, which would wait for the user.
 QWidget* AboutBoxShown(const QString&) {
     AboutBox->show();
     return AboutBox;
 }
 
+QWidget* ContentsWindowShown(const QString&) {
+    if (!Form1->FillTitleContents(MainForm->Log, ShownEntry))
+        return nullptr;
+    Form1->show();
+    return Form1;
+}
+
+QWidget* MessageEditorShown(const QString&) {
+    Form2->Memo1->setPlainText(QStringLiteral("鈴木さん、こんばんは。\n\n"
+                                              "「好きな詩を一つ」、楽しく読みました。\n"
+                                              "冬の夜に読むなら、私は宮沢賢治を選びます。\n\n"
+                                              "\t\t\t\t\t\t高橋\n"));
+    Form2->show();
+    return Form2;
+}
+
 const std::vector<Shot> Shots = {
     {QStringLiteral("main-window.png"), MainWindowWithSample},
     {QStringLiteral("about-box.png"), AboutBoxShown},
+    {QStringLiteral("contents-window.png"), ContentsWindowShown},
+    {QStringLiteral("message-editor.png"), MessageEditorShown},
 };
+
+// The print dialog answered with a PDF printer.
+class PrintToPdf : public kesto::ContentsDialogs {
+public:
+    explicit PrintToPdf(const QString& path) : Printer(QPrinter::HighResolution) {
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(path);
+    }
+    QPrinter* ChoosePrinter(TForm1&) override { return &Printer; }
+
+private:
+    QPrinter Printer;
+};
+
+// The shown entry printed through the contents window's own print command.
+bool PrintShownEntry(const QString& path) {
+    PrintToPdf toPdf(path);
+    kesto::SetContentsDialogs(&toPdf);
+    Form1->SpeedButton4Click();
+    kesto::SetContentsDialogs(nullptr);
+    return QFileInfo(path).size() > 0;
+}
 
 } // namespace
 
@@ -99,6 +147,14 @@ int main(int argc, char** argv) {
             continue;
         }
         std::printf("%s\n", qPrintable(path));
+    }
+
+    const QString pdf = output.filePath(QStringLiteral("contents-print.pdf"));
+    if (boxes.Errors > 0 || !PrintShownEntry(pdf)) {
+        std::fprintf(stderr, "could not print %s\n", qPrintable(pdf));
+        ++failures;
+    } else {
+        std::printf("%s\n", qPrintable(pdf));
     }
 
     DestroyApplicationWindows();

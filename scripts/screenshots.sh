@@ -9,3 +9,6 @@ cmake --build "$build" -j "$(nproc)" --target kesto_screenshots
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/scripts/kesto_screenshots" "$root/docs" \
     "$root/samples/PCVAN0101.LOG"
+# The first printed page as a picture.
+pdftoppm -png -r 50 -f 1 -l 1 -singlefile "$root/docs/contents-print.pdf" \
+    "$root/docs/contents-print-page"
