@@ -98,7 +98,7 @@ void CoreLoadAndScan(benchmark::State& state) {
 }
 BENCHMARK(CoreLoadAndScan)->Unit(benchmark::kMillisecond);
 
-// Each probe starts, shows its window and quits from the first turn of its event loop.
+// Each probe starts, shows its window and ends as soon as the window has been painted.
 void StartProbe(benchmark::State& state, const char* name) {
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("probes/") + name);
@@ -126,7 +126,11 @@ void StartupKesto(benchmark::State& state) {
 void StartupBareMainWindow(benchmark::State& state) {
     StartProbe(state, "bare_startup_probe");
 }
+void StartupBareMainWindowWithText(benchmark::State& state) {
+    StartProbe(state, "bare_text_startup_probe");
+}
 BENCHMARK(StartupKesto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StartupBareMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StartupBareMainWindowWithText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
