@@ -1,19 +1,12 @@
-// The display and save paths of the largest entry a log can hold: 11999 lines of 255 bytes.
-// Compare LineTextArea with a bare QPlainTextEdit, and the safe save with one write(), in the
-// same run.
+// The code page 932 boundary on the largest entry a log can hold: 11999 lines of 255 bytes,
+// decoded for the screen (against ICU alone on the same bytes) and, for the message editor,
+// encoded back as one text.
 
 #include "platform/Cp932.h"
-#include "platform/LineTextArea.h"
-#include "platform/SafeSave.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,13 +33,6 @@ const std::vector<QByteArray>& Lines() {
         return cut;
     }();
     return lines;
-}
-
-std::vector<std::string_view> Views() {
-    std::vector<std::string_view> views;
-    for (const QByteArray& line : Lines())
-        views.emplace_back(line.constData(), static_cast<std::size_t>(line.size()));
-    return views;
 }
 
 QString DecodedText() {
@@ -94,72 +80,4 @@ void EncodeWholeText(benchmark::State& state) {
 }
 BENCHMARK(EncodeWholeText)->Unit(benchmark::kMillisecond);
 
-void ShowInLineTextArea(benchmark::State& state) {
-    const std::vector<std::string_view> views = Views();
-    kesto::LineTextArea area;
-    area.resize(614, 334);
-    area.show();
-    for (auto _ : state) {
-        area.Clear();
-        area.AppendLines(views);
-        QCoreApplication::processEvents();
-    }
-}
-BENCHMARK(ShowInLineTextArea)->Unit(benchmark::kMillisecond);
-
-void ShowInBarePlainTextEdit(benchmark::State& state) {
-    const QString text = DecodedText();
-    QPlainTextEdit edit;
-    edit.setReadOnly(true);
-    edit.setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit.resize(614, 334);
-    edit.show();
-    for (auto _ : state) {
-        edit.clear();
-        edit.setPlainText(text);
-        QCoreApplication::processEvents();
-    }
-}
-BENCHMARK(ShowInBarePlainTextEdit)->Unit(benchmark::kMillisecond);
-
-QByteArray WholeText() {
-    QByteArray whole;
-    for (const QByteArray& line : Lines())
-        whole += line + "\r\n";
-    return whole;
-}
-
-void SaveSafely(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("SAVED.LOG");
-    const QByteArray bytes = WholeText();
-    for (auto _ : state)
-        kesto::SaveFileSafely(path, bytes);
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-BENCHMARK(SaveSafely)->Unit(benchmark::kMillisecond);
-
-void SaveWithOneWrite(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath("SAVED.LOG"));
-    const QByteArray bytes = WholeText();
-    for (auto _ : state) {
-        const int fd = open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(
-            write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        close(fd);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
-}
-BENCHMARK(SaveWithOneWrite)->Unit(benchmark::kMillisecond);
-
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
