@@ -94,7 +94,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     connect(K2, &QAction::triggered, this, &TMainForm::K2Click);
     connect(K3, &QAction::triggered, this, &TMainForm::K3Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TMainForm::SpeedButton3Click);
-    connect(ListBox1, &QListWidget::currentRowChanged, this, &TMainForm::ListBox1Click);
+    // The selection, not the current row: a list view makes its first row current (without
+    // selecting it) when it takes the focus, and that is no choice of the user's.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TMainForm::ListBox1Click);
     connect(ListBox1, &QListWidget::doubleClicked, this, &TMainForm::ListBox1DblClick);
     kesto::CentreAtFirstShowing(*this);
 
@@ -188,8 +190,13 @@ void TMainForm::SpeedButton3Click() {
     ShowSelectedTitle();
 }
 
+int TMainForm::SelectedPosition() const {
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? -1 : ListBox1->row(selected.first());
+}
+
 void TMainForm::ShowSelectedTitle() {
-    const int position = ListBox1->currentRow();
+    const int position = SelectedPosition();
     if (position < 0 || !Form1)
         return;
     kesto::RunCommand(this, [this, position] {

@@ -57,6 +57,8 @@ public slots:
     void ListBox1Click();
 
 private:
+    // The position of the selected title list entry, -1 when none is selected.
+    int SelectedPosition() const;
     void ShowSelectedTitle();
     void LoadLog(const QString& path);
 };

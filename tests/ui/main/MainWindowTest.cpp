@@ -9,7 +9,9 @@
 #include "ui/Sub_a/Sub_a.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -245,6 +247,18 @@ TEST_F(ContentsCommandTest, ContentsButtonShowsTheSelectedTitle) {
     Form.SpeedButton3->click();
     EXPECT_EQ(Shows.Count, 1);
     EXPECT_EQ(ShownCaption, QStringLiteral("02)=J SECOND"));
+}
+
+// Taking the focus by the keyboard makes the list's first row current without selecting it:
+// that is no choice of the user's, so the button stays disabled and nothing is shown.
+TEST_F(ContentsCommandTest, FocusAloneChoosesNoTitle) {
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(Form.ListBox1, &tabbedIn);
+    ASSERT_EQ(Form.ListBox1->currentRow(), 0);
+    EXPECT_FALSE(Form.SpeedButton3->isEnabled());
+    CloseContentsWhenShown();
+    Form.SpeedButton3Click();
+    EXPECT_EQ(Shows.Count, 0);
 }
 
 TEST_F(ContentsCommandTest, WithoutASelectionNothingIsShown) {
