@@ -1,5 +1,6 @@
 #include "ui/Kestoabout/Kestoabout.h"
 
+#include "platform/BitmapButton.h"
 #include "platform/Centring.h"
 #include "platform/Fonts.h"
 #include "platform/SpeedButton.h"

@@ -5,7 +5,10 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
+
+namespace kesto {
+class BitmapButton;
+}
 
 class TAboutBox : public QDialog {
     Q_OBJECT
@@ -14,7 +17,7 @@ public:
     ~TAboutBox() override;
 
     QFrame* Panel1 = nullptr;
-    QPushButton* OKButton = nullptr;
+    kesto::BitmapButton* OKButton = nullptr;
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
     QLabel* Version = nullptr;

@@ -2,6 +2,7 @@
 // its first showing and found where it was left afterwards.
 
 #include "MainWindowFixture.h"
+#include "platform/BitmapButton.h"
 #include "ui/Kestoabout/Kestoabout.h"
 
 #include <QAction>
