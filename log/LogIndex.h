@@ -13,6 +13,9 @@ namespace kesto {
 // What the index needs from its caller. Display texts are code page 932 bytes as they will be
 // listed; notice texts are the program's own messages in UTF-8. Either callable may throw
 // (the title list refusing an entry ends the command).
+// What the open command reports when the scan found no title (UTF-8, like every notice).
+inline constexpr std::string_view NotALogNotice = "ログと認識できませんでした！";
+
 struct IndexCallbacks {
     std::function<void(std::string_view displayBytes)> AppendTitle;
     std::function<void(std::string_view noticeUtf8)> ShowNotice;

@@ -26,7 +26,6 @@ constexpr int ExitUsage = 2;
 
 constexpr std::string_view Usage =
     "usage: kesto-index [--utf8] LOG | kesto-index --contents N LOG\n";
-const std::string_view NotALogNotice = "ログと認識できませんでした！";
 
 enum class Mode { Bytes, Utf8, Contents };
 
@@ -151,7 +150,7 @@ int Run(const Options& options) {
     kesto::ReadLog(*store, options.Path, callbacks);
     const std::int16_t count = kesto::ScanTitles(*store, callbacks);
     if (count == 0)
-        ShowNotice(NotALogNotice);
+        ShowNotice(kesto::NotALogNotice);
     const int listed = static_cast<int>(titles.size());
 
     if (options.Output == Mode::Contents) {

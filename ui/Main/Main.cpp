@@ -32,7 +32,6 @@ const QString Caption = QStringLiteral("KESTO");
 const QString ReplaceQuestion =
     QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
 const QString ExitQuestion = QStringLiteral("KESTO を終了します。\r\nよろしいですか？");
-const QString NotALog = QStringLiteral("ログと認識できませんでした！");
 const QString CountPrefix = QStringLiteral("タイトル数 : ");
 const QString Face = QStringLiteral("ＭＳ 明朝");
 // Log files from the old systems come in upper case, copies made here often in lower case, so
@@ -144,7 +143,7 @@ void TMainForm::LoadLog(const QString& path) {
     kesto::ReadLog(Log, QFile::encodeName(path).toStdString(), callbacks);
     const std::int16_t count = kesto::ScanTitles(Log, callbacks);
     if (count == 0) {
-        kesto::CurrentBoxes().Notice(this, NotALog);
+        callbacks.ShowNotice(kesto::NotALogNotice);
         setWindowTitle(Caption);
     } else {
         Label1->setText(CountPrefix + QString::number(count));
