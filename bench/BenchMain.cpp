@@ -1,7 +1,7 @@
 // Benchmarks run with one QApplication on the offscreen platform, so that window benchmarks
 // and the log index benchmarks share a run and their ratios can be compared.
 
-#include "platform/Fonts.h"
+#include "Fonts.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kesto::InstallFontSubstitutions();
+    kesto::installFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,7 +2,7 @@
 // decoded for the screen (against ICU alone on the same bytes) and, for the message editor,
 // encoded back as one text.
 
-#include "platform/Cp932.h"
+#include "Cp932.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -15,7 +15,7 @@ constexpr int LineBytes = 255;
 
 // Real Japanese text cut into 255-byte lines as the log store cuts them, so that some lines
 // end in a cut-off lead byte. Falls back to a repeated sentence without the texts.
-const std::vector<QByteArray>& Lines() {
+const std::vector<QByteArray>& lines() {
     static const std::vector<QByteArray> lines = [] {
         QFile file(QString::fromUtf8(KESTO_AOZORA_DIR) + "/1872_ruby.txt");
         QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -35,28 +35,28 @@ const std::vector<QByteArray>& Lines() {
     return lines;
 }
 
-QString DecodedText() {
+QString decodedText() {
     QString text;
-    for (const QByteArray& line : Lines()) {
+    for (const QByteArray& line : lines()) {
         if (!text.isEmpty())
             text += QChar::LineFeed;
-        text += kesto::DecodeCp932(line);
+        text += kesto::decodeCp932(line);
     }
     return text;
 }
 
-void Decode(benchmark::State& state) {
-    const auto& lines = Lines();
+void decode(benchmark::State& state) {
+    const auto& lines = lines();
     for (auto _ : state)
         for (const QByteArray& line : lines)
-            benchmark::DoNotOptimize(kesto::DecodeCp932(line));
+            benchmark::DoNotOptimize(kesto::decodeCp932(line));
     state.SetBytesProcessed(state.iterations() * LineCount * LineBytes);
 }
-BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
+BENCHMARK(decode)->Unit(benchmark::kMillisecond);
 
 // ICU alone on the same bytes, one converter call per line, no checks.
-void DecodeIcuOnly(benchmark::State& state) {
-    const auto& lines = Lines();
+void decodeIcuOnly(benchmark::State& state) {
+    const auto& lines = lines();
     for (auto _ : state) {
         for (const QByteArray& line : lines) {
             QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
@@ -65,19 +65,19 @@ void DecodeIcuOnly(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * LineCount * LineBytes);
 }
-BENCHMARK(DecodeIcuOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeIcuOnly)->Unit(benchmark::kMillisecond);
 
 // The message editor's save: a whole text of Japanese through the encoder and its checks.
-void EncodeWholeText(benchmark::State& state) {
-    const QString text = DecodedText().remove(QChar(0xFFFD));
+void encodeWholeText(benchmark::State& state) {
+    const QString text = decodedText().remove(QChar(0xFFFD));
     for (auto _ : state) {
-        const kesto::Cp932Encoding encoded = kesto::EncodeCp932(text);
-        if (!encoded.Ok())
+        const kesto::Cp932Encoding encoded = kesto::encodeCp932(text);
+        if (!encoded.ok())
             state.SkipWithError("text did not encode");
         benchmark::DoNotOptimize(encoded);
     }
     state.SetItemsProcessed(state.iterations() * text.size());
 }
-BENCHMARK(EncodeWholeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodeWholeText)->Unit(benchmark::kMillisecond);
 
 } // namespace

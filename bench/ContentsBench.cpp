@@ -1,13 +1,15 @@
 // The contents window with the largest entry a log can hold: 11999 lines of 255 bytes.
-// ShowLargestEntry is measured against a bare QPlainTextEdit::setPlainText of the same decoded
-// text, SaveLargestEntry against one write() of the same bytes.
+// showLargestEntry is measured against a bare QPlainTextEdit::setPlainText of the same decoded
+// text, saveLargestEntry against one write() of the same bytes.
 
-#include "log/LogStore.h"
-#include "platform/Boxes.h"
-#include "platform/Cp932.h"
-#include "platform/FileDialog.h"
-#include "platform/LineTextArea.h"
-#include "ui/Sub_a/Sub_a.h"
+#include "LogStore.h"
+#include "Boxes.h"
+#include "Cp932.h"
+#include "FileDialog.h"
+#include "LineTextArea.h"
+#include "ContentsWindow.h"
+
+#include "ChildWidgets.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -19,10 +21,12 @@
 #include <optional>
 #include <unistd.h>
 
+using kesto::testing::child;
+
 namespace {
 
 // One line of 255 bytes: kanji, kana and ASCII, never a double-byte character cut in two.
-QByteArray LargestLine(int number) {
+QByteArray largestLine(int number) {
     // 日本語のテキスト
     const QByteArray japanese("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67");
     const QByteArray ascii = " line " + QByteArray::number(number).rightJustified(5, '0') + " ";
@@ -35,33 +39,33 @@ QByteArray LargestLine(int number) {
 }
 
 // A store whose one title holds every line the log can store.
-const kesto::LogStore& LargestStore() {
+const kesto::LogStore& largestStore() {
     static const std::unique_ptr<kesto::LogStore> store = [] {
         auto filled = std::make_unique<kesto::LogStore>();
         for (int n = 1; n <= kesto::MaxStoredLines; ++n) {
-            const QByteArray line = LargestLine(n);
-            unsigned char* buffer = filled->Allocator->Allocate();
+            const QByteArray line = largestLine(n);
+            unsigned char* buffer = filled->allocator->allocate();
             buffer[0] = static_cast<unsigned char>(line.size());
             std::copy(line.begin(), line.end(), buffer + 1);
-            filled->LogLines[static_cast<std::size_t>(n)] = buffer;
+            filled->logLines[static_cast<std::size_t>(n)] = buffer;
         }
-        filled->TitleTable[1] = 1;
-        filled->LineEnd = kesto::MaxStoredLines + 1;
-        filled->NextLine = filled->LineEnd;
-        filled->LogLoaded = 1;
+        filled->titleTable[1] = 1;
+        filled->lineEnd = kesto::MaxStoredLines + 1;
+        filled->nextLine = filled->lineEnd;
+        filled->logLoaded = 1;
         return filled;
     }();
     return *store;
 }
 
-QString DecodedText() {
+QString decodedText() {
     QStringList lines;
     for (int n = 1; n <= kesto::MaxStoredLines; ++n)
-        lines.append(kesto::DecodeCp932(kesto::LineText(LargestStore(), n)));
+        lines.append(kesto::decodeCp932(kesto::lineText(largestStore(), n)));
     return lines.join(QLatin1Char('\n'));
 }
 
-QFont WindowFont() {
+QFont windowFont() {
     QFont font(QStringLiteral("System"));
     font.setPixelSize(13);
     return font;
@@ -70,20 +74,20 @@ QFont WindowFont() {
 // Any box during a benchmark is a failure of the measured path.
 class FailingBoxes : public kesto::Boxes {
 public:
-    FailingBoxes() { kesto::SetBoxes(this); }
-    ~FailingBoxes() override { kesto::SetBoxes(nullptr); }
-    bool Confirm(QWidget*, const QString&) override { return Record(); }
-    void Notice(QWidget*, const QString&) override { Record(); }
-    void Error(QWidget*, const QString& text) override {
-        LastText = text;
-        Record();
+    FailingBoxes() { kesto::setBoxes(this); }
+    ~FailingBoxes() override { kesto::setBoxes(nullptr); }
+    bool confirm(QWidget*, const QString&) override { return record(); }
+    void notice(QWidget*, const QString&) override { record(); }
+    void error(QWidget*, const QString& text) override {
+        lastText = text;
+        record();
     }
-    int Count = 0;
-    QString LastText;
+    int count = 0;
+    QString lastText;
 
 private:
-    bool Record() {
-        ++Count;
+    bool record() {
+        ++count;
         return true;
     }
 };
@@ -92,30 +96,30 @@ private:
 class SavePathDialogs {
 public:
     explicit SavePathDialogs(const QString& path) {
-        kesto::FileDialog::SetRunner([path](QFileDialog&) { return std::optional<QString>(path); });
+        kesto::FileDialog::setRunner([path](QFileDialog&) { return std::optional<QString>(path); });
     }
-    ~SavePathDialogs() { kesto::FileDialog::SetRunner({}); }
+    ~SavePathDialogs() { kesto::FileDialog::setRunner({}); }
 };
 
-void ShowLargestEntry(benchmark::State& state) {
+void showLargestEntry(benchmark::State& state) {
     FailingBoxes boxes;
-    TForm1 form;
+    ContentsWindow form;
     form.show();
     for (auto _ : state) {
-        if (!form.FillTitleContents(LargestStore(), 0)) {
-            state.SkipWithError(boxes.LastText.toStdString().c_str());
+        if (!form.fillTitleContents(largestStore(), 0)) {
+            state.SkipWithError(boxes.lastText.toStdString().c_str());
             break;
         }
         QApplication::processEvents();
     }
-    state.counters["lines"] = form.Memo1->LineCount();
+    state.counters["lines"] = child<kesto::LineTextArea>(form, "textArea")->lineCount();
 }
-BENCHMARK(ShowLargestEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(showLargestEntry)->Unit(benchmark::kMillisecond);
 
-void BareSetPlainText(benchmark::State& state) {
-    const QString text = DecodedText();
+void bareSetPlainText(benchmark::State& state) {
+    const QString text = decodedText();
     QPlainTextEdit edit;
-    edit.setFont(WindowFont());
+    edit.setFont(windowFont());
     edit.setReadOnly(true);
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     edit.resize(614, 334);
@@ -126,31 +130,31 @@ void BareSetPlainText(benchmark::State& state) {
     }
     state.counters["lines"] = edit.document()->blockCount();
 }
-BENCHMARK(BareSetPlainText)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareSetPlainText)->Unit(benchmark::kMillisecond);
 
-void SaveLargestEntry(benchmark::State& state) {
+void saveLargestEntry(benchmark::State& state) {
     FailingBoxes boxes;
     QTemporaryDir dir;
     SavePathDialogs dialogs(dir.filePath(QStringLiteral("saved.log")));
-    TForm1 form;
-    form.FillTitleContents(LargestStore(), 0);
+    ContentsWindow form;
+    form.fillTitleContents(largestStore(), 0);
     for (auto _ : state) {
-        form.SpeedButton2Click();
-        if (boxes.Count) {
-            state.SkipWithError(boxes.LastText.toStdString().c_str());
+        form.saveContents();
+        if (boxes.count) {
+            state.SkipWithError(boxes.lastText.toStdString().c_str());
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * form.Memo1->WholeText().size());
+    state.SetBytesProcessed(state.iterations() * child<kesto::LineTextArea>(form, "textArea")->wholeText().size());
 }
-BENCHMARK(SaveLargestEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(saveLargestEntry)->Unit(benchmark::kMillisecond);
 
-void OneWriteOfTheSameBytes(benchmark::State& state) {
+void oneWriteOfTheSameBytes(benchmark::State& state) {
     FailingBoxes boxes;
     QTemporaryDir dir;
-    TForm1 form;
-    form.FillTitleContents(LargestStore(), 0);
-    const QByteArray bytes = form.Memo1->WholeText();
+    ContentsWindow form;
+    form.fillTitleContents(largestStore(), 0);
+    const QByteArray bytes = child<kesto::LineTextArea>(form, "textArea")->wholeText();
     const QByteArray path = dir.filePath(QStringLiteral("written.log")).toLocal8Bit();
     for (auto _ : state) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -163,6 +167,6 @@ void OneWriteOfTheSameBytes(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(OneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(oneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace

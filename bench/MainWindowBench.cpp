@@ -1,10 +1,12 @@
 // The main window's costs: opening a full log into the title list against the log index's own
 // load and scan of the same file, and the program's start-up against a bare main window.
 
-#include "log/LogIndex.h"
-#include "platform/Boxes.h"
-#include "platform/FileDialog.h"
-#include "ui/Main/Main.h"
+#include "LogIndex.h"
+#include "Boxes.h"
+#include "FileDialog.h"
+#include "MainWindow.h"
+
+#include "ChildWidgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,10 +18,12 @@
 #include <benchmark/benchmark.h>
 #include <optional>
 
+using kesto::testing::child;
+
 namespace {
 
 // 11999 lines holding 799 titles of the common kinds, with Japanese bodies between them.
-const QString& FullLogPath() {
+const QString& fullLogPath() {
     static QTemporaryDir folder;
     static const QString path = [] {
         const QString file = folder.filePath(QStringLiteral("FULL.LOG"));
@@ -59,47 +63,47 @@ const QString& FullLogPath() {
 
 class SilentBoxes : public kesto::Boxes {
 public:
-    bool Confirm(QWidget*, const QString&) override { return true; }
-    void Notice(QWidget*, const QString&) override { ++Shown; }
-    void Error(QWidget*, const QString&) override { ++Shown; }
-    int Shown = 0;
+    bool confirm(QWidget*, const QString&) override { return true; }
+    void notice(QWidget*, const QString&) override { ++shown; }
+    void error(QWidget*, const QString&) override { ++shown; }
+    int shown = 0;
 };
 
-void OpenFullLog(benchmark::State& state) {
-    const QString path = FullLogPath();
+void openFullLog(benchmark::State& state) {
+    const QString path = fullLogPath();
     SilentBoxes boxes;
-    kesto::SetBoxes(&boxes);
-    kesto::FileDialog::SetRunner([&path](QFileDialog&) { return std::optional<QString>(path); });
-    TMainForm form;
+    kesto::setBoxes(&boxes);
+    kesto::FileDialog::setRunner([&path](QFileDialog&) { return std::optional<QString>(path); });
+    MainWindow form;
     for (auto _ : state) {
-        form.FileOpen();
-        benchmark::DoNotOptimize(form.ListBox1->count());
+        form.openLog();
+        benchmark::DoNotOptimize(child<QListWidget>(form, "titleList")->count());
     }
-    kesto::FileDialog::SetRunner({});
-    kesto::SetBoxes(nullptr);
-    if (form.ListBox1->count() != 799 || boxes.Shown != 0)
+    kesto::FileDialog::setRunner({});
+    kesto::setBoxes(nullptr);
+    if (child<QListWidget>(form, "titleList")->count() != 799 || boxes.shown != 0)
         state.SkipWithError("the full log did not open to 799 titles");
 }
-BENCHMARK(OpenFullLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(openFullLog)->Unit(benchmark::kMillisecond);
 
-void CoreLoadAndScan(benchmark::State& state) {
-    const std::string path = QFile::encodeName(FullLogPath()).toStdString();
+void coreLoadAndScan(benchmark::State& state) {
+    const std::string path = QFile::encodeName(fullLogPath()).toStdString();
     kesto::LogStore store;
     const kesto::IndexCallbacks callbacks{[](std::string_view) {}, [](std::string_view) {}};
     std::int16_t count = 0;
     for (auto _ : state) {
-        kesto::ClearTitleTable(store);
-        kesto::ReadLog(store, path, callbacks);
-        count = kesto::ScanTitles(store, callbacks);
+        kesto::clearTitleTable(store);
+        kesto::readLog(store, path, callbacks);
+        count = kesto::scanTitles(store, callbacks);
         benchmark::DoNotOptimize(count);
     }
-    if (count != 799 || store.LineEnd != 12000)
+    if (count != 799 || store.lineEnd != 12000)
         state.SkipWithError("the full log is not 11999 lines with 799 titles");
 }
-BENCHMARK(CoreLoadAndScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(coreLoadAndScan)->Unit(benchmark::kMillisecond);
 
 // Each probe starts, shows its window and ends as soon as the window has been painted.
-void StartProbe(benchmark::State& state, const char* name) {
+void startProbe(benchmark::State& state, const char* name) {
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("probes/") + name);
     if (!QFile::exists(program)) {
@@ -120,17 +124,17 @@ void StartProbe(benchmark::State& state, const char* name) {
     }
 }
 
-void StartupKesto(benchmark::State& state) {
-    StartProbe(state, "kesto_startup_probe");
+void startupKesto(benchmark::State& state) {
+    startProbe(state, "kesto_startup_probe");
 }
-void StartupBareMainWindow(benchmark::State& state) {
-    StartProbe(state, "bare_startup_probe");
+void startupBareMainWindow(benchmark::State& state) {
+    startProbe(state, "bare_startup_probe");
 }
-void StartupBareMainWindowWithText(benchmark::State& state) {
-    StartProbe(state, "bare_text_startup_probe");
+void startupBareMainWindowWithText(benchmark::State& state) {
+    startProbe(state, "bare_text_startup_probe");
 }
-BENCHMARK(StartupKesto)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(StartupBareMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(StartupBareMainWindowWithText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startupKesto)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startupBareMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startupBareMainWindowWithText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,8 +1,8 @@
-// Arbitrary bytes as a log file: ReadLog, ScanTitles and TitleExtent of every listed title,
+// Arbitrary bytes as a log file: readLog, scanTitles and titleExtent of every listed title,
 // with the store's invariants checked and the lines compared with a plain reference cutter.
 
-#include "log/LogIndex.h"
-#include "log/LogReading.h"
+#include "LogIndex.h"
+#include "LogReading.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,7 @@
 
 namespace {
 
-void Check(bool condition, const char* what) {
+void check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
@@ -22,7 +22,7 @@ void Check(bool condition, const char* what) {
 }
 
 // The line rules written as plainly as possible, byte by byte.
-std::vector<std::string> ReferenceLines(const unsigned char* data, std::size_t size) {
+std::vector<std::string> referenceLines(const unsigned char* data, std::size_t size) {
     std::vector<std::string> lines;
     std::string line;
     bool started = false;
@@ -46,29 +46,29 @@ std::vector<std::string> ReferenceLines(const unsigned char* data, std::size_t s
     return lines;
 }
 
-// One file for every input, reopened by its name so that ReadLog opens it as a user would.
+// One file for every input, reopened by its name so that readLog opens it as a user would.
 struct InputFile {
-    InputFile() : Fd(memfd_create("kesto-fuzz-log", MFD_CLOEXEC)) {
-        Check(Fd >= 0, "memfd_create");
-        Path = "/proc/self/fd/" + std::to_string(Fd);
+    InputFile() : fd(memfd_create("kesto-fuzz-log", MFD_CLOEXEC)) {
+        check(fd >= 0, "memfd_create");
+        path = "/proc/self/fd/" + std::to_string(fd);
     }
-    void Fill(const std::uint8_t* data, std::size_t size) const {
-        Check(ftruncate(Fd, 0) == 0, "ftruncate");
+    void fill(const std::uint8_t* data, std::size_t size) const {
+        check(ftruncate(fd, 0) == 0, "ftruncate");
         std::size_t done = 0;
         while (done < size) {
-            const ssize_t wrote = pwrite(Fd, data + done, size - done, static_cast<off_t>(done));
-            Check(wrote > 0, "pwrite");
+            const ssize_t wrote = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+            check(wrote > 0, "pwrite");
             done += static_cast<std::size_t>(wrote);
         }
     }
-    int Fd;
-    std::string Path;
+    int fd;
+    std::string path;
 };
 
-std::vector<std::string> Stored(const kesto::LogStore& store) {
+std::vector<std::string> stored(const kesto::LogStore& store) {
     std::vector<std::string> lines;
-    for (int k = 1; k < store.LineEnd; ++k)
-        lines.emplace_back(kesto::LineText(store, k));
+    for (int k = 1; k < store.lineEnd; ++k)
+        lines.emplace_back(kesto::lineText(store, k));
     return lines;
 }
 
@@ -76,7 +76,7 @@ std::vector<std::string> Stored(const kesto::LogStore& store) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const InputFile file;
-    file.Fill(data, size);
+    file.fill(data, size);
 
     std::vector<std::string> titles;
     std::vector<std::string> notices;
@@ -85,54 +85,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [&](std::string_view notice) { notices.emplace_back(notice); }};
 
     kesto::LogStore store;
-    kesto::ClearTitleTable(store);
-    kesto::ReadLog(store, file.Path, callbacks);
-    Check(store.LineEnd >= 1 && store.LineEnd <= kesto::LineSlots, "LineEnd <= 12000");
-    Check(store.NextLine == store.LineEnd && store.LogLoaded == 1, "finished load");
-    Check(notices.empty(), "no notice while loading");
-    const std::vector<std::string> lines = Stored(store);
-    Check(lines == ReferenceLines(data, size), "lines as the reference cuts them");
+    kesto::clearTitleTable(store);
+    kesto::readLog(store, file.path, callbacks);
+    check(store.lineEnd >= 1 && store.lineEnd <= kesto::LineSlots, "lineEnd <= 12000");
+    check(store.nextLine == store.lineEnd && store.logLoaded == 1, "finished load");
+    check(notices.empty(), "no notice while loading");
+    const std::vector<std::string> lines = stored(store);
+    check(lines == referenceLines(data, size), "lines as the reference cuts them");
 
     // Small reads put block boundaries between every CR and LF somewhere.
     const std::size_t piece = 1 + size % 13;
     kesto::LogStore pieces;
-    kesto::ReadLog(pieces, file.Path, callbacks, [piece](int fd, void* buffer, std::size_t count) {
+    kesto::readLog(pieces, file.path, callbacks, [piece](int fd, void* buffer, std::size_t count) {
         return read(fd, buffer, std::min(count, piece));
     });
-    Check(Stored(pieces) == lines, "same lines when read in small pieces");
+    check(stored(pieces) == lines, "same lines when read in small pieces");
 
-    const std::int16_t count = kesto::ScanTitles(store, callbacks);
+    const std::int16_t count = kesto::scanTitles(store, callbacks);
     const int listed = std::min<int>(count, kesto::MaxListedTitles);
-    Check(count >= 0 && count < store.LineEnd, "count within the log");
-    Check(static_cast<int>(titles.size()) == listed, "one entry per listed title");
-    Check(static_cast<int>(notices.size()) == std::max(0, count - kesto::MaxListedTitles),
+    check(count >= 0 && count < store.lineEnd, "count within the log");
+    check(static_cast<int>(titles.size()) == listed, "one entry per listed title");
+    check(static_cast<int>(notices.size()) == std::max(0, count - kesto::MaxListedTitles),
           "one notice per title from the 800th on");
-    Check(std::all_of(titles.begin(), titles.end(),
+    check(std::all_of(titles.begin(), titles.end(),
                       [](const std::string& t) { return t.size() <= kesto::MaxLineBytes; }),
           "display texts fit a line");
-    Check((store.LogLoaded == 1) == (count > 0), "LogLoaded says whether titles were found");
+    check((store.logLoaded == 1) == (count > 0), "logLoaded says whether titles were found");
 
     const int stored = std::min<int>(count, kesto::TitleSlots);
     for (int n = 1; n <= kesto::TitleSlots; ++n) {
-        const std::int16_t line = store.TitleTable[static_cast<std::size_t>(n)];
+        const std::int16_t line = store.titleTable[static_cast<std::size_t>(n)];
         if (n > stored) {
-            Check(line == 0, "empty slots after the titles");
+            check(line == 0, "empty slots after the titles");
             continue;
         }
-        Check(line >= 1 && line < store.LineEnd, "title inside the log");
-        Check(n == 1 || line > store.TitleTable[static_cast<std::size_t>(n - 1)],
+        check(line >= 1 && line < store.lineEnd, "title inside the log");
+        check(n == 1 || line > store.titleTable[static_cast<std::size_t>(n - 1)],
               "title lines strictly increasing");
     }
     for (int n = 1; n <= listed; ++n) {
-        const kesto::LineRange range = kesto::TitleExtent(store, static_cast<std::int16_t>(n));
-        Check(range.First == store.TitleTable[static_cast<std::size_t>(n)],
+        const kesto::LineRange range = kesto::titleExtent(store, static_cast<std::int16_t>(n));
+        check(range.first == store.titleTable[static_cast<std::size_t>(n)],
               "extent starts at its title");
-        Check(range.First <= range.Last && range.Last < store.LineEnd, "extent inside the log");
+        check(range.first <= range.last && range.last < store.lineEnd, "extent inside the log");
         if (n < stored)
-            Check(range.Last + 1 == store.TitleTable[static_cast<std::size_t>(n + 1)],
+            check(range.last + 1 == store.titleTable[static_cast<std::size_t>(n + 1)],
                   "extent ends before the next title");
     }
-    const kesto::LineRange past = kesto::TitleExtent(store, static_cast<std::int16_t>(listed + 1));
-    Check(past.First > past.Last, "no lines for a number past the list");
+    const kesto::LineRange past = kesto::titleExtent(store, static_cast<std::int16_t>(listed + 1));
+    check(past.first > past.last, "no lines for a number past the list");
     return 0;
 }

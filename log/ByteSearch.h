@@ -11,7 +11,7 @@
 namespace kesto {
 
 // How often a byte turns up in Japanese session logs, roughly; lower is rarer.
-constexpr int Commonness(unsigned char byte) {
+constexpr int commonness(unsigned char byte) {
     if (byte == 0x20 || (byte >= 0x81 && byte <= 0x83))
         return 6; // the blank; lead bytes of full-width symbols, hiragana and katakana
     if (byte == 0x40)
@@ -26,17 +26,18 @@ constexpr int Commonness(unsigned char byte) {
 }
 
 struct Literal {
-    constexpr explicit Literal(std::string_view bytes) : Bytes(bytes), Anchor(RarestByte(bytes)) {}
+    constexpr explicit Literal(std::string_view literalBytes)
+        : bytes(literalBytes), anchor(rarestByte(literalBytes)) {}
 
-    std::string_view Bytes;
-    std::size_t Anchor; // offset of the byte that memchr skips to
+    std::string_view bytes;
+    std::size_t anchor; // offset of the byte that memchr skips to
 
 private:
-    static constexpr std::size_t RarestByte(std::string_view bytes) {
+    static constexpr std::size_t rarestByte(std::string_view bytes) {
         std::size_t best = 0;
         for (std::size_t i = 1; i < bytes.size(); ++i)
-            if (Commonness(static_cast<unsigned char>(bytes[i])) <
-                Commonness(static_cast<unsigned char>(bytes[best])))
+            if (commonness(static_cast<unsigned char>(bytes[i])) <
+                commonness(static_cast<unsigned char>(bytes[best])))
                 best = i;
         return best;
     }
@@ -45,20 +46,20 @@ private:
 // Offset of the first place in the text where `matches` accepts a start for the literal's
 // length, trying only the starts whose anchor byte is right; npos when there is none.
 template <typename Matches>
-std::size_t FindAnchored(std::string_view text, const Literal& literal, Matches matches) {
-    const std::size_t length = literal.Bytes.size();
+std::size_t findAnchored(std::string_view text, const Literal& literal, Matches matches) {
+    const std::size_t length = literal.bytes.size();
     if (text.size() < length)
         return std::string_view::npos;
-    const char anchorByte = literal.Bytes[literal.Anchor];
+    const char anchorByte = literal.bytes[literal.anchor];
     const char* const begin = text.data();
-    // Anchor positions run from Anchor to the last one that leaves room for the rest.
-    const char* next = begin + literal.Anchor;
-    const char* const end = begin + (text.size() - length) + literal.Anchor + 1;
+    // anchor positions run from anchor to the last one that leaves room for the rest.
+    const char* next = begin + literal.anchor;
+    const char* const end = begin + (text.size() - length) + literal.anchor + 1;
     while (next < end) {
         const void* hit = std::memchr(next, anchorByte, static_cast<std::size_t>(end - next));
         if (!hit)
             return std::string_view::npos;
-        const char* start = static_cast<const char*>(hit) - literal.Anchor;
+        const char* start = static_cast<const char*>(hit) - literal.anchor;
         if (matches(start))
             return static_cast<std::size_t>(start - begin);
         next = static_cast<const char*>(hit) + 1;
@@ -67,42 +68,42 @@ std::size_t FindAnchored(std::string_view text, const Literal& literal, Matches 
 }
 
 // Offset of the first occurrence of the literal in the text, or npos.
-inline std::size_t Find(std::string_view text, const Literal& literal) {
-    return FindAnchored(text, literal, [&literal](const char* start) {
-        return std::memcmp(start, literal.Bytes.data(), literal.Bytes.size()) == 0;
+inline std::size_t find(std::string_view text, const Literal& literal) {
+    return findAnchored(text, literal, [&literal](const char* start) {
+        return std::memcmp(start, literal.bytes.data(), literal.bytes.size()) == 0;
     });
 }
 
-inline bool Contains(std::string_view text, const Literal& literal) {
-    return Find(text, literal) != std::string_view::npos;
+inline bool contains(std::string_view text, const Literal& literal) {
+    return find(text, literal) != std::string_view::npos;
 }
 
 // Either literal occurs. For two literals of one length with the same anchor byte at the same
 // place, one pass of memchr serves both.
-inline bool ContainsEither(std::string_view text, const Literal& first, const Literal& second) {
-    if (first.Bytes.size() != second.Bytes.size() || first.Anchor != second.Anchor ||
-        first.Bytes[first.Anchor] != second.Bytes[second.Anchor])
-        return Contains(text, first) || Contains(text, second);
-    const std::size_t length = first.Bytes.size();
-    return FindAnchored(text, first, [&](const char* start) {
-               return std::memcmp(start, first.Bytes.data(), length) == 0 ||
-                      std::memcmp(start, second.Bytes.data(), length) == 0;
+inline bool containsEither(std::string_view text, const Literal& first, const Literal& second) {
+    if (first.bytes.size() != second.bytes.size() || first.anchor != second.anchor ||
+        first.bytes[first.anchor] != second.bytes[second.anchor])
+        return contains(text, first) || contains(text, second);
+    const std::size_t length = first.bytes.size();
+    return findAnchored(text, first, [&](const char* start) {
+               return std::memcmp(start, first.bytes.data(), length) == 0 ||
+                      std::memcmp(start, second.bytes.data(), length) == 0;
            }) != std::string_view::npos;
 }
 
 // The literal is at 1-based position `position`: its first occurrence begins there.
-inline bool IsAt(std::string_view text, const Literal& literal, std::size_t position) {
+inline bool isAt(std::string_view text, const Literal& literal, std::size_t position) {
     const std::size_t offset = position - 1;
-    const std::size_t length = literal.Bytes.size();
-    if (text.size() < offset + length || text.compare(offset, length, literal.Bytes) != 0)
+    const std::size_t length = literal.bytes.size();
+    if (text.size() < offset + length || text.compare(offset, length, literal.bytes) != 0)
         return false;
     // An earlier occurrence would start before offset and so end before offset + length - 1.
     return offset == 0 ||
-           Find(text.substr(0, offset + length - 1), literal) == std::string_view::npos;
+           find(text.substr(0, offset + length - 1), literal) == std::string_view::npos;
 }
 
-inline bool StartsWith(std::string_view text, const Literal& literal) {
-    return text.starts_with(literal.Bytes);
+inline bool startsWith(std::string_view text, const Literal& literal) {
+    return text.starts_with(literal.bytes);
 }
 
 } // namespace kesto

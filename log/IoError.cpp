@@ -8,7 +8,7 @@ namespace {
 
 constexpr int NotMapped = -1;
 
-int MappedCode(int errnoValue) {
+int mappedCode(int errnoValue) {
     switch (errnoValue) {
     case ENOENT:
         return 2;
@@ -35,18 +35,18 @@ int MappedCode(int errnoValue) {
     }
 }
 
-std::string GenericText(int code) {
+std::string genericText(int code) {
     return "I/O エラー (" + std::to_string(code) + ")";
 }
 
 } // namespace
 
-int IoCodeFromErrno(int errnoValue) {
-    const int code = MappedCode(errnoValue);
+int ioCodeFromErrno(int errnoValue) {
+    const int code = mappedCode(errnoValue);
     return code == NotMapped ? errnoValue : code;
 }
 
-std::string IoErrorText(int code) {
+std::string ioErrorText(int code) {
     switch (code) {
     case 2:
         return "ファイルが見つかりません";
@@ -65,18 +65,18 @@ std::string IoErrorText(int code) {
     case 106:
         return "入力値が数値ではありません";
     default:
-        return GenericText(code);
+        return genericText(code);
     }
 }
 
-IoError::IoError(int code) : IoError(code, IoErrorText(code)) {}
+IoError::IoError(int code) : IoError(code, ioErrorText(code)) {}
 
-IoError::IoError(int code, const std::string& text) : std::runtime_error(text), ErrorCode(code) {}
+IoError::IoError(int code, const std::string& text) : std::runtime_error(text), m_errorCode(code) {}
 
-IoError IoError::FromErrno(int errnoValue) {
-    const int code = MappedCode(errnoValue);
+IoError IoError::fromErrno(int errnoValue) {
+    const int code = mappedCode(errnoValue);
     if (code == NotMapped)
-        return IoError(errnoValue, GenericText(errnoValue));
+        return IoError(errnoValue, genericText(errnoValue));
     return IoError(code);
 }
 

@@ -7,22 +7,22 @@
 namespace kesto {
 
 // The program's I/O error code for an errno value (2, 3, 4, 5, 15, 101, or the errno itself).
-int IoCodeFromErrno(int errnoValue);
+int ioCodeFromErrno(int errnoValue);
 // The UTF-8 message text for an I/O error code: "ファイルが見つかりません" for 2, ...,
 // and "I/O エラー (%d)" for a code without a text of its own.
-std::string IoErrorText(int code);
+std::string ioErrorText(int code);
 
 class IoError : public std::runtime_error {
 public:
     explicit IoError(int code);
     // An errno value without a code of its own reads "I/O エラー (errno)", even when that number
     // happens to be one of the program's codes (EIO is 5, which is not "access denied").
-    static IoError FromErrno(int errnoValue);
-    int Code() const noexcept { return ErrorCode; }
+    static IoError fromErrno(int errnoValue);
+    int code() const noexcept { return m_errorCode; }
 
 private:
     IoError(int code, const std::string& text);
-    int ErrorCode;
+    int m_errorCode;
 };
 
 } // namespace kesto

@@ -1,5 +1,5 @@
 #pragma once
-// ReadLog with its source of bytes made explicit, so that tests can make a read fail part way
+// readLog with its source of bytes made explicit, so that tests can make a read fail part way
 // or hand the bytes over in small pieces.
 
 #include "LogIndex.h"
@@ -13,7 +13,7 @@ namespace kesto {
 // Behaves like read(2): the number of bytes read, 0 at the end, or -1 with errno set.
 using ReadBytes = std::function<ssize_t(int fd, void* buffer, std::size_t count)>;
 
-void ReadLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks,
+void readLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks,
              const ReadBytes& readBytes);
 
 } // namespace kesto

@@ -10,54 +10,55 @@ namespace {
 
 class ArenaAllocator final : public LineAllocator {
 public:
-    unsigned char* Allocate() override {
-        if (!Arena) {
-            Arena.reset(new (std::nothrow) unsigned char[ArenaBytes]);
-            if (!Arena)
+    unsigned char* allocate() override {
+        if (!m_arena) {
+            m_arena.reset(new (std::nothrow) unsigned char[ArenaBytes]);
+            if (!m_arena)
                 return nullptr;
-            Used = 0;
+            m_used = 0;
         }
-        if (Used == LineSlots)
+        if (m_used == LineSlots)
             return nullptr;
-        return Arena.get() + static_cast<std::size_t>(Used++) * LineBufferSize;
+        return m_arena.get() + static_cast<std::size_t>(m_used++) * LineBufferSize;
     }
 
-    void ReleaseAll() override {
-        Arena.reset();
-        Used = 0;
+    void releaseAll() override {
+        m_arena.reset();
+        m_used = 0;
     }
 
 private:
     static constexpr std::size_t ArenaBytes = std::size_t{LineSlots} * LineBufferSize;
-    std::unique_ptr<unsigned char[]> Arena;
-    int Used = 0;
+    std::unique_ptr<unsigned char[]> m_arena;
+    int m_used = 0;
 };
 
 } // namespace
 
-std::unique_ptr<LineAllocator> MakeArenaAllocator() {
+std::unique_ptr<LineAllocator> makeArenaAllocator() {
     return std::make_unique<ArenaAllocator>();
 }
 
-LogStore::LogStore() : LogStore(MakeArenaAllocator()) {}
+LogStore::LogStore() : LogStore(makeArenaAllocator()) {}
 
-LogStore::LogStore(std::unique_ptr<LineAllocator> allocator) : Allocator(std::move(allocator)) {}
+LogStore::LogStore(std::unique_ptr<LineAllocator> lineAllocator)
+    : allocator(std::move(lineAllocator)) {}
 
 LogStore::~LogStore() = default;
 
-void ClearTitleTable(LogStore& store) {
-    store.TitleTable.fill(0);
+void clearTitleTable(LogStore& store) {
+    store.titleTable.fill(0);
 }
 
 // After the release the store holds an empty log, so nothing can reach a freed buffer.
-void ReleaseLines(LogStore& store) {
-    if (store.Allocator)
-        store.Allocator->ReleaseAll();
-    store.LogLines.fill(nullptr);
-    store.TitleTable.fill(0);
-    store.NextLine = 1;
-    store.LineEnd = 1;
-    store.LogLoaded = 0;
+void releaseLines(LogStore& store) {
+    if (store.allocator)
+        store.allocator->releaseAll();
+    store.logLines.fill(nullptr);
+    store.titleTable.fill(0);
+    store.nextLine = 1;
+    store.lineEnd = 1;
+    store.logLoaded = 0;
 }
 
 } // namespace kesto

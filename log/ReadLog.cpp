@@ -22,19 +22,19 @@ const std::string_view OutOfMemoryNotice = "メモリ確保に失敗しました
 
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : Fd(fd) {}
-    ~Descriptor() { ::close(Fd); }
+    explicit Descriptor(int descriptor) : m_fd(descriptor) {}
+    ~Descriptor() { ::close(m_fd); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return Fd; }
+    int get() const { return m_fd; }
 
 private:
-    int Fd;
+    int m_fd;
 };
 
 // Opens without ever blocking and refuses anything but a regular file: a FIFO would wait for
 // a writer and a device such as /dev/zero never ends.
-int OpenRegularFile(const std::string& path) {
+int openRegularFile(const std::string& path) {
     if (path.find('\0') != std::string::npos)
         throw IoError(3); // the system would silently open a shorter name
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -44,20 +44,20 @@ int OpenRegularFile(const std::string& path) {
         struct stat status {};
         if (openErrno == ENXIO && ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode))
             throw IoError(5);
-        throw IoError::FromErrno(openErrno);
+        throw IoError::fromErrno(openErrno);
     }
     return fd;
 }
 
-void RequireRegularFile(int fd) {
+void requireRegularFile(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0)
-        throw IoError::FromErrno(errno);
+        throw IoError::fromErrno(errno);
     if (!S_ISREG(status.st_mode))
         throw IoError(5);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
-        throw IoError::FromErrno(errno);
+        throw IoError::fromErrno(errno);
 }
 
 // Cuts the file's bytes into lines and stores them from slot 1 on. A line ends at CR, and an
@@ -65,24 +65,24 @@ void RequireRegularFile(int fd) {
 //
 // When no buffer can be had for a line, that line is dropped and the notice shown, once per
 // load however many lines fail; reading goes on, and every later line asks for a buffer
-// again, so a slot is only ever filled with its own buffer and NextLine stays one past the
+// again, so a slot is only ever filled with its own buffer and nextLine stays one past the
 // last filled slot.
 class LineCutter {
 public:
     LineCutter(LogStore& store, const IndexCallbacks& callbacks)
-        : Store(store), Callbacks(callbacks) {}
+        : m_store(store), m_callbacks(callbacks) {}
 
     // Takes the next block of the file; false once nothing after it can change the store.
-    bool Feed(const char* data, std::size_t size) {
+    bool feed(const char* data, std::size_t size) {
         const char* next = data;
         const char* end = data + size;
         const auto* ctrlZ = static_cast<const char*>(std::memchr(data, CtrlZ, size));
         if (ctrlZ)
             end = ctrlZ;
-        if (AfterCr && next < end) {
+        if (m_afterCr && next < end) {
             if (*next == Lf)
                 ++next;
-            AfterCr = false;
+            m_afterCr = false;
         }
         while (next < end) {
             const auto* cr = static_cast<const char*>(
@@ -91,109 +91,109 @@ public:
                 Append(next, end);
                 break;
             }
-            if (PendingLength == 0) {
-                StoreLine(next, static_cast<std::size_t>(cr - next));
+            if (m_pendingLength == 0) {
+                storeLine(next, static_cast<std::size_t>(cr - next));
             } else {
                 Append(next, cr);
-                StoreLine(Pending, PendingLength);
-                PendingLength = 0;
+                storeLine(m_pending, m_pendingLength);
+                m_pendingLength = 0;
             }
-            if (IsFull())
+            if (isFull())
                 return false;
             next = cr + 1;
             if (next == end)
-                AfterCr = true;
+                m_afterCr = true;
             else if (*next == Lf)
                 ++next;
         }
         if (ctrlZ) {
-            Finish();
+            finish();
             return false;
         }
         return true;
     }
 
     // The end of the file ends the last line, which needs no line end of its own.
-    void Finish() {
-        if (PendingLength > 0)
-            StoreLine(Pending, PendingLength);
-        PendingLength = 0;
+    void finish() {
+        if (m_pendingLength > 0)
+            storeLine(m_pending, m_pendingLength);
+        m_pendingLength = 0;
     }
 
 private:
-    bool IsFull() const { return Store.NextLine >= LineSlots; }
+    bool isFull() const { return m_store.nextLine >= LineSlots; }
 
     // Keeps the first bytes of a line that runs on into the next block; the part of a line
-    // beyond 255 bytes is skipped. Any byte seen makes PendingLength positive.
+    // beyond 255 bytes is skipped. Any byte seen makes pendingLength positive.
     void Append(const char* from, const char* to) {
-        const std::size_t room = MaxLineBytes - PendingLength;
+        const std::size_t room = MaxLineBytes - m_pendingLength;
         const std::size_t count = std::min(room, static_cast<std::size_t>(to - from));
-        std::memcpy(Pending + PendingLength, from, count);
-        PendingLength += count;
+        std::memcpy(m_pending + m_pendingLength, from, count);
+        m_pendingLength += count;
     }
 
     // `bytes` may be read for MaxLineBytes bytes, whatever the length: a copy of fixed size
     // compiles to a few vector moves, where one of varying size becomes a slow string move.
-    void StoreLine(const char* bytes, std::size_t length) {
-        if (IsFull())
+    void storeLine(const char* bytes, std::size_t length) {
+        if (isFull())
             return;
         length = std::min<std::size_t>(length, MaxLineBytes);
-        unsigned char*& slot = Store.LogLines[static_cast<std::size_t>(Store.NextLine)];
+        unsigned char*& slot = m_store.logLines[static_cast<std::size_t>(m_store.nextLine)];
         unsigned char* buffer = slot;
-        if (!buffer && Store.Allocator)
-            buffer = Store.Allocator->Allocate();
+        if (!buffer && m_store.allocator)
+            buffer = m_store.allocator->allocate();
         if (!buffer) {
-            if (!NoticeShown && Callbacks.ShowNotice) {
-                NoticeShown = true;
-                Callbacks.ShowNotice(OutOfMemoryNotice);
+            if (!m_noticeShown && m_callbacks.showNotice) {
+                m_noticeShown = true;
+                m_callbacks.showNotice(OutOfMemoryNotice);
             }
             return;
         }
         buffer[0] = static_cast<unsigned char>(length);
         std::memcpy(buffer + 1, bytes, MaxLineBytes);
         slot = buffer;
-        ++Store.NextLine;
+        ++m_store.nextLine;
     }
 
-    LogStore& Store;
-    const IndexCallbacks& Callbacks;
-    char Pending[MaxLineBytes] = {};
-    std::size_t PendingLength = 0;
-    bool AfterCr = false; // the last block ended with a CR, so an LF may start this one
-    bool NoticeShown = false;
+    LogStore& m_store;
+    const IndexCallbacks& m_callbacks;
+    char m_pending[MaxLineBytes] = {};
+    std::size_t m_pendingLength = 0;
+    bool m_afterCr = false; // the last block ended with a CR, so an LF may start this one
+    bool m_noticeShown = false;
 };
 
 } // namespace
 
-void ReadLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks,
+void readLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks,
              const ReadBytes& readBytes) {
-    Descriptor file(OpenRegularFile(path));
-    RequireRegularFile(file.Get());
+    Descriptor file(openRegularFile(path));
+    requireRegularFile(file.get());
     // Zeroed slack after the block lets a line near its end be copied at full size.
     const auto block = std::make_unique<char[]>(BlockSize + MaxLineBytes);
 
-    store.NextLine = 1;
+    store.nextLine = 1;
     LineCutter cutter(store, callbacks);
     for (;;) {
-        const ssize_t got = readBytes(file.Get(), block.get(), BlockSize);
+        const ssize_t got = readBytes(file.get(), block.get(), BlockSize);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            throw IoError::FromErrno(errno);
+            throw IoError::fromErrno(errno);
         }
         if (got == 0) {
-            cutter.Finish();
+            cutter.finish();
             break;
         }
-        if (!cutter.Feed(block.get(), static_cast<std::size_t>(got)))
+        if (!cutter.feed(block.get(), static_cast<std::size_t>(got)))
             break;
     }
-    store.LogLoaded = 1;
-    store.LineEnd = store.NextLine;
+    store.logLoaded = 1;
+    store.lineEnd = store.nextLine;
 }
 
-void ReadLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks) {
-    ReadLog(store, path, callbacks,
+void readLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks) {
+    readLog(store, path, callbacks,
             [](int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); });
 }
 

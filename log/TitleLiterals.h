@@ -32,19 +32,19 @@ inline constexpr Literal NewsToday{
     "\x8D\xA1\x89\xF1\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9"sv}; // "今回のお知らせ"
 
 // Byte n (1-based) of the line, when the line has that many bytes.
-inline bool ByteIs(std::string_view line, std::size_t n, char value) {
+inline bool byteIs(std::string_view line, std::size_t n, char value) {
     return line.size() >= n && line[n - 1] == value;
 }
 
-inline bool IsDigit(std::string_view line, std::size_t n) {
+inline bool isDigit(std::string_view line, std::size_t n) {
     return line.size() >= n && line[n - 1] >= '0' && line[n - 1] <= '9';
 }
 
 // "#", a digit, and "/" as byte 3, 4, 5 or 6.
-inline bool HasNumberedPattern(std::string_view line) {
-    return ByteIs(line, 1, '#') && IsDigit(line, 2) &&
-           (ByteIs(line, 3, '/') || ByteIs(line, 4, '/') || ByteIs(line, 5, '/') ||
-            ByteIs(line, 6, '/'));
+inline bool hasNumberedPattern(std::string_view line) {
+    return byteIs(line, 1, '#') && isDigit(line, 2) &&
+           (byteIs(line, 3, '/') || byteIs(line, 4, '/') || byteIs(line, 5, '/') ||
+            byteIs(line, 6, '/'));
 }
 
 } // namespace kesto::literals

@@ -17,95 +17,96 @@ enum class Verdict : unsigned char {
 // A line, and whether it holds a ")": the join rule needs one inside ")=J " and the
 // parenthesis rule needs one outright, so a single memchr settles both for most lines.
 struct Line {
-    explicit Line(std::string_view text) : Text(text), HasCloseParen(Contains(text, CloseParen)) {}
-    std::string_view Text;
-    bool HasCloseParen;
+    explicit Line(std::string_view lineText)
+        : text(lineText), hasCloseParen(contains(lineText, CloseParen)) {}
+    std::string_view text;
+    bool hasCloseParen;
 };
 
-constexpr Verdict TitleIf(bool condition) {
+constexpr Verdict titleIf(bool condition) {
     return condition ? Verdict::Title : Verdict::GoOn;
 }
 
-Verdict NumberedTitle(const Line& line, std::int16_t) {
-    return HasNumberedPattern(line.Text) ? Verdict::Numbered : Verdict::GoOn;
+Verdict numberedTitle(const Line& line, std::int16_t) {
+    return hasNumberedPattern(line.text) ? Verdict::Numbered : Verdict::GoOn;
 }
 
 // "PCVAN" from byte 2 can only be its first occurrence, since byte 2 is then "P" and not "C".
-Verdict PcvanLine(const Line& line, std::int16_t) {
-    if (line.Text.size() < 6 || line.Text.compare(1, 5, Pcvan.Bytes) != 0)
+Verdict pcvanLine(const Line& line, std::int16_t) {
+    if (line.text.size() < 6 || line.text.compare(1, 5, Pcvan.bytes) != 0)
         return Verdict::GoOn;
-    return line.Text.size() == 6 ? Verdict::Title : Verdict::NotTitle;
+    return line.text.size() == 6 ? Verdict::Title : Verdict::NotTitle;
 }
 
-Verdict PcBannerLine(const Line& line, std::int16_t) {
-    return TitleIf(StartsWith(line.Text, PcBanner));
+Verdict pcBannerLine(const Line& line, std::int16_t) {
+    return titleIf(startsWith(line.text, PcBanner));
 }
 
-Verdict JoinLine(const Line& line, std::int16_t) {
-    return TitleIf(line.HasCloseParen && ContainsEither(line.Text, UpperJoin, LowerJoin));
+Verdict joinLine(const Line& line, std::int16_t) {
+    return titleIf(line.hasCloseParen && containsEither(line.text, UpperJoin, LowerJoin));
 }
 
-Verdict LogoutLine(const Line& line, std::int16_t) {
-    return TitleIf(StartsWith(line.Text, LogOut) || Contains(line.Text, ServiceEnds));
+Verdict logoutLine(const Line& line, std::int16_t) {
+    return titleIf(startsWith(line.text, LogOut) || contains(line.text, ServiceEnds));
 }
 
 // Decides only for a line without blanks of either kind; the blanks are looked for first
 // because most lines have one early on.
-Verdict OslLine(const Line& line, std::int16_t) {
-    if (Contains(line.Text, Blank) || Contains(line.Text, WideSpace))
+Verdict oslLine(const Line& line, std::int16_t) {
+    if (contains(line.text, Blank) || contains(line.text, WideSpace))
         return Verdict::GoOn;
-    const std::size_t at = Find(line.Text, Osl);
+    const std::size_t at = find(line.text, Osl);
     if (at == std::string_view::npos)
         return Verdict::GoOn;
-    return at + Osl.Bytes.size() == line.Text.size() ? Verdict::Title : Verdict::NotTitle;
+    return at + Osl.bytes.size() == line.text.size() ? Verdict::Title : Verdict::NotTitle;
 }
 
-Verdict StarsLine(const Line& line, std::int16_t) {
-    return TitleIf(StartsWith(line.Text, Stars));
+Verdict starsLine(const Line& line, std::int16_t) {
+    return titleIf(startsWith(line.text, Stars));
 }
 
-Verdict ParenthesisLine(const Line& line, std::int16_t titleFound) {
-    const std::string_view text = line.Text;
-    return TitleIf(line.HasCloseParen && Contains(text, BlanksParen) &&
-                   !Contains(text, WideGreater) && !StartsWith(text, WideSpace) &&
-                   !Contains(text, Greater) && !ByteIs(text, 1, '>') && !ByteIs(text, 2, ' ') &&
-                   !ByteIs(text, 3, ' ') && titleFound == 0 && !Contains(text, BlackStar));
+Verdict parenthesisLine(const Line& line, std::int16_t titleFound) {
+    const std::string_view text = line.text;
+    return titleIf(line.hasCloseParen && contains(text, BlanksParen) &&
+                   !contains(text, WideGreater) && !startsWith(text, WideSpace) &&
+                   !contains(text, Greater) && !byteIs(text, 1, '>') && !byteIs(text, 2, ' ') &&
+                   !byteIs(text, 3, ' ') && titleFound == 0 && !contains(text, BlackStar));
 }
 
-Verdict SenderLine(const Line& line, std::int16_t) {
-    return TitleIf(Contains(line.Text, Sender));
+Verdict senderLine(const Line& line, std::int16_t) {
+    return titleIf(contains(line.text, Sender));
 }
 
-Verdict NewsLine(const Line& line, std::int16_t) {
-    return TitleIf(StartsWith(line.Text, NewsToday));
+Verdict newsLine(const Line& line, std::int16_t) {
+    return titleIf(startsWith(line.text, NewsToday));
 }
 
 // The first verdict of the rules, tried in the order given, that decides. The rules are
 // template arguments so that the compiler sees through the table and inlines every one.
-template <auto... Rules> Verdict FirstDecision(const Line& line, std::int16_t titleFound) {
+template <auto... rules> Verdict firstDecision(const Line& line, std::int16_t titleFound) {
     Verdict verdict = Verdict::GoOn;
-    (void)(((verdict = Rules(line, titleFound)) == Verdict::GoOn) && ...);
+    (void)(((verdict = rules(line, titleFound)) == Verdict::GoOn) && ...);
     return verdict;
 }
 
 // clang-format off
-constexpr auto Decide = FirstDecision<
-    NumberedTitle,   // "#", a digit, "/" as byte 3..6
-    PcvanLine,       // "PCVAN" at byte 2: a title exactly when nothing follows it
-    PcBannerLine,    // starts with "　＝＝＝ＰＣ"
-    JoinLine,        // contains ")=J " or ")=j "
-    LogoutLine,      // starts with "LOG OUT" or contains "サービスを中止いたします"
-    OslLine,         // blank-free line: a title exactly when its first "ＯＳＬ" ends it
-    StarsLine,       // starts with "＊＊＊＊　"
-    ParenthesisLine, // "  (" and ")" without the exclusions, only while TitleFound is 0
-    SenderLine,      // contains "発信者"
-    NewsLine         // starts with "今回のお知らせ"
+constexpr auto Decide = firstDecision<
+    numberedTitle,   // "#", a digit, "/" as byte 3..6
+    pcvanLine,       // "PCVAN" at byte 2: a title exactly when nothing follows it
+    pcBannerLine,    // starts with "　＝＝＝ＰＣ"
+    joinLine,        // contains ")=J " or ")=j "
+    logoutLine,      // starts with "LOG OUT" or contains "サービスを中止いたします"
+    oslLine,         // blank-free line: a title exactly when its first "ＯＳＬ" ends it
+    starsLine,       // starts with "＊＊＊＊　"
+    parenthesisLine, // "  (" and ")" without the exclusions, only while TitleFound is 0
+    senderLine,      // contains "発信者"
+    newsLine         // starts with "今回のお知らせ"
 >;
 // clang-format on
 
 } // namespace
 
-bool IsTitleLine(std::string_view line, std::int16_t& titleFound) {
+bool isTitleLine(std::string_view line, std::int16_t& titleFound) {
     switch (Decide(Line(line), titleFound)) {
     case Verdict::Title:
         titleFound = 0;

@@ -5,13 +5,15 @@
 //
 // Each shot prepares its window and names its file; add a shot to the table to add a picture.
 
-#include "platform/Boxes.h"
-#include "platform/FileDialog.h"
-#include "ui/Kestoabout/Kestoabout.h"
-#include "ui/Main/Main.h"
-#include "ui/Main/Startup.h"
-#include "ui/Sub_a/Sub_a.h"
-#include "ui/Sub_b/Sub_b.h"
+#include "Boxes.h"
+#include "FileDialog.h"
+#include "aboutBox.h"
+#include "MainWindow.h"
+#include "Startup.h"
+#include "ContentsWindow.h"
+#include "MessageEditor.h"
+
+#include "ChildWidgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,96 +27,98 @@
 #include <optional>
 #include <vector>
 
+using kesto::testing::child;
+
 namespace {
 
 // A box would wait for a click nobody gives: print what it says and answer OK.
 class PrintedBoxes : public kesto::Boxes {
 public:
-    bool Confirm(QWidget*, const QString& text) override {
-        Print("confirm", text);
+    bool confirm(QWidget*, const QString& text) override {
+        print("confirm", text);
         return true;
     }
-    void Notice(QWidget*, const QString& text) override { Print("notice", text); }
-    void Error(QWidget*, const QString& text) override {
-        Print("error", text);
-        ++Errors;
+    void notice(QWidget*, const QString& text) override { print("notice", text); }
+    void error(QWidget*, const QString& text) override {
+        print("error", text);
+        ++errors;
     }
-    int Errors = 0;
+    int errors = 0;
 
 private:
-    static void Print(const char* kind, const QString& text) {
+    static void print(const char* kind, const QString& text) {
         std::fprintf(stderr, "%s: %s\n", kind, qPrintable(text));
     }
 };
 
 struct Shot {
-    QString File;
+    QString file;
     // Brings the window into the state to show and gives it; nullptr when that failed.
-    std::function<QWidget*(const QString& sampleLog)> Prepare;
+    std::function<QWidget*(const QString& sampleLog)> prepare;
 };
 
-QWidget* MainWindowWithSample(const QString& sampleLog) {
-    kesto::FileDialog::SetRunner(
+QWidget* mainWindowWithSample(const QString& sampleLog) {
+    kesto::FileDialog::setRunner(
         [sampleLog](QFileDialog&) { return std::optional<QString>(sampleLog); });
-    MainForm->FileOpen();
-    kesto::FileDialog::SetRunner({});
-    if (MainForm->ListBox1->count() == 0)
+    mainForm->openLog();
+    kesto::FileDialog::setRunner({});
+    if (child<QListWidget>(*mainForm, "titleList")->count() == 0)
         return nullptr;
-    MainForm->ListBox1->setCurrentRow(13);
-    return MainForm;
+    child<QListWidget>(*mainForm, "titleList")->setCurrentRow(13);
+    return mainForm;
 }
 
 // The entry selected in the main window's picture: a numbered message with a Japanese body.
 constexpr std::int16_t ShownEntry = 13;
 
-// Shown without its modal loop, which would wait for the user.
-QWidget* AboutBoxShown(const QString&) {
-    AboutBox->show();
-    return AboutBox;
+// shown without its modal loop, which would wait for the user.
+QWidget* aboutBoxShown(const QString&) {
+    aboutBox->show();
+    return aboutBox;
 }
 
-QWidget* ContentsWindowShown(const QString&) {
-    if (!Form1->FillTitleContents(MainForm->Log, ShownEntry))
+QWidget* contentsWindowShown(const QString&) {
+    if (!form1->fillTitleContents(mainForm->log(), ShownEntry))
         return nullptr;
-    Form1->show();
-    return Form1;
+    form1->show();
+    return form1;
 }
 
-QWidget* MessageEditorShown(const QString&) {
-    Form2->Memo1->setPlainText(QStringLiteral("鈴木さん、こんばんは。\n\n"
+QWidget* messageEditorShown(const QString&) {
+    child<QPlainTextEdit>(*form2, "textArea")->setPlainText(QStringLiteral("鈴木さん、こんばんは。\n\n"
                                               "「好きな詩を一つ」、楽しく読みました。\n"
                                               "冬の夜に読むなら、私は宮沢賢治を選びます。\n\n"
                                               "\t\t\t\t\t\t高橋\n"));
-    Form2->show();
-    return Form2;
+    form2->show();
+    return form2;
 }
 
 const std::vector<Shot> Shots = {
-    {QStringLiteral("main-window.png"), MainWindowWithSample},
-    {QStringLiteral("about-box.png"), AboutBoxShown},
-    {QStringLiteral("contents-window.png"), ContentsWindowShown},
-    {QStringLiteral("message-editor.png"), MessageEditorShown},
+    {QStringLiteral("main-window.png"), mainWindowWithSample},
+    {QStringLiteral("about-box.png"), aboutBoxShown},
+    {QStringLiteral("contents-window.png"), contentsWindowShown},
+    {QStringLiteral("message-editor.png"), messageEditorShown},
 };
 
 // The print dialog answered with a PDF printer.
 class PrintToPdf : public kesto::ContentsDialogs {
 public:
-    explicit PrintToPdf(const QString& path) : Printer(QPrinter::HighResolution) {
-        Printer.setOutputFormat(QPrinter::PdfFormat);
-        Printer.setOutputFileName(path);
+    explicit PrintToPdf(const QString& path) : printer(QPrinter::HighResolution) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
     }
-    QPrinter* ChoosePrinter(TForm1&) override { return &Printer; }
+    QPrinter* choosePrinter(ContentsWindow&) override { return &printer; }
 
 private:
-    QPrinter Printer;
+    QPrinter printer;
 };
 
 // The shown entry printed through the contents window's own print command.
-bool PrintShownEntry(const QString& path) {
+bool printShownEntry(const QString& path) {
     PrintToPdf toPdf(path);
-    kesto::SetContentsDialogs(&toPdf);
-    Form1->SpeedButton4Click();
-    kesto::SetContentsDialogs(nullptr);
+    kesto::setContentsDialogs(&toPdf);
+    form1->printContents();
+    kesto::setContentsDialogs(nullptr);
     return QFileInfo(path).size() > 0;
 }
 
@@ -132,16 +136,16 @@ int main(int argc, char** argv) {
     const QString sampleLog = QDir::current().absoluteFilePath(arguments[2]);
 
     PrintedBoxes boxes;
-    kesto::SetBoxes(&boxes);
-    ConfigureApplication();
-    CreateApplicationWindows();
+    kesto::setBoxes(&boxes);
+    configureApplication();
+    createApplicationWindows();
 
     int failures = 0;
     for (const Shot& shot : Shots) {
-        QWidget* window = shot.Prepare(sampleLog);
+        QWidget* window = shot.prepare(sampleLog);
         QApplication::processEvents();
-        const QString path = output.filePath(shot.File);
-        if (!window || boxes.Errors > 0 || !window->grab().save(path)) {
+        const QString path = output.filePath(shot.file);
+        if (!window || boxes.errors > 0 || !window->grab().save(path)) {
             std::fprintf(stderr, "could not make %s\n", qPrintable(path));
             ++failures;
             continue;
@@ -150,14 +154,14 @@ int main(int argc, char** argv) {
     }
 
     const QString pdf = output.filePath(QStringLiteral("contents-print.pdf"));
-    if (boxes.Errors > 0 || !PrintShownEntry(pdf)) {
+    if (boxes.errors > 0 || !printShownEntry(pdf)) {
         std::fprintf(stderr, "could not print %s\n", qPrintable(pdf));
         ++failures;
     } else {
         std::printf("%s\n", qPrintable(pdf));
     }
 
-    DestroyApplicationWindows();
-    kesto::SetBoxes(nullptr);
+    destroyApplicationWindows();
+    kesto::setBoxes(nullptr);
     return failures == 0 ? 0 : 1;
 }

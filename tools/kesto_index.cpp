@@ -4,9 +4,9 @@
 //   kesto-index [--utf8] LOG       lines, one "title" row per listed title, count
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
 
-#include "log/IoError.h"
-#include "log/LogIndex.h"
-#include "platform/Cp932.h"
+#include "IoError.h"
+#include "LogIndex.h"
+#include "Cp932.h"
 
 #include <cerrno>
 #include <charconv>
@@ -30,22 +30,22 @@ constexpr std::string_view Usage =
 enum class Mode { Bytes, Utf8, Contents };
 
 struct Options {
-    Mode Output = Mode::Bytes;
-    std::string ContentsNumber;
-    std::string Path;
+    Mode output = Mode::Bytes;
+    std::string contentsNumber;
+    std::string path;
 };
 
-std::optional<Options> ParseArguments(const std::vector<std::string_view>& args) {
+std::optional<Options> parseArguments(const std::vector<std::string_view>& args) {
     Options options;
     std::size_t next = 0;
     if (next < args.size() && args[next] == "--utf8") {
-        options.Output = Mode::Utf8;
+        options.output = Mode::Utf8;
         ++next;
     } else if (next < args.size() && args[next] == "--contents") {
-        options.Output = Mode::Contents;
+        options.output = Mode::Contents;
         if (++next == args.size())
             return std::nullopt;
-        options.ContentsNumber = args[next++];
+        options.contentsNumber = args[next++];
     }
     if (next < args.size() && args[next] == "--")
         ++next;
@@ -53,39 +53,39 @@ std::optional<Options> ParseArguments(const std::vector<std::string_view>& args)
         return std::nullopt;
     if (next + 1 != args.size())
         return std::nullopt;
-    options.Path = args[next];
+    options.path = args[next];
     return options;
 }
 
-void WriteTo(std::FILE* stream, std::string_view bytes) {
+void writeTo(std::FILE* stream, std::string_view bytes) {
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
-        throw kesto::IoError::FromErrno(errno);
+        throw kesto::IoError::fromErrno(errno);
 }
 
-void Flush(std::FILE* stream) {
+void flush(std::FILE* stream) {
     if (std::fflush(stream) != 0 || std::ferror(stream))
-        throw kesto::IoError::FromErrno(errno);
+        throw kesto::IoError::fromErrno(errno);
 }
 
-void AppendEscape(std::string& out, unsigned code) {
+void appendEscape(std::string& out, unsigned code) {
     constexpr char Hex[] = "0123456789abcdef";
     out += "\\x";
     out += Hex[(code >> 4) & 0xF];
     out += Hex[code & 0xF];
 }
 
-bool IsEscapedControl(unsigned code) {
+bool isEscapedControl(unsigned code) {
     return code < 0x20 || code == 0x7F;
 }
 
 // The display text's own bytes, with control bytes as \xHH and the backslash doubled.
-std::string EscapeBytes(std::string_view bytes) {
+std::string escapeBytes(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
-        if (IsEscapedControl(byte))
-            AppendEscape(out, byte);
+        if (isEscapedControl(byte))
+            appendEscape(out, byte);
         else if (byte == 0x5C)
             out += "\\\\";
         else
@@ -95,8 +95,8 @@ std::string EscapeBytes(std::string_view bytes) {
 }
 
 // The display text as the windows show it, in UTF-8, with the same escapes.
-std::string EscapeUtf8(std::string_view bytes) {
-    const QString text = kesto::DecodeCp932(bytes, kesto::ControlBytes::Keep);
+std::string escapeUtf8(std::string_view bytes) {
+    const QString text = kesto::decodeCp932(bytes, kesto::ControlBytes::Keep);
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()) * 3);
     QString run;
@@ -109,9 +109,9 @@ std::string EscapeUtf8(std::string_view bytes) {
     };
     for (const QChar c : text) {
         const unsigned code = c.unicode();
-        if (IsEscapedControl(code)) {
+        if (isEscapedControl(code)) {
             flushRun();
-            AppendEscape(out, code);
+            appendEscape(out, code);
         } else if (code == 0x5C) {
             flushRun();
             out += "\\\\";
@@ -123,15 +123,15 @@ std::string EscapeUtf8(std::string_view bytes) {
     return out;
 }
 
-void ShowNotice(std::string_view text) {
+void showNotice(std::string_view text) {
     std::string line = "notice\t";
     line.append(text);
     line += '\n';
-    WriteTo(stderr, line);
-    Flush(stderr);
+    writeTo(stderr, line);
+    flush(stderr);
 }
 
-std::optional<std::int16_t> TitleNumber(std::string_view text, int listed) {
+std::optional<std::int16_t> titleNumber(std::string_view text, int listed) {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < 1 ||
@@ -140,50 +140,45 @@ std::optional<std::int16_t> TitleNumber(std::string_view text, int listed) {
     return static_cast<std::int16_t>(number);
 }
 
-int Run(const Options& options) {
+int run(const Options& options) {
     auto store = std::make_unique<kesto::LogStore>();
     std::vector<std::string> titles;
     const kesto::IndexCallbacks callbacks{
-        [&titles](std::string_view display) { titles.emplace_back(display); }, ShowNotice};
+        [&titles](std::string_view display) { titles.emplace_back(display); }, showNotice};
 
-    kesto::ClearTitleTable(*store);
-    kesto::ReadLog(*store, options.Path, callbacks);
-    const std::int16_t count = kesto::ScanTitles(*store, callbacks);
+    kesto::clearTitleTable(*store);
+    kesto::readLog(*store, options.path, callbacks);
+    const std::int16_t count = kesto::scanTitles(*store, callbacks);
     if (count == 0)
-        ShowNotice(kesto::NotALogNotice);
+        showNotice(kesto::NotALogNotice);
     const int listed = static_cast<int>(titles.size());
 
-    if (options.Output == Mode::Contents) {
-        const auto number = TitleNumber(options.ContentsNumber, listed);
+    if (options.output == Mode::Contents) {
+        const auto number = titleNumber(options.contentsNumber, listed);
         if (!number) {
-            const std::string message = "kesto-index: no title " + options.ContentsNumber +
+            const std::string message = "kesto-index: no title " + options.contentsNumber +
                                         " (the log lists " + std::to_string(listed) + ")\n";
-            WriteTo(stderr, message);
+            writeTo(stderr, message);
             return ExitUsage;
         }
-        const kesto::LineRange range = kesto::TitleExtent(*store, *number);
-        std::string out;
-        for (int line = range.First; line <= range.Last; ++line) {
-            out.append(kesto::LineText(*store, line));
-            out += "\r\n";
-        }
-        WriteTo(stdout, out);
-        Flush(stdout);
+        writeTo(stdout, kesto::savedContents(
+                            kesto::titleLines(*store, kesto::titleExtent(*store, *number))));
+        flush(stdout);
         return ExitOk;
     }
 
-    std::string out = "lines\t" + std::to_string(store->LineEnd - 1) + "\n";
+    std::string out = "lines\t" + std::to_string(store->lineEnd - 1) + "\n";
     for (int n = 1; n <= listed; ++n) {
-        const kesto::LineRange range = kesto::TitleExtent(*store, static_cast<std::int16_t>(n));
+        const kesto::LineRange range = kesto::titleExtent(*store, static_cast<std::int16_t>(n));
         const std::string& display = titles[static_cast<std::size_t>(n - 1)];
-        out += "title\t" + std::to_string(n) + "\t" + std::to_string(range.First) + "\t" +
-               std::to_string(range.Last) + "\t";
-        out += options.Output == Mode::Utf8 ? EscapeUtf8(display) : EscapeBytes(display);
+        out += "title\t" + std::to_string(n) + "\t" + std::to_string(range.first) + "\t" +
+               std::to_string(range.last) + "\t";
+        out += options.output == Mode::Utf8 ? escapeUtf8(display) : escapeBytes(display);
         out += '\n';
     }
     out += "count\t" + std::to_string(count) + "\n";
-    WriteTo(stdout, out);
-    Flush(stdout);
+    writeTo(stdout, out);
+    flush(stdout);
     return ExitOk;
 }
 
@@ -191,13 +186,13 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const std::optional<Options> options = ParseArguments(args);
+    const std::optional<Options> options = parseArguments(args);
     if (!options) {
         std::fwrite(Usage.data(), 1, Usage.size(), stderr);
         return ExitUsage;
     }
     try {
-        return Run(*options);
+        return run(*options);
     } catch (const std::exception& failure) {
         const std::string line = std::string("error\t") + failure.what() + "。\n";
         std::fwrite(line.data(), 1, line.size(), stderr);

@@ -1,5 +1,5 @@
 #include "LogTestSupport.h"
-#include "log/IoError.h"
+#include "IoError.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -21,19 +21,19 @@ using testing::TempDir;
 constexpr int Unprivileged = 65534; // nobody / nogroup
 
 // The I/O error code of reading `path`, 0 when it reads.
-int CodeOfReading(const std::string& path) {
+int codeOfReading(const std::string& path) {
     LogStore store;
     Recorder recorder;
     try {
-        ReadLog(store, path, recorder.Callbacks());
+        readLog(store, path, recorder.callbacks());
         return 0;
     } catch (const IoError& error) {
-        return error.Code();
+        return error.code();
     }
 }
 
-// Runs `body` in a child process and gives back its exit status (or -1 when it did not exit).
-int InChild(const std::function<int()>& body) {
+// runs `body` in a child process and gives back its exit status (or -1 when it did not exit).
+int inChild(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0)
         ::_exit(body());
@@ -44,10 +44,10 @@ int InChild(const std::function<int()>& body) {
 }
 
 struct ErrorCase {
-    const char* Name;
-    std::function<std::string(const TempDir&)> MakePath;
-    int Code;
-    const char* Text;
+    const char* name;
+    std::function<std::string(const TempDir&)> makePath;
+    int code;
+    const char* text;
 };
 
 const char* const NotFound = "ファイルが見つかりません";
@@ -55,29 +55,29 @@ const char* const BadName = "不正なファイル名です";
 const char* const Denied = "ファイルへのアクセスが拒否されました";
 
 const std::vector<ErrorCase> ErrorCases = {
-    {"Missing", [](const TempDir& d) { return d.Path("missing.log"); }, 2, NotFound},
+    {"Missing", [](const TempDir& d) { return d.path("missing.log"); }, 2, NotFound},
     {"EmptyPath", [](const TempDir&) { return std::string(); }, 2, NotFound},
-    {"MissingFolder", [](const TempDir& d) { return d.Path("nowhere/x.log"); }, 2, NotFound},
-    {"FileAsFolder", [](const TempDir& d) { return d.Write("file.log", "x") + "/x.log"; }, 3,
+    {"MissingFolder", [](const TempDir& d) { return d.path("nowhere/x.log"); }, 2, NotFound},
+    {"FileAsFolder", [](const TempDir& d) { return d.write("file.log", "x") + "/x.log"; }, 3,
      BadName},
-    {"NameTooLong", [](const TempDir& d) { return d.Path(std::string(300, 'n')); }, 3, BadName},
+    {"NameTooLong", [](const TempDir& d) { return d.path(std::string(300, 'n')); }, 3, BadName},
     {"SymlinkLoop",
      [](const TempDir& d) {
-         std::filesystem::create_symlink(d.Path("loop"), d.Path("loop"));
-         return d.Path("loop");
+         std::filesystem::create_symlink(d.path("loop"), d.path("loop"));
+         return d.path("loop");
      },
      3, BadName},
     // The part before the NUL names a readable file; it must not be opened.
     {"NulInPath",
      [](const TempDir& d) {
-         return d.Write("file.log", "LOG OUT\r\n") + std::string(1, '\0') + "x";
+         return d.write("file.log", "LOG OUT\r\n") + std::string(1, '\0') + "x";
      },
      3, BadName},
-    {"Directory", [](const TempDir& d) { return d.Folder().string(); }, 5, Denied},
+    {"Directory", [](const TempDir& d) { return d.folder().string(); }, 5, Denied},
     // Without a writer, a FIFO opened for blocking reads would wait for ever.
     {"Fifo",
      [](const TempDir& d) {
-         const std::string path = d.Path("fifo");
+         const std::string path = d.path("fifo");
          if (::mkfifo(path.c_str(), 0644) != 0)
              throw std::runtime_error("mkfifo failed");
          return path;
@@ -87,7 +87,7 @@ const std::vector<ErrorCase> ErrorCases = {
     {"DevZero", [](const TempDir&) { return std::string("/dev/zero"); }, 5, Denied},
     {"Socket",
      [](const TempDir& d) {
-         const std::string path = d.Path("sock");
+         const std::string path = d.path("sock");
          sockaddr_un address{};
          address.sun_family = AF_UNIX;
          path.copy(address.sun_path, sizeof address.sun_path - 1);
@@ -105,21 +105,21 @@ class ReadLogErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(ReadLogErrors, RefusesWithTheProgramsText) {
     const ErrorCase& c = GetParam();
     TempDir dir;
-    const std::string path = c.MakePath(dir);
+    const std::string path = c.makePath(dir);
     LogStore store;
     Recorder recorder;
     try {
-        ReadLog(store, path, recorder.Callbacks());
+        readLog(store, path, recorder.callbacks());
         FAIL() << "read without an error";
     } catch (const std::exception& failure) {
         const auto* error = dynamic_cast<const IoError*>(&failure);
         ASSERT_NE(error, nullptr);
-        EXPECT_EQ(error->Code(), c.Code);
-        EXPECT_STREQ(failure.what(), c.Text);
+        EXPECT_EQ(error->code(), c.code);
+        EXPECT_STREQ(failure.what(), c.text);
     }
-    EXPECT_EQ(store.NextLine, 0);
-    EXPECT_EQ(store.LineEnd, 0);
-    EXPECT_EQ(store.LogLoaded, 0);
+    EXPECT_EQ(store.nextLine, 0);
+    EXPECT_EQ(store.lineEnd, 0);
+    EXPECT_EQ(store.logLoaded, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ReadLogErrors, ::testing::ValuesIn(ErrorCases),
@@ -127,23 +127,23 @@ INSTANTIATE_TEST_SUITE_P(Paths, ReadLogErrors, ::testing::ValuesIn(ErrorCases),
 
 TEST(ReadLogErrors, UnreadableFileIsDenied) {
     TempDir dir;
-    ::chmod(dir.Folder().c_str(), 0755);
-    const std::string locked = dir.Write("locked.log", "LOG OUT\r\n");
-    const std::string open = dir.Write("open.log", "LOG OUT\r\n");
+    ::chmod(dir.folder().c_str(), 0755);
+    const std::string locked = dir.write("locked.log", "LOG OUT\r\n");
+    const std::string open = dir.write("open.log", "LOG OUT\r\n");
     ::chmod(locked.c_str(), 0);
     ::chmod(open.c_str(), 0644);
 
-    // Root reads everything, so the reads run as an unprivileged user.
+    // root reads everything, so the reads run as an unprivileged user.
     constexpr int CannotDrop = 99;
-    const int lockedCode = InChild([&] {
+    const int lockedCode = inChild([&] {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||
                                  ::setresgid(Unprivileged, Unprivileged, Unprivileged) != 0 ||
                                  ::setresuid(Unprivileged, Unprivileged, Unprivileged) != 0))
             return CannotDrop;
         // The folder is open to everybody: a refusal can only come from the file itself.
-        if (CodeOfReading(open) != 0)
+        if (codeOfReading(open) != 0)
             return 98;
-        return CodeOfReading(locked);
+        return codeOfReading(locked);
     });
     if (lockedCode == CannotDrop)
         GTEST_SKIP() << "cannot switch to user " << Unprivileged;
@@ -152,13 +152,13 @@ TEST(ReadLogErrors, UnreadableFileIsDenied) {
 
 TEST(ReadLogErrors, TooManyOpenFiles) {
     TempDir dir;
-    const std::string path = dir.Write("log.log", "LOG OUT\r\n");
-    const int code = InChild([&] {
+    const std::string path = dir.write("log.log", "LOG OUT\r\n");
+    const int code = inChild([&] {
         LogStore store;
         Recorder recorder;
         // UBSan checks a polymorphic type through a pipe the first time it meets it: let it
         // meet the error type while descriptors are still to be had.
-        if (IoError::FromErrno(EMFILE).Code() != 4)
+        if (IoError::fromErrno(EMFILE).code() != 4)
             return 98;
         rlimit saved{};
         ::getrlimit(RLIMIT_NOFILE, &saved);
@@ -169,9 +169,9 @@ TEST(ReadLogErrors, TooManyOpenFiles) {
             return 99;
         int result = 0;
         try {
-            ReadLog(store, path, recorder.Callbacks());
+            readLog(store, path, recorder.callbacks());
         } catch (const IoError& error) {
-            result = error.Code();
+            result = error.code();
         }
         // The sanitizers need descriptors of their own for their checks.
         ::setrlimit(RLIMIT_NOFILE, &saved);
@@ -181,18 +181,18 @@ TEST(ReadLogErrors, TooManyOpenFiles) {
 }
 
 struct ErrnoCase {
-    int Errno;
-    int Code;
-    std::string Text;
+    int errnoValue;
+    int code;
+    std::string text;
 };
 
 class IoErrorFromErrno : public ::testing::TestWithParam<ErrnoCase> {};
 
 TEST_P(IoErrorFromErrno, MapsToTheProgramsCodeAndText) {
-    const IoError error = IoError::FromErrno(GetParam().Errno);
-    EXPECT_EQ(error.Code(), GetParam().Code);
-    EXPECT_EQ(IoCodeFromErrno(GetParam().Errno), GetParam().Code);
-    EXPECT_EQ(error.what(), GetParam().Text);
+    const IoError error = IoError::fromErrno(GetParam().errnoValue);
+    EXPECT_EQ(error.code(), GetParam().code);
+    EXPECT_EQ(ioCodeFromErrno(GetParam().errnoValue), GetParam().code);
+    EXPECT_EQ(error.what(), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{EROFS, EROFS, "I/O エラー (" + std::to_string(EROFS) + ")"}));
 
 TEST(IoErrorText, CodesWithoutAnErrno) {
-    EXPECT_EQ(IoErrorText(100), "ファイルの末尾以降を読み込みました");
-    EXPECT_EQ(IoErrorText(106), "入力値が数値ではありません");
-    EXPECT_EQ(IoErrorText(999), "I/O エラー (999)");
+    EXPECT_EQ(ioErrorText(100), "ファイルの末尾以降を読み込みました");
+    EXPECT_EQ(ioErrorText(106), "入力値が数値ではありません");
+    EXPECT_EQ(ioErrorText(999), "I/O エラー (999)");
     EXPECT_STREQ(IoError(5).what(), Denied);
 }
 

@@ -1,6 +1,6 @@
 #include "LogTestSupport.h"
-#include "log/IoError.h"
-#include "log/LogReading.h"
+#include "IoError.h"
+#include "LogReading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,9 +11,9 @@
 namespace kesto {
 namespace {
 
-using testing::Lines;
+using testing::makeLines;
 using testing::Recorder;
-using testing::StoredLines;
+using testing::storedLines;
 using testing::TempDir;
 using namespace std::string_literals;
 
@@ -21,16 +21,16 @@ const std::string OutOfMemory = "メモリ確保に失敗しました！";
 
 // read(2), but never more than `chunk` bytes at a time: lines and line ends then straddle
 // the blocks in every possible way.
-ReadBytes InPiecesOf(std::size_t chunk) {
+ReadBytes inPiecesOf(std::size_t chunk) {
     return [chunk](int fd, void* buffer, std::size_t count) {
         return ::read(fd, buffer, std::min(count, chunk));
     };
 }
 
 struct LineCase {
-    const char* Name;
-    std::string File;
-    std::vector<std::string> Expected;
+    const char* name;
+    std::string file;
+    std::vector<std::string> expected;
 };
 
 const std::string A300(300, 'a');
@@ -84,24 +84,24 @@ class ReadLogLines : public ::testing::TestWithParam<LineCase> {};
 TEST_P(ReadLogLines, CutsTheFileIntoLines) {
     const LineCase& c = GetParam();
     TempDir dir;
-    const std::string path = dir.Write("case.log", c.File);
+    const std::string path = dir.write("case.log", c.file);
     for (const std::size_t chunk : {std::size_t{1 << 20}, std::size_t{1}, std::size_t{7}}) {
         SCOPED_TRACE("read in pieces of " + std::to_string(chunk));
         LogStore store;
         Recorder recorder;
-        ReadLog(store, path, recorder.Callbacks(), InPiecesOf(chunk));
-        EXPECT_EQ(StoredLines(store), c.Expected);
-        EXPECT_EQ(store.LineEnd, static_cast<int>(c.Expected.size()) + 1);
-        EXPECT_EQ(store.NextLine, store.LineEnd);
-        EXPECT_EQ(store.LogLoaded, 1);
-        EXPECT_TRUE(recorder.Notices.empty());
+        readLog(store, path, recorder.callbacks(), inPiecesOf(chunk));
+        EXPECT_EQ(storedLines(store), c.expected);
+        EXPECT_EQ(store.lineEnd, static_cast<int>(c.expected.size()) + 1);
+        EXPECT_EQ(store.nextLine, store.lineEnd);
+        EXPECT_EQ(store.logLoaded, 1);
+        EXPECT_TRUE(recorder.notices.empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReadLogLines, ::testing::ValuesIn(LineCases),
                          testing::CaseName());
 
-std::string NumberedLine(int i) {
+std::string numberedLine(int i) {
     return "L" + std::to_string(i);
 }
 
@@ -109,16 +109,16 @@ TEST(ReadLogCapacity, StoresAtMost11999LinesInSilence) {
     TempDir dir;
     for (const int lines : {11999, 12000, 12500}) {
         SCOPED_TRACE(std::to_string(lines) + " lines");
-        const std::string path = dir.Write("big.log", Lines(lines, NumberedLine));
+        const std::string path = dir.write("big.log", makeLines(lines, numberedLine));
         LogStore store;
         Recorder recorder;
-        ReadLog(store, path, recorder.Callbacks());
-        EXPECT_EQ(store.LineEnd, 12000);
-        EXPECT_EQ(store.NextLine, 12000);
-        EXPECT_EQ(LineText(store, 1), "L1");
-        EXPECT_EQ(LineText(store, 11999), "L11999");
-        EXPECT_EQ(store.LogLines[12000], nullptr);
-        EXPECT_TRUE(recorder.Notices.empty());
+        readLog(store, path, recorder.callbacks());
+        EXPECT_EQ(store.lineEnd, 12000);
+        EXPECT_EQ(store.nextLine, 12000);
+        EXPECT_EQ(lineText(store, 1), "L1");
+        EXPECT_EQ(lineText(store, 11999), "L11999");
+        EXPECT_EQ(store.logLines[12000], nullptr);
+        EXPECT_TRUE(recorder.notices.empty());
     }
 }
 
@@ -126,34 +126,34 @@ TEST(ReadLogReplacement, AShorterLogReplacesALongerOne) {
     TempDir dir;
     LogStore store;
     Recorder recorder;
-    ReadLog(store, dir.Write("long.log", Lines(5000, NumberedLine)), recorder.Callbacks());
-    ReadLog(store,
-            dir.Write("short.log", Lines(100, [](int i) { return "S" + std::to_string(i); })),
-            recorder.Callbacks());
-    EXPECT_EQ(store.LineEnd, 101);
-    EXPECT_EQ(store.NextLine, 101);
-    EXPECT_EQ(LineText(store, 1), "S1");
-    EXPECT_EQ(LineText(store, 100), "S100");
+    readLog(store, dir.write("long.log", makeLines(5000, numberedLine)), recorder.callbacks());
+    readLog(store,
+            dir.write("short.log", makeLines(100, [](int i) { return "S" + std::to_string(i); })),
+            recorder.callbacks());
+    EXPECT_EQ(store.lineEnd, 101);
+    EXPECT_EQ(store.nextLine, 101);
+    EXPECT_EQ(lineText(store, 1), "S1");
+    EXPECT_EQ(lineText(store, 100), "S100");
 }
 
 TEST(ReadLogFailure, FailedOpenKeepsTheEarlierStateButTheClearedTable) {
     TempDir dir;
     LogStore store;
     Recorder recorder;
-    ReadLog(store, dir.Write("titles.log", "LOG OUT\r\nbody\r\n"), recorder.Callbacks());
-    ASSERT_EQ(ScanTitles(store, recorder.Callbacks()), 1);
+    readLog(store, dir.write("titles.log", "LOG OUT\r\nbody\r\n"), recorder.callbacks());
+    ASSERT_EQ(scanTitles(store, recorder.callbacks()), 1);
 
-    ClearTitleTable(store);
+    clearTitleTable(store);
     try {
-        ReadLog(store, dir.Path("missing.log"), recorder.Callbacks());
+        readLog(store, dir.path("missing.log"), recorder.callbacks());
         FAIL() << "no IoError";
     } catch (const IoError& error) {
-        EXPECT_EQ(error.Code(), 2);
+        EXPECT_EQ(error.code(), 2);
     }
-    EXPECT_EQ(store.LogLoaded, 1);
-    EXPECT_EQ(store.LineEnd, 3);
-    EXPECT_EQ(store.NextLine, 3);
-    EXPECT_TRUE(std::all_of(store.TitleTable.begin(), store.TitleTable.end(),
+    EXPECT_EQ(store.logLoaded, 1);
+    EXPECT_EQ(store.lineEnd, 3);
+    EXPECT_EQ(store.nextLine, 3);
+    EXPECT_TRUE(std::all_of(store.titleTable.begin(), store.titleTable.end(),
                             [](std::int16_t slot) { return slot == 0; }));
 }
 
@@ -161,11 +161,11 @@ TEST(ReadLogFailure, ReadErrorPartWayKeepsTheLinesReadSoFar) {
     TempDir dir;
     LogStore store;
     Recorder recorder;
-    ReadLog(store, dir.Write("old.log", Lines(10, [](int i) { return "old" + std::to_string(i); })),
-            recorder.Callbacks());
-    store.LogLoaded = 0; // as after a scan that found no title
+    readLog(store, dir.write("old.log", makeLines(10, [](int i) { return "old" + std::to_string(i); })),
+            recorder.callbacks());
+    store.logLoaded = 0; // as after a scan that found no title
 
-    const std::string path = dir.Write("new.log", "new1\r\nnew2\r\nnew3\r\nne");
+    const std::string path = dir.write("new.log", "new1\r\nnew2\r\nnew3\r\nne");
     int calls = 0;
     const ReadBytes failsOnSecondBlock = [&calls](int fd, void* buffer,
                                                   std::size_t count) -> ssize_t {
@@ -179,43 +179,43 @@ TEST(ReadLogFailure, ReadErrorPartWayKeepsTheLinesReadSoFar) {
         return -1;
     };
     try {
-        ReadLog(store, path, recorder.Callbacks(), failsOnSecondBlock);
+        readLog(store, path, recorder.callbacks(), failsOnSecondBlock);
         FAIL() << "no IoError";
     } catch (const IoError& error) {
-        EXPECT_EQ(error.Code(), EIO);
+        EXPECT_EQ(error.code(), EIO);
         EXPECT_STREQ(error.what(), ("I/O エラー (" + std::to_string(EIO) + ")").c_str());
     }
-    EXPECT_EQ(store.NextLine, 4); // the unfinished "ne" is not a line read
-    EXPECT_EQ(store.LineEnd, 11);
-    EXPECT_EQ(store.LogLoaded, 0);
-    EXPECT_EQ(LineText(store, 3), "new3");
-    EXPECT_EQ(LineText(store, 4), "old4");
+    EXPECT_EQ(store.nextLine, 4); // the unfinished "ne" is not a line read
+    EXPECT_EQ(store.lineEnd, 11);
+    EXPECT_EQ(store.logLoaded, 0);
+    EXPECT_EQ(lineText(store, 3), "new3");
+    EXPECT_EQ(lineText(store, 4), "old4");
 }
 
 // Hands out real buffers, but none for the calls listed as failing.
 class FailingAllocator final : public LineAllocator {
 public:
-    explicit FailingAllocator(std::function<bool(int call)> fails) : Fails(std::move(fails)) {}
+    explicit FailingAllocator(std::function<bool(int call)> failsAt) : fails(std::move(failsAt)) {}
 
-    unsigned char* Allocate() override {
-        if (Fails(++Calls))
+    unsigned char* allocate() override {
+        if (fails(++calls))
             return nullptr;
         Buffers.push_back(std::make_unique<unsigned char[]>(LineBufferSize));
         return Buffers.back().get();
     }
-    void ReleaseAll() override { Buffers.clear(); }
+    void releaseAll() override { Buffers.clear(); }
 
-    int Calls = 0;
+    int calls = 0;
 
 private:
-    std::function<bool(int)> Fails;
+    std::function<bool(int)> fails;
     std::vector<std::unique_ptr<unsigned char[]>> Buffers;
 };
 
 struct MemoryCase {
-    const char* Name;
-    std::function<bool(int)> Fails;
-    std::vector<std::string> Expected;
+    const char* name;
+    std::function<bool(int)> fails;
+    std::vector<std::string> expected;
 };
 
 class ReadLogMemory : public ::testing::TestWithParam<MemoryCase> {};
@@ -224,19 +224,19 @@ class ReadLogMemory : public ::testing::TestWithParam<MemoryCase> {};
 // lines are stored in the next free slots.
 TEST_P(ReadLogMemory, DropsTheLinesWithoutABufferAndSaysSoOnce) {
     TempDir dir;
-    const std::string path = dir.Write("five.log", "a\r\nb\r\nc\r\nd\r\ne\r\n");
-    auto allocator = std::make_unique<FailingAllocator>(GetParam().Fails);
+    const std::string path = dir.write("five.log", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    auto allocator = std::make_unique<FailingAllocator>(GetParam().fails);
     LogStore store(std::move(allocator));
     Recorder recorder;
-    ReadLog(store, path, recorder.Callbacks());
-    EXPECT_EQ(StoredLines(store), GetParam().Expected);
-    EXPECT_EQ(store.NextLine, store.LineEnd);
-    EXPECT_EQ(recorder.Notices, std::vector<std::string>{OutOfMemory});
-    std::set<const unsigned char*> buffers(store.LogLines.begin() + 1,
-                                           store.LogLines.begin() + store.LineEnd);
-    EXPECT_EQ(buffers.size(), GetParam().Expected.size());
+    readLog(store, path, recorder.callbacks());
+    EXPECT_EQ(storedLines(store), GetParam().expected);
+    EXPECT_EQ(store.nextLine, store.lineEnd);
+    EXPECT_EQ(recorder.notices, std::vector<std::string>{OutOfMemory});
+    std::set<const unsigned char*> buffers(store.logLines.begin() + 1,
+                                           store.logLines.begin() + store.lineEnd);
+    EXPECT_EQ(buffers.size(), GetParam().expected.size());
     EXPECT_EQ(buffers.count(nullptr), 0u);
-    EXPECT_EQ(store.LogLines[static_cast<std::size_t>(store.LineEnd)], nullptr);
+    EXPECT_EQ(store.logLines[static_cast<std::size_t>(store.lineEnd)], nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,28 +253,28 @@ TEST(ReadLogMemory, ALaterLoadReusesTheBuffersItAlreadyHas) {
     FailingAllocator& allocator = *owned;
     LogStore store(std::move(owned));
     Recorder recorder;
-    ReadLog(store, dir.Write("three.log", "a\r\nb\r\nc\r\n"), recorder.Callbacks());
-    ReadLog(store, dir.Write("other.log", "x\r\ny\r\n"), recorder.Callbacks());
-    EXPECT_EQ(StoredLines(store), (std::vector<std::string>{"x", "y"}));
-    EXPECT_EQ(allocator.Calls, 3);
-    EXPECT_TRUE(recorder.Notices.empty());
+    readLog(store, dir.write("three.log", "a\r\nb\r\nc\r\n"), recorder.callbacks());
+    readLog(store, dir.write("other.log", "x\r\ny\r\n"), recorder.callbacks());
+    EXPECT_EQ(storedLines(store), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(allocator.calls, 3);
+    EXPECT_TRUE(recorder.notices.empty());
 }
 
 TEST(ReleaseLines, LeavesAnEmptyStoreThatCanLoadAgain) {
     TempDir dir;
     LogStore store;
     Recorder recorder;
-    const std::string path = dir.Write("log.log", "LOG OUT\r\nbody\r\n");
-    ReadLog(store, path, recorder.Callbacks());
-    ScanTitles(store, recorder.Callbacks());
-    ReleaseLines(store);
-    EXPECT_EQ(store.LineEnd, 1);
-    EXPECT_EQ(store.LogLoaded, 0);
-    EXPECT_EQ(store.TitleTable[1], 0);
-    EXPECT_TRUE(std::all_of(store.LogLines.begin(), store.LogLines.end(),
+    const std::string path = dir.write("log.log", "LOG OUT\r\nbody\r\n");
+    readLog(store, path, recorder.callbacks());
+    scanTitles(store, recorder.callbacks());
+    releaseLines(store);
+    EXPECT_EQ(store.lineEnd, 1);
+    EXPECT_EQ(store.logLoaded, 0);
+    EXPECT_EQ(store.titleTable[1], 0);
+    EXPECT_TRUE(std::all_of(store.logLines.begin(), store.logLines.end(),
                             [](const unsigned char* slot) { return slot == nullptr; }));
-    ReadLog(store, path, recorder.Callbacks());
-    EXPECT_EQ(StoredLines(store), (std::vector<std::string>{"LOG OUT", "body"}));
+    readLog(store, path, recorder.callbacks());
+    EXPECT_EQ(storedLines(store), (std::vector<std::string>{"LOG OUT", "body"}));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 namespace kesto {
 namespace {
 
-using testing::Lines;
+using testing::makeLines;
 using testing::Recorder;
 using testing::TempDir;
 
@@ -22,7 +22,7 @@ const std::string Logout =
     "\x81\x84\x81\x84\x81\x84 \x83\x8D\x83\x4F\x83\x41\x83\x45\x83\x67 \x81\x83\x81\x83\x81\x83";
 const std::string TableFull = "タイトルテーブルがいっぱいになりました！";
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
@@ -32,22 +32,22 @@ std::string Joined(const std::vector<std::string>& lines) {
 // Reads `log` the way the open command does and scans it.
 struct Scanned {
     explicit Scanned(const std::string& log) {
-        const std::string path = Dir.Write("scan.log", log);
-        ClearTitleTable(Store);
-        ReadLog(Store, path, Record.Callbacks());
-        Count = ScanTitles(Store, Record.Callbacks());
+        const std::string path = dir.write("scan.log", log);
+        clearTitleTable(store);
+        readLog(store, path, record.callbacks());
+        count = scanTitles(store, record.callbacks());
     }
-    TempDir Dir;
-    LogStore Store;
-    Recorder Record;
-    std::int16_t Count = 0;
+    TempDir dir;
+    LogStore store;
+    Recorder record;
+    std::int16_t count = 0;
 };
 
 struct DisplayCase {
-    const char* Name;
-    std::vector<std::string> Lines;
-    std::vector<std::string> Titles;
-    std::vector<std::int16_t> TitleLines;
+    const char* name;
+    std::vector<std::string> lines;
+    std::vector<std::string> titles;
+    std::vector<std::int16_t> titleLines;
 };
 
 const std::vector<DisplayCase> DisplayCases = {
@@ -65,7 +65,7 @@ const std::vector<DisplayCase> DisplayCases = {
     {"LowerJoin", {"ABC)=j x"}, {"x"}, {1}},
     // The join test comes before the numbered one, whatever rule recognised the line.
     {"NumberedTitleWithJoin", {"#1/2 a)=J b"}, {"a)=J b"}, {1}},
-    {"Numbered",
+    {"numbered",
      {"#0012/0034 " ABC WSP DEF, "body", "Subject"},
      {"#0012/0034 " ABC WSP "Subject"},
      {1}},
@@ -85,14 +85,14 @@ class ScanTitlesDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(ScanTitlesDisplay, ListsTheDisplayTexts) {
     const DisplayCase& c = GetParam();
-    Scanned scan(Joined(c.Lines));
-    EXPECT_EQ(scan.Record.Titles, c.Titles);
-    EXPECT_EQ(scan.Count, static_cast<int>(c.Titles.size()));
-    EXPECT_TRUE(scan.Record.Notices.empty());
-    for (std::size_t i = 0; i < c.TitleLines.size(); ++i)
-        EXPECT_EQ(scan.Store.TitleTable[i + 1], c.TitleLines[i]) << "title " << i + 1;
-    EXPECT_EQ(scan.Store.TitleTable[c.TitleLines.size() + 1], 0);
-    EXPECT_EQ(scan.Store.LogLoaded, 1);
+    Scanned scan(joined(c.lines));
+    EXPECT_EQ(scan.record.titles, c.titles);
+    EXPECT_EQ(scan.count, static_cast<int>(c.titles.size()));
+    EXPECT_TRUE(scan.record.notices.empty());
+    for (std::size_t i = 0; i < c.titleLines.size(); ++i)
+        EXPECT_EQ(scan.store.titleTable[i + 1], c.titleLines[i]) << "title " << i + 1;
+    EXPECT_EQ(scan.store.titleTable[c.titleLines.size() + 1], 0);
+    EXPECT_EQ(scan.store.logLoaded, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, ScanTitlesDisplay, ::testing::ValuesIn(DisplayCases),
@@ -101,77 +101,77 @@ INSTANTIATE_TEST_SUITE_P(Logs, ScanTitlesDisplay, ::testing::ValuesIn(DisplayCas
 TEST(ScanTitles, WithoutTitlesReturnsZeroAndClearsLogLoaded) {
     for (const std::string& log : {std::string(), std::string("plain\r\n\r\nmore\r\n")}) {
         Scanned scan(log);
-        EXPECT_EQ(scan.Count, 0);
-        EXPECT_EQ(scan.Store.LogLoaded, 0);
-        EXPECT_TRUE(scan.Record.Titles.empty());
-        EXPECT_TRUE(scan.Record.Notices.empty());
-        EXPECT_EQ(scan.Store.TitleTable[1], 0);
+        EXPECT_EQ(scan.count, 0);
+        EXPECT_EQ(scan.store.logLoaded, 0);
+        EXPECT_TRUE(scan.record.titles.empty());
+        EXPECT_TRUE(scan.record.notices.empty());
+        EXPECT_EQ(scan.store.titleTable[1], 0);
     }
 }
 
 struct CapacityCase {
-    int Titles;
-    std::size_t Notices;
+    int titles;
+    std::size_t notices;
 };
 
 class ScanTitlesCapacity : public ::testing::TestWithParam<CapacityCase> {};
 
-// Title i is on line 2i - 1, with a body line after each.
+// title i is on line 2i - 1, with a body line after each.
 TEST_P(ScanTitlesCapacity, ListsAtMost799AndCountsAll) {
-    const int titles = GetParam().Titles;
-    Scanned scan(Lines(2 * titles, [](int i) {
+    const int titles = GetParam().titles;
+    Scanned scan(makeLines(2 * titles, [](int i) {
         return i % 2 ? SENDER " " + std::to_string(i / 2 + 1) : std::string("body");
     }));
-    EXPECT_EQ(scan.Count, titles);
-    ASSERT_EQ(scan.Record.Titles.size(), static_cast<std::size_t>(std::min(titles, 799)));
-    EXPECT_EQ(scan.Record.Titles.back(), SENDER " " + std::to_string(std::min(titles, 799)));
-    EXPECT_EQ(scan.Record.Notices, std::vector<std::string>(GetParam().Notices, TableFull));
-    EXPECT_EQ(scan.Store.TitleTable[799], 2 * 799 - 1);
-    EXPECT_EQ(scan.Store.TitleTable[800], titles >= 800 ? 2 * 800 - 1 : 0);
+    EXPECT_EQ(scan.count, titles);
+    ASSERT_EQ(scan.record.titles.size(), static_cast<std::size_t>(std::min(titles, 799)));
+    EXPECT_EQ(scan.record.titles.back(), SENDER " " + std::to_string(std::min(titles, 799)));
+    EXPECT_EQ(scan.record.notices, std::vector<std::string>(GetParam().notices, TableFull));
+    EXPECT_EQ(scan.store.titleTable[799], 2 * 799 - 1);
+    EXPECT_EQ(scan.store.titleTable[800], titles >= 800 ? 2 * 800 - 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ScanTitlesCapacity,
                          ::testing::Values(CapacityCase{799, 0}, CapacityCase{800, 1},
                                            CapacityCase{1000, 201}),
                          [](const auto& testInfo) {
-                             return std::to_string(testInfo.param.Titles);
+                             return std::to_string(testInfo.param.titles);
                          });
 
 TEST(ScanTitles, TitleFoundStartsAtZeroForEachScan) {
     // The parenthesis line counts before any numbered title; after one it does not.
     Scanned scan("ABCD  (1) x\r\n#1/2 t\r\nABCD  (2) y\r\n" SENDER "\r\nABCD  (3) z\r\n");
-    EXPECT_EQ(scan.Count, 4);
-    const std::vector<std::int16_t> first(scan.Store.TitleTable.begin() + 1,
-                                          scan.Store.TitleTable.begin() + 5);
+    EXPECT_EQ(scan.count, 4);
+    const std::vector<std::int16_t> first(scan.store.titleTable.begin() + 1,
+                                          scan.store.titleTable.begin() + 5);
     EXPECT_EQ(first, (std::vector<std::int16_t>{1, 2, 4, 5}));
 
     // A second scan of the same log, after it ended on a numbered title, starts afresh.
     Scanned again("ABCD  (1) x\r\n#1/2 t\r\n");
-    ClearTitleTable(again.Store);
-    EXPECT_EQ(ScanTitles(again.Store, again.Record.Callbacks()), 2);
-    EXPECT_EQ(again.Store.TitleTable[1], 1);
+    clearTitleTable(again.store);
+    EXPECT_EQ(scanTitles(again.store, again.record.callbacks()), 2);
+    EXPECT_EQ(again.store.titleTable[1], 1);
 }
 
 TEST(ScanTitles, ARefusedEntryEndsTheScanWithTheTitleStored) {
     TempDir dir;
     LogStore store;
-    ReadLog(store, dir.Write("log.log", "LOG OUT\r\nbody\r\nLOG OUT\r\nLOG OUT\r\n"), {});
+    readLog(store, dir.write("log.log", "LOG OUT\r\nbody\r\nLOG OUT\r\nLOG OUT\r\n"), {});
     int appended = 0;
     const IndexCallbacks refusesSecond{[&appended](std::string_view) {
                                            if (++appended == 2)
                                                throw std::runtime_error("行を挿入できません");
                                        },
                                        {}};
-    EXPECT_THROW(ScanTitles(store, refusesSecond), std::runtime_error);
+    EXPECT_THROW(scanTitles(store, refusesSecond), std::runtime_error);
     EXPECT_EQ(appended, 2);
-    EXPECT_EQ(store.TitleTable[2], 3);
-    EXPECT_EQ(store.TitleTable[3], 0);
-    EXPECT_EQ(store.LogLoaded, 1);
+    EXPECT_EQ(store.titleTable[2], 3);
+    EXPECT_EQ(store.titleTable[3], 0);
+    EXPECT_EQ(store.logLoaded, 1);
 }
 
 struct StripCase {
-    std::string Line;
-    std::string Expected;
+    std::string line;
+    std::string expected;
 };
 
 TEST(StripToFirstSpace, DropsUpToTheFirstBlank) {
@@ -184,13 +184,13 @@ TEST(StripToFirstSpace, DropsUpToTheFirstBlank) {
         {"", ""},
     };
     for (const StripCase& c : cases)
-        EXPECT_EQ(StripToFirstSpace(c.Line), c.Expected) << c.Line;
+        EXPECT_EQ(stripToFirstSpace(c.line), c.expected) << c.line;
 }
 
 struct JoinCase {
-    std::string Title;
-    std::string Second;
-    std::string Expected;
+    std::string title;
+    std::string second;
+    std::string expected;
 };
 
 TEST(JoinNumberedTitle, KeepsUpToTheWideSpaceAndAppends) {
@@ -206,7 +206,7 @@ TEST(JoinNumberedTitle, KeepsUpToTheWideSpaceAndAppends) {
          std::string(200, 'a') + WSP + std::string(53, 'b')},
     };
     for (const JoinCase& c : cases)
-        EXPECT_EQ(JoinNumberedTitle(c.Title, c.Second), c.Expected) << c.Title;
+        EXPECT_EQ(joinNumberedTitle(c.title, c.second), c.expected) << c.title;
 }
 
 } // namespace

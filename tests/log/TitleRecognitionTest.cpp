@@ -1,7 +1,7 @@
 #include "LogTestSupport.h"
-#include "log/ByteSearch.h"
-#include "log/LogIndex.h"
-#include "log/TitleLiterals.h"
+#include "ByteSearch.h"
+#include "LogIndex.h"
+#include "TitleLiterals.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -10,7 +10,7 @@
 namespace kesto {
 namespace {
 
-// Code page 932 pieces the fixtures are made of.
+// code page 932 pieces the fixtures are made of.
 #define WSP "\x81\x40"                    // 　
 #define OSL "\x82\x6E\x82\x72\x82\x6B"    // ＯＳＬ
 #define XX "\x82\x77\x82\x77"             // ＸＸ
@@ -18,11 +18,11 @@ namespace {
 #define SENDER "\x94\xAD\x90\x4D\x8E\xD2" // 発信者
 
 struct RecognitionCase {
-    const char* Name;
-    std::string Line;
-    std::int16_t FoundBefore;
-    bool Title;
-    std::int16_t FoundAfter;
+    const char* name;
+    std::string line;
+    std::int16_t foundBefore;
+    bool title;
+    std::int16_t foundAfter;
 };
 
 const std::vector<RecognitionCase> RecognitionCases = {
@@ -89,9 +89,9 @@ class IsTitleLineRules : public ::testing::TestWithParam<RecognitionCase> {};
 
 TEST_P(IsTitleLineRules, Decides) {
     const RecognitionCase& c = GetParam();
-    std::int16_t titleFound = c.FoundBefore;
-    EXPECT_EQ(IsTitleLine(c.Line, titleFound), c.Title);
-    EXPECT_EQ(titleFound, c.FoundAfter);
+    std::int16_t titleFound = c.foundBefore;
+    EXPECT_EQ(isTitleLine(c.line, titleFound), c.title);
+    EXPECT_EQ(titleFound, c.foundAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, IsTitleLineRules, ::testing::ValuesIn(RecognitionCases),
@@ -106,7 +106,7 @@ TEST(ByteSearch, FindsTheFirstOccurrenceLikeAPlainSearch) {
                            WideGreater, Greater,   BlackStar, Sender,    NewsToday};
     std::mt19937 random(1234);
     for (const Literal& literal : all) {
-        const std::string_view bytes = literal.Bytes;
+        const std::string_view bytes = literal.bytes;
         for (int round = 0; round < 400; ++round) {
             std::string text;
             const int pieces = static_cast<int>(random() % 6);
@@ -121,10 +121,10 @@ TEST(ByteSearch, FindsTheFirstOccurrenceLikeAPlainSearch) {
             }
             SCOPED_TRACE(::testing::PrintToString(text));
             const std::size_t expected = std::string_view(text).find(bytes);
-            ASSERT_EQ(Find(text, literal), expected);
-            ASSERT_EQ(Contains(text, literal), expected != std::string_view::npos);
+            ASSERT_EQ(find(text, literal), expected);
+            ASSERT_EQ(contains(text, literal), expected != std::string_view::npos);
             for (std::size_t position = 1; position <= text.size(); ++position)
-                ASSERT_EQ(IsAt(text, literal, position), expected == position - 1);
+                ASSERT_EQ(isAt(text, literal, position), expected == position - 1);
         }
     }
 }

@@ -5,7 +5,7 @@ namespace kesto::testing {
 
 // Lower is preferred: the JIS X 0208 code first, then the NEC row 13 code, then the IBM
 // extension (FA-FC) code, never the NEC-selected IBM extension (ED, EE) code.
-inline int Preference(int code) {
+inline int preference(int code) {
     const int lead = code >> 8;
     if (lead == 0xED || lead == 0xEE)
         return 3;

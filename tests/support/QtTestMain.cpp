@@ -1,6 +1,6 @@
 // One QApplication on the offscreen platform for every window test of an executable.
 
-#include "platform/Fonts.h"
+#include "Fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    kesto::InstallFontSubstitutions();
+    kesto::installFontSubstitutions();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 // A scripted answerer for the message boxes: records every box shown and answers
 // confirmations from a queue (OK when the queue is empty).
 
-#include "platform/Boxes.h"
+#include "Boxes.h"
 
 #include <QString>
 
@@ -12,36 +12,36 @@
 namespace kesto::testing {
 
 struct ShownBox {
-    enum Kind { Confirm, Notice, Error } Type;
-    QString Text;
+    enum Kind { Confirm, Notice, Error } type;
+    QString text;
 };
 
 class ScriptedBoxes : public Boxes {
 public:
-    ScriptedBoxes() { SetBoxes(this); }
-    ~ScriptedBoxes() override { SetBoxes(nullptr); }
+    ScriptedBoxes() { setBoxes(this); }
+    ~ScriptedBoxes() override { setBoxes(nullptr); }
 
-    std::deque<bool> ConfirmAnswers;
-    std::vector<ShownBox> Shown;
+    std::deque<bool> confirmAnswers;
+    std::vector<ShownBox> shown;
 
-    bool Confirm(QWidget*, const QString& text) override {
-        Shown.push_back({ShownBox::Confirm, text});
-        if (ConfirmAnswers.empty())
+    bool confirm(QWidget*, const QString& text) override {
+        shown.push_back({ShownBox::Confirm, text});
+        if (confirmAnswers.empty())
             return true;
-        bool answer = ConfirmAnswers.front();
-        ConfirmAnswers.pop_front();
+        bool answer = confirmAnswers.front();
+        confirmAnswers.pop_front();
         return answer;
     }
-    void Notice(QWidget*, const QString& text) override {
-        Shown.push_back({ShownBox::Notice, text});
+    void notice(QWidget*, const QString& text) override {
+        shown.push_back({ShownBox::Notice, text});
     }
-    void Error(QWidget*, const QString& text) override { Shown.push_back({ShownBox::Error, text}); }
+    void error(QWidget*, const QString& text) override { shown.push_back({ShownBox::Error, text}); }
 
-    std::vector<QString> TextsOf(ShownBox::Kind kind) const {
+    std::vector<QString> textsOf(ShownBox::Kind kind) const {
         std::vector<QString> texts;
-        for (const auto& box : Shown)
-            if (box.Type == kind)
-                texts.push_back(box.Text);
+        for (const auto& box : shown)
+            if (box.type == kind)
+                texts.push_back(box.text);
         return texts;
     }
 };

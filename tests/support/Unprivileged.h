@@ -1,7 +1,7 @@
 #pragma once
 // Tests run as root in CI, and root ignores permission bits. A test about them runs itself
 // again, alone, as an unprivileged user:
-//     if (kesto::testing::RerunUnprivileged()) return;
+//     if (kesto::testing::rerunUnprivileged()) return;
 // returns true in the root process, once the child's verdict has been recorded, and false
 // where the test should simply go on (not root, or already the child).
 
@@ -13,7 +13,7 @@
 
 namespace kesto::testing {
 
-inline bool RerunUnprivileged() {
+inline bool rerunUnprivileged() {
     if (::geteuid() != 0)
         return false;
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {

@@ -1,7 +1,7 @@
 // kesto-index end to end: the built program run on real files, its output compared byte for
 // byte.
 
-#include "../log/LogTestSupport.h"
+#include "LogTestSupport.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -14,31 +14,31 @@ extern char** environ;
 namespace kesto {
 namespace {
 
-using testing::Lines;
+using testing::makeLines;
 using testing::TempDir;
 
 struct Result {
-    int Exit = -1;
-    std::string Out;
-    std::string Err;
+    int exit = -1;
+    std::string out;
+    std::string err;
 };
 
-std::string Slurp(const std::string& path) {
+std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Runs kesto-index with `args`, standard output and error going to files of `dir` (or
 // standard output to `outPath`).
-Result RunIndex(const TempDir& dir, std::vector<std::string> args, std::string outPath = {}) {
+Result runIndex(const TempDir& dir, std::vector<std::string> args, std::string outPath = {}) {
     args.insert(args.begin(), KESTO_INDEX);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     if (outPath.empty())
-        outPath = dir.Path("stdout");
-    const std::string errPath = dir.Path("stderr");
+        outPath = dir.path("stdout");
+    const std::string errPath = dir.path("stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -51,9 +51,9 @@ Result RunIndex(const TempDir& dir, std::vector<std::string> args, std::string o
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.Exit = WEXITSTATUS(status);
-    result.Out = outPath == dir.Path("stdout") ? Slurp(outPath) : std::string();
-    result.Err = Slurp(errPath);
+        result.exit = WEXITSTATUS(status);
+    result.out = outPath == dir.path("stdout") ? slurp(outPath) : std::string();
+    result.err = slurp(errPath);
     return result;
 }
 
@@ -69,10 +69,10 @@ const std::string SmallLog = " PCVAN\r\n"
 
 TEST(KestoIndex, PrintsTheIndexAsBytes) {
     TempDir dir;
-    const Result r = RunIndex(dir, {dir.Write("small.log", SmallLog)});
-    EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Err, "");
-    EXPECT_EQ(r.Out, "lines\t7\n"
+    const Result r = runIndex(dir, {dir.write("small.log", SmallLog)});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "lines\t7\n"
                      // ＜＜＜ ログイン ＞＞＞
                      "title\t1\t1\t1\t\x81\x83\x81\x83\x81\x83 \x83\x8D\x83\x4F\x83\x43\x83\x93 "
                      "\x81\x84\x81\x84\x81\x84\n"
@@ -86,10 +86,10 @@ TEST(KestoIndex, PrintsTheIndexAsBytes) {
 
 TEST(KestoIndex, PrintsTheIndexAsUtf8) {
     TempDir dir;
-    const Result r = RunIndex(dir, {"--utf8", dir.Write("small.log", SmallLog)});
-    EXPECT_EQ(r.Exit, 0);
-    EXPECT_EQ(r.Err, "");
-    EXPECT_EQ(r.Out, "lines\t7\n"
+    const Result r = runIndex(dir, {"--utf8", dir.write("small.log", SmallLog)});
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "lines\t7\n"
                      "title\t1\t1\t1\t＜＜＜ ログイン ＞＞＞\n"
                      "title\t2\t2\t4\t#12/34 ＡＢ　S\\x09\\x01\\x7f\\\\ソ\n"
                      "title\t3\t5\t5\tHELLO\n"
@@ -99,27 +99,27 @@ TEST(KestoIndex, PrintsTheIndexAsUtf8) {
 
 TEST(KestoIndex, ReportsNoticesOnStandardError) {
     TempDir dir;
-    const Result none = RunIndex(dir, {dir.Write("plain.log", "just\r\ntext\r\n")});
-    EXPECT_EQ(none.Exit, 0);
-    EXPECT_EQ(none.Out, "lines\t2\ncount\t0\n");
-    EXPECT_EQ(none.Err, "notice\tログと認識できませんでした！\n");
+    const Result none = runIndex(dir, {dir.write("plain.log", "just\r\ntext\r\n")});
+    EXPECT_EQ(none.exit, 0);
+    EXPECT_EQ(none.out, "lines\t2\ncount\t0\n");
+    EXPECT_EQ(none.err, "notice\tログと認識できませんでした！\n");
 
     const Result full =
-        RunIndex(dir, {dir.Write("full.log", Lines(801, [](int) { return "LOG OUT"; }))});
-    EXPECT_EQ(full.Exit, 0);
-    EXPECT_EQ(full.Err, "notice\tタイトルテーブルがいっぱいになりました！\n"
+        runIndex(dir, {dir.write("full.log", makeLines(801, [](int) { return "LOG OUT"; }))});
+    EXPECT_EQ(full.exit, 0);
+    EXPECT_EQ(full.err, "notice\tタイトルテーブルがいっぱいになりました！\n"
                         "notice\tタイトルテーブルがいっぱいになりました！\n");
-    EXPECT_NE(full.Out.find("title\t799\t799\t799\t"), std::string::npos);
-    EXPECT_EQ(full.Out.find("title\t800\t"), std::string::npos);
-    EXPECT_TRUE(full.Out.ends_with("count\t801\n"));
+    EXPECT_NE(full.out.find("title\t799\t799\t799\t"), std::string::npos);
+    EXPECT_EQ(full.out.find("title\t800\t"), std::string::npos);
+    EXPECT_TRUE(full.out.ends_with("count\t801\n"));
 }
 
-std::string Aozora(const char* name) {
-    return Slurp(std::string(KESTO_AOZORA_DIR) + "/" + name);
+std::string aozora(const char* name) {
+    return slurp(std::string(KESTO_AOZORA_DIR) + "/" + name);
 }
 
 // The lines of a CR LF text as the store keeps them: each cut to 255 bytes.
-std::string AsStored(const std::string& text) {
+std::string asStored(const std::string& text) {
     std::string out;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -133,31 +133,31 @@ std::string AsStored(const std::string& text) {
 }
 
 TEST(KestoIndex, ContentsAreTheLinesBytesWithCrLf) {
-    const std::string poem = Aozora("45630_txt_23610.txt");
-    const std::string novel = Aozora("1872_ruby.txt"); // holds EB 81, which is not CP932
+    const std::string poem = aozora("45630_txt_23610.txt");
+    const std::string novel = aozora("1872_ruby.txt"); // holds EB 81, which is not CP932
     if (poem.empty() || novel.empty())
         GTEST_SKIP() << "Aozora texts not found in " << KESTO_AOZORA_DIR;
     ASSERT_TRUE(poem.ends_with("\r\n"));
     const std::string lineEnd = novel.ends_with("\r\n") ? "" : "\r\n";
     TempDir dir;
-    const std::string path = dir.Write("aozora.log", "LOG OUT\r\n" + poem + "LOG OUT\r\n" + novel +
+    const std::string path = dir.write("aozora.log", "LOG OUT\r\n" + poem + "LOG OUT\r\n" + novel +
                                                          lineEnd + "LOG OUT\r\nend");
 
-    const Result first = RunIndex(dir, {"--contents", "1", path});
-    EXPECT_EQ(first.Exit, 0);
-    EXPECT_EQ(first.Err, "");
-    EXPECT_TRUE(first.Out == "LOG OUT\r\n" + poem) << "first title differs";
+    const Result first = runIndex(dir, {"--contents", "1", path});
+    EXPECT_EQ(first.exit, 0);
+    EXPECT_EQ(first.err, "");
+    EXPECT_TRUE(first.out == "LOG OUT\r\n" + poem) << "first title differs";
 
-    const Result second = RunIndex(dir, {"--contents", "2", path});
-    EXPECT_EQ(second.Exit, 0);
-    EXPECT_TRUE(second.Out == "LOG OUT\r\n" + AsStored(novel)) << "second title differs";
+    const Result second = runIndex(dir, {"--contents", "2", path});
+    EXPECT_EQ(second.exit, 0);
+    EXPECT_TRUE(second.out == "LOG OUT\r\n" + asStored(novel)) << "second title differs";
 
-    const Result last = RunIndex(dir, {"--contents", "3", path});
-    EXPECT_EQ(last.Out, "LOG OUT\r\nend\r\n");
+    const Result last = runIndex(dir, {"--contents", "3", path});
+    EXPECT_EQ(last.out, "LOG OUT\r\nend\r\n");
 }
 
 struct UsageCase {
-    const char* Name;
+    const char* name;
     std::vector<std::string> Args; // "LOG" stands for a readable log with one title
 };
 
@@ -165,16 +165,16 @@ class KestoIndexUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(KestoIndexUsage, RefusesWithOneLineAndStatus2) {
     TempDir dir;
-    const std::string log = dir.Write("one.log", "LOG OUT\r\nbody\r\n");
+    const std::string log = dir.write("one.log", "LOG OUT\r\nbody\r\n");
     std::vector<std::string> args = GetParam().Args;
     for (std::string& arg : args)
         if (arg == "LOG")
             arg = log;
-    const Result r = RunIndex(dir, args);
-    EXPECT_EQ(r.Exit, 2);
-    EXPECT_EQ(r.Out, "");
-    ASSERT_FALSE(r.Err.empty());
-    EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << r.Err;
+    const Result r = runIndex(dir, args);
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,19 +190,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KestoIndex, IoErrorsExitWith1) {
     TempDir dir;
-    const Result missing = RunIndex(dir, {dir.Path("missing.log")});
-    EXPECT_EQ(missing.Exit, 1);
-    EXPECT_EQ(missing.Out, "");
-    EXPECT_EQ(missing.Err, "error\tファイルが見つかりません。\n");
+    const Result missing = runIndex(dir, {dir.path("missing.log")});
+    EXPECT_EQ(missing.exit, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "error\tファイルが見つかりません。\n");
 
-    const Result folder = RunIndex(dir, {"--contents", "1", dir.Folder().string()});
-    EXPECT_EQ(folder.Exit, 1);
-    EXPECT_EQ(folder.Err, "error\tファイルへのアクセスが拒否されました。\n");
+    const Result folder = runIndex(dir, {"--contents", "1", dir.folder().string()});
+    EXPECT_EQ(folder.exit, 1);
+    EXPECT_EQ(folder.err, "error\tファイルへのアクセスが拒否されました。\n");
 
     // Output that cannot be written is an error too, not a silent loss.
-    const Result full = RunIndex(dir, {dir.Write("one.log", "LOG OUT\r\n")}, "/dev/full");
-    EXPECT_EQ(full.Exit, 1);
-    EXPECT_EQ(full.Err, "error\tディスクがいっぱいです。\n");
+    const Result full = runIndex(dir, {dir.write("one.log", "LOG OUT\r\n")}, "/dev/full");
+    EXPECT_EQ(full.exit, 1);
+    EXPECT_EQ(full.err, "error\tディスクがいっぱいです。\n");
 }
 
 } // namespace

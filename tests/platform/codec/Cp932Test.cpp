@@ -1,7 +1,7 @@
-#include "platform/Cp932.h"
+#include "Cp932.h"
 
 #include "Aozora.h"
-#include "tests/support/Cp932Preference.h"
+#include "Cp932Preference.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -15,33 +15,33 @@ QByteArray Hex(const char* hex) {
     return QByteArray::fromHex(hex);
 }
 
-std::string Codes(const QString& text) {
+std::string codes(const QString& text) {
     std::string out;
     for (QChar c : text)
         out += QString::asprintf("U+%04X ", c.unicode()).toStdString();
     return out;
 }
 
-std::string HexOf(const QByteArray& bytes) {
+std::string hexOf(const QByteArray& bytes) {
     return bytes.toHex(' ').toStdString();
 }
 
-constexpr auto NameOfCase = [](const auto& param) { return std::string(param.param.Name); };
+constexpr auto NameOfCase = [](const auto& param) { return std::string(param.param.name); };
 
 struct DecodeCase {
-    const char* Name;
-    const char* Bytes;
-    ControlBytes Controls;
-    std::u16string Expected;
+    const char* name;
+    const char* bytes;
+    ControlBytes controls;
+    std::u16string expected;
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, GivesTheCharacters) {
     const DecodeCase& c = GetParam();
-    const QString expected = QString::fromStdU16String(c.Expected);
-    const QString decoded = DecodeCp932(Hex(c.Bytes), c.Controls);
-    EXPECT_EQ(decoded, expected) << Codes(decoded) << " instead of " << Codes(expected);
+    const QString expected = QString::fromStdU16String(c.expected);
+    const QString decoded = decodeCp932(Hex(c.bytes), c.controls);
+    EXPECT_EQ(decoded, expected) << codes(decoded) << " instead of " << codes(expected);
 }
 
 constexpr auto Keep = ControlBytes::Keep;
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     NameOfCase);
 
 // glibc's converter, line by line; an empty optional when it rejects the line.
-std::optional<QString> IconvDecode(const QByteArray& bytes) {
+std::optional<QString> iconvDecode(const QByteArray& bytes) {
     iconv_t cd = iconv_open("UTF-16LE", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
@@ -108,26 +108,26 @@ std::optional<QString> IconvDecode(const QByteArray& bytes) {
 class AozoraDecodeTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AozoraDecodeTest, AgreesWithIconvLineByLine) {
-    const QByteArray text = testing::ReadAozora(GetParam());
+    const QByteArray text = testing::readAozora(GetParam());
     if (text.isEmpty())
-        GTEST_SKIP() << "missing " << testing::AozoraPath(GetParam()).toStdString();
-    ASSERT_TRUE(IconvDecode("a").has_value()) << "glibc has no CP932 converter";
+        GTEST_SKIP() << "missing " << testing::aozoraPath(GetParam()).toStdString();
+    ASSERT_TRUE(iconvDecode("a").has_value()) << "glibc has no CP932 converter";
 
     int lineNumber = 0;
-    for (const QByteArray& line : testing::AozoraLines(text)) {
+    for (const QByteArray& line : testing::aozoraLines(text)) {
         ++lineNumber;
-        std::optional<QString> expected = IconvDecode(line);
+        std::optional<QString> expected = iconvDecode(line);
         if (!expected) {
             // The one pair of these texts outside code page 932: EB 81 shows as U+FFFD, the
             // rest of its line as iconv reads it.
             const qsizetype bad = line.indexOf(Hex("eb81"));
             ASSERT_GE(bad, 0) << GetParam() << " line " << lineNumber << " rejected by iconv";
-            const auto before = IconvDecode(line.left(bad));
-            const auto after = IconvDecode(line.mid(bad + 2));
+            const auto before = iconvDecode(line.left(bad));
+            const auto after = iconvDecode(line.mid(bad + 2));
             ASSERT_TRUE(before && after) << GetParam() << " line " << lineNumber;
             expected = *before + QChar(0xFFFD) + *after;
         }
-        ASSERT_EQ(DecodeCp932(line, ControlBytes::Keep), *expected)
+        ASSERT_EQ(decodeCp932(line, ControlBytes::Keep), *expected)
             << GetParam() << " line " << lineNumber;
     }
 }
@@ -138,28 +138,28 @@ INSTANTIATE_TEST_SUITE_P(Cp932, AozoraDecodeTest,
                                            "1872_ruby.txt"));
 
 TEST(AozoraDecode, TheNonCp932PairIsWhereTheReadmeSaysAndIsOneReplacement) {
-    const QByteArray text = testing::ReadAozora("1872_ruby.txt");
+    const QByteArray text = testing::readAozora("1872_ruby.txt");
     if (text.isEmpty())
         GTEST_SKIP() << "missing 1872_ruby.txt";
     ASSERT_EQ(text.mid(121589, 2), Hex("eb81"));
-    const QString decoded = DecodeCp932(text.left(121589 + 2), ControlBytes::Keep);
+    const QString decoded = decodeCp932(text.left(121589 + 2), ControlBytes::Keep);
     EXPECT_EQ(decoded.back(), QChar(0xFFFD));
     EXPECT_EQ(decoded.count(QChar(0xFFFD)), 1);
 }
 
 struct EncodeCase {
-    const char* Name;
-    std::u16string Text;
-    const char* Bytes;
+    const char* name;
+    std::u16string text;
+    const char* bytes;
 };
 
 class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeTest, GivesTheBytes) {
     const EncodeCase& c = GetParam();
-    const Cp932Encoding encoded = EncodeCp932(QString::fromStdU16String(c.Text));
-    EXPECT_EQ(encoded.BadIndex, -1);
-    EXPECT_EQ(HexOf(encoded.Bytes), HexOf(Hex(c.Bytes)));
+    const Cp932Encoding encoded = encodeCp932(QString::fromStdU16String(c.text));
+    EXPECT_EQ(encoded.badIndex, -1);
+    EXPECT_EQ(hexOf(encoded.bytes), hexOf(Hex(c.bytes)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,19 +177,19 @@ INSTANTIATE_TEST_SUITE_P(
     NameOfCase);
 
 struct RefusalCase {
-    const char* Name;
-    std::u16string Text;
-    qsizetype BadIndex;
+    const char* name;
+    std::u16string text;
+    qsizetype badIndex;
 };
 
 class EncodeRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(EncodeRefusalTest, NamesTheFirstCharacterAndWritesNothing) {
     const RefusalCase& c = GetParam();
-    const Cp932Encoding encoded = EncodeCp932(QString::fromStdU16String(c.Text));
-    EXPECT_FALSE(encoded.Ok());
-    EXPECT_EQ(encoded.BadIndex, c.BadIndex);
-    EXPECT_TRUE(encoded.Bytes.isEmpty()) << HexOf(encoded.Bytes);
+    const Cp932Encoding encoded = encodeCp932(QString::fromStdU16String(c.text));
+    EXPECT_FALSE(encoded.ok());
+    EXPECT_EQ(encoded.badIndex, c.badIndex);
+    EXPECT_TRUE(encoded.bytes.isEmpty()) << hexOf(encoded.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +217,7 @@ TEST(Cp932RoundTrip, EveryDoubleByteCharacterEncodesToItsCanonicalCode) {
             if (trail == 0x7F)
                 continue;
             const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            const QString decoded = DecodeCp932(std::string_view(pair, 2));
+            const QString decoded = decodeCp932(std::string_view(pair, 2));
             ASSERT_EQ(decoded.size(), 1) << std::hex << lead << trail;
             const char16_t c = decoded[0].unicode();
             if (c == 0xFFFD)
@@ -225,40 +225,40 @@ TEST(Cp932RoundTrip, EveryDoubleByteCharacterEncodesToItsCanonicalCode) {
             ++characters;
             const int code = lead << 8 | trail;
             auto [it, inserted] = canonical.try_emplace(c, code);
-            if (!inserted && testing::Preference(code) < testing::Preference(it->second))
+            if (!inserted && testing::preference(code) < testing::preference(it->second))
                 it->second = code;
         }
     }
     EXPECT_GT(characters, 9000); // 7724 JIS/NEC/IBM characters and 1880 user-defined ones
 
     for (const auto& [c, code] : canonical) {
-        const Cp932Encoding encoded = EncodeCp932(QString(QChar(c)));
+        const Cp932Encoding encoded = encodeCp932(QString(QChar(c)));
         const QByteArray expected = QByteArray(1, static_cast<char>(code >> 8)) +
                                     QByteArray(1, static_cast<char>(code & 0xFF));
-        ASSERT_TRUE(encoded.Ok()) << "U+" << std::hex << int(c);
-        EXPECT_EQ(HexOf(encoded.Bytes), HexOf(expected)) << "U+" << std::hex << int(c);
-        EXPECT_EQ(DecodeCp932(encoded.Bytes), QString(QChar(c)));
+        ASSERT_TRUE(encoded.ok()) << "U+" << std::hex << int(c);
+        EXPECT_EQ(hexOf(encoded.bytes), hexOf(expected)) << "U+" << std::hex << int(c);
+        EXPECT_EQ(decodeCp932(encoded.bytes), QString(QChar(c)));
     }
 }
 
 TEST(Cp932RoundTrip, HalfWidthKana) {
     for (int byte = 0xA1; byte <= 0xDF; ++byte) {
         const QByteArray bytes(1, static_cast<char>(byte));
-        const QString decoded = DecodeCp932(bytes);
+        const QString decoded = decodeCp932(bytes);
         ASSERT_EQ(decoded, QString(QChar(0xFF61 + byte - 0xA1))) << std::hex << byte;
-        EXPECT_EQ(EncodeCp932(decoded).Bytes, bytes) << std::hex << byte;
+        EXPECT_EQ(encodeCp932(decoded).bytes, bytes) << std::hex << byte;
     }
 }
 
 TEST(Cp932RoundTrip, AozoraTextsEncodeBackToTheirBytes) {
     // Without the one non-CP932 pair, whose U+FFFD cannot be written back.
     for (const char* name : {"113_ruby_995.txt", "3798_ruby_27269.txt", "4363_ruby_5763.txt"}) {
-        const QByteArray text = testing::ReadAozora(name);
+        const QByteArray text = testing::readAozora(name);
         if (text.isEmpty())
             GTEST_SKIP() << "missing " << name;
-        const Cp932Encoding encoded = EncodeCp932(DecodeCp932(text, ControlBytes::Keep));
-        ASSERT_TRUE(encoded.Ok()) << name << " at " << encoded.BadIndex;
-        EXPECT_TRUE(encoded.Bytes == text) << name;
+        const Cp932Encoding encoded = encodeCp932(decodeCp932(text, ControlBytes::Keep));
+        ASSERT_TRUE(encoded.ok()) << name << " at " << encoded.badIndex;
+        EXPECT_TRUE(encoded.bytes == text) << name;
     }
 }
 

@@ -1,6 +1,6 @@
-#include "platform/ApplicationHint.h"
+#include "ApplicationHint.h"
 
-#include "platform/SpeedButton.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -16,17 +16,17 @@
 namespace kesto {
 namespace {
 
-void Enter(QWidget* widget) {
+void enter(QWidget* widget) {
     QEnterEvent event(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(widget, &event);
 }
 
-void Leave(QWidget* widget) {
+void leave(QWidget* widget) {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(widget, &event);
 }
 
-QStringList Hints(const QSignalSpy& spy) {
+QStringList hints(const QSignalSpy& spy) {
     QStringList hints;
     for (const QList<QVariant>& arguments : spy)
         hints.append(arguments.at(0).toString());
@@ -41,44 +41,44 @@ protected:
         QStatusTipEvent empty{QString()};
         QApplication::sendEvent(&nothing, &empty);
     }
-    ApplicationHint& Hint = ApplicationHint::Instance();
+    ApplicationHint& m_hint = ApplicationHint::instance();
 };
 
 TEST_F(ApplicationHintTest, EnteringAButtonGivesItsLongHintAndLeavingItAnEmptyOne) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* button = new SpeedButton;
-    button->SetHint(QStringLiteral("開く|ログを開きます"));
+    button->setHint(QStringLiteral("開く|ログを開きます"));
     layout->addWidget(button);
-    QSignalSpy spy(&Hint, &ApplicationHint::HintChanged);
+    QSignalSpy spy(&m_hint, &ApplicationHint::hintChanged);
 
-    Enter(button);
-    Leave(button);
-    Enter(button);
+    enter(button);
+    leave(button);
+    enter(button);
 
     // The tip also passes the window on its way up, yet each change is reported once.
-    EXPECT_EQ(Hints(spy), (QStringList{QStringLiteral("ログを開きます"), QString(),
+    EXPECT_EQ(hints(spy), (QStringList{QStringLiteral("ログを開きます"), QString(),
                                        QStringLiteral("ログを開きます")}));
 }
 
 TEST_F(ApplicationHintTest, AWidgetWithoutHintReportsNothing) {
     QWidget plain;
-    QSignalSpy spy(&Hint, &ApplicationHint::HintChanged);
-    Enter(&plain);
-    Leave(&plain);
+    QSignalSpy spy(&m_hint, &ApplicationHint::hintChanged);
+    enter(&plain);
+    leave(&plain);
     EXPECT_EQ(spy.count(), 0);
 }
 
 TEST_F(ApplicationHintTest, MovingBetweenTwoButtonsGivesTheSecondHint) {
     SpeedButton open;
-    open.SetHint(QStringLiteral("開く|ログを開きます"));
+    open.setHint(QStringLiteral("開く|ログを開きます"));
     SpeedButton exit;
-    exit.SetHint(QStringLiteral("終了|KESTO を終了する"));
-    QSignalSpy spy(&Hint, &ApplicationHint::HintChanged);
-    Enter(&open);
-    Leave(&open);
-    Enter(&exit);
-    EXPECT_EQ(Hints(spy), (QStringList{QStringLiteral("ログを開きます"), QString(),
+    exit.setHint(QStringLiteral("終了|KESTO を終了する"));
+    QSignalSpy spy(&m_hint, &ApplicationHint::hintChanged);
+    enter(&open);
+    leave(&open);
+    enter(&exit);
+    EXPECT_EQ(hints(spy), (QStringList{QStringLiteral("ログを開きます"), QString(),
                                        QStringLiteral("KESTO を終了する")}));
 }
 
@@ -89,7 +89,7 @@ TEST_F(ApplicationHintTest, HighlightingMenuItemsGivesTheirHints) {
     QAction* contents = menu.addAction(QStringLiteral("目次(&C)"));
     menu.popup(QPoint(10, 10));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
-    QSignalSpy spy(&Hint, &ApplicationHint::HintChanged);
+    QSignalSpy spy(&m_hint, &ApplicationHint::hintChanged);
 
     QTest::mouseMove(&menu, menu.actionGeometry(open).center());
     QTest::mouseMove(&menu, menu.actionGeometry(contents).center());
@@ -97,16 +97,16 @@ TEST_F(ApplicationHintTest, HighlightingMenuItemsGivesTheirHints) {
 
     // An item without a hint clears the status line.
     ASSERT_GE(spy.count(), 2);
-    EXPECT_EQ(Hints(spy).mid(0, 2), (QStringList{QStringLiteral("ログを開きます"), QString()}));
+    EXPECT_EQ(hints(spy).mid(0, 2), (QStringList{QStringLiteral("ログを開きます"), QString()}));
 }
 
 TEST_F(ApplicationHintTest, TheStatusTipStillReachesTheWindowAfterThisFilter) {
     QMainWindow window;
     auto* button = new SpeedButton;
-    button->SetHint(QStringLiteral("内容|内容を表示する"));
+    button->setHint(QStringLiteral("内容|内容を表示する"));
     window.setCentralWidget(button);
     window.statusBar();
-    Enter(button);
+    enter(button);
     EXPECT_EQ(window.statusBar()->currentMessage(), QStringLiteral("内容を表示する"));
 }
 

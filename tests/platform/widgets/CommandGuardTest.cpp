@@ -1,7 +1,7 @@
-#include "platform/CommandGuard.h"
+#include "CommandGuard.h"
 
-#include "platform/Failure.h"
-#include "support/ScriptedBoxes.h"
+#include "Failure.h"
+#include "ScriptedBoxes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ using testing::ScriptedBoxes;
 using testing::ShownBox;
 
 struct GuardCase {
-    const char* Name;
-    std::function<void()> Throw;
-    QString ErrorText;
+    const char* name;
+    std::function<void()> throwFailure;
+    QString errorText;
 };
 
 TEST(RunCommand, TurnsEveryFailureIntoOneErrorBoxAndEndsTheCommand) {
@@ -33,27 +33,27 @@ TEST(RunCommand, TurnsEveryFailureIntoOneErrorBoxAndEndsTheCommand) {
          QStringLiteral("予期しないエラーが発生しました")},
     };
     for (const GuardCase& c : cases) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.name);
         ScriptedBoxes boxes;
         std::vector<int> steps;
-        RunCommand(nullptr, [&] {
+        runCommand(nullptr, [&] {
             steps.push_back(1);
-            c.Throw();
+            c.throwFailure();
             steps.push_back(2);
         });
         EXPECT_EQ(steps, std::vector<int>{1});
-        ASSERT_EQ(boxes.Shown.size(), 1u);
-        EXPECT_EQ(boxes.Shown[0].Type, ShownBox::Error);
-        EXPECT_EQ(boxes.Shown[0].Text, c.ErrorText);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].type, ShownBox::Error);
+        EXPECT_EQ(boxes.shown[0].text, c.errorText);
     }
 }
 
 TEST(RunCommand, WorkThatSucceedsShowsNothing) {
     ScriptedBoxes boxes;
     bool ran = false;
-    RunCommand(nullptr, [&] { ran = true; });
+    runCommand(nullptr, [&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "platform/FileDialog.h"
+#include "FileDialog.h"
 
 #include <QFileDialog>
 #include <QWidget>
@@ -9,15 +9,15 @@ namespace {
 
 TEST(NameFilters, PairNamesWithPatternsAndAnEmptyPatternListsEverything) {
     struct Case {
-        QString Filter;
-        QStringList Expected;
+        QString filter;
+        QStringList expected;
     };
     for (const Case& c : {
              Case{"ユーザー指定||ログファイル|*.LOG", {"ユーザー指定 (*)", "ログファイル (*.LOG)"}},
              Case{"A|*.UP|B|*.MIL", {"A (*.UP)", "B (*.MIL)"}},
              Case{"", {}},
          }) {
-        EXPECT_EQ(NameFiltersOf(c.Filter), c.Expected) << c.Filter.toStdString();
+        EXPECT_EQ(nameFiltersOf(c.filter), c.expected) << c.filter.toStdString();
     }
 }
 
@@ -25,10 +25,10 @@ TEST(NameFilters, PairNamesWithPatternsAndAnEmptyPatternListsEverything) {
 // options of its mode.
 TEST(FileDialogMaking, TheDialogComesAtItsFirstUseWithTheOptionsOfItsMode) {
     struct Case {
-        const char* Name;
-        FileDialog::Mode Mode;
-        QFileDialog::AcceptMode Accept;
-        QFileDialog::Options Options;
+        const char* name;
+        FileDialog::Mode mode;
+        QFileDialog::AcceptMode accept;
+        QFileDialog::Options options;
     };
     for (const Case& c : {
              Case{"open", FileDialog::Mode::Open, QFileDialog::AcceptOpen,
@@ -36,23 +36,23 @@ TEST(FileDialogMaking, TheDialogComesAtItsFirstUseWithTheOptionsOfItsMode) {
              Case{"save", FileDialog::Mode::Save, QFileDialog::AcceptSave,
                   QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite},
          }) {
-        SCOPED_TRACE(c.Name);
+        SCOPED_TRACE(c.name);
         QWidget window;
-        FileDialog fileDialog(&window, QStringLiteral("Dialog1"), c.Mode,
+        FileDialog fileDialog(&window, QStringLiteral("Dialog1"), c.mode,
                               QStringLiteral("テキスト|*.TXT *.txt|すべて|"));
         EXPECT_EQ(window.findChild<QFileDialog*>(), nullptr);
 
-        QFileDialog& dialog = fileDialog.Dialog();
-        EXPECT_EQ(&fileDialog.Dialog(), &dialog);
+        QFileDialog& dialog = fileDialog.dialog();
+        EXPECT_EQ(&fileDialog.dialog(), &dialog);
         EXPECT_EQ(window.findChildren<QFileDialog*>(), QList<QFileDialog*>{&dialog});
         EXPECT_EQ(dialog.objectName(), QStringLiteral("Dialog1"));
-        EXPECT_EQ(dialog.acceptMode(), c.Accept);
+        EXPECT_EQ(dialog.acceptMode(), c.accept);
         // Any name may be typed: a missing file is reported by whatever reads it.
         EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
-        EXPECT_EQ(dialog.options(), c.Options);
+        EXPECT_EQ(dialog.options(), c.options);
         EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
         EXPECT_EQ(dialog.nameFilters(), (QStringList{"テキスト (*.TXT *.txt)", "すべて (*)"}));
-        EXPECT_TRUE(fileDialog.FileName().isEmpty());
+        EXPECT_TRUE(fileDialog.fileName().isEmpty());
     }
 }
 

@@ -1,4 +1,4 @@
-#include "platform/Fonts.h"
+#include "Fonts.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -10,8 +10,8 @@ namespace kesto {
 namespace {
 
 struct FaceCase {
-    const char* Named;
-    QStringList Installed;
+    const char* named;
+    QStringList installed;
 };
 
 // The test main installs the substitutions, as start-up does.
@@ -21,11 +21,11 @@ TEST(FontSubstitution, TheFacesTheLayoutsNameResolveToInstalledJapaneseFaces) {
         {"System", {"IPAGothic", "IPAゴシック", "Noto Sans CJK JP"}},
     };
     for (const FaceCase& c : cases) {
-        SCOPED_TRACE(c.Named);
-        QFont font(QString::fromUtf8(c.Named));
+        SCOPED_TRACE(c.named);
+        QFont font(QString::fromUtf8(c.named));
         font.setPixelSize(12);
         const QFontInfo info(font);
-        EXPECT_TRUE(c.Installed.contains(info.family())) << info.family().toStdString();
+        EXPECT_TRUE(c.installed.contains(info.family())) << info.family().toStdString();
         const QFontMetrics metrics(font);
         for (char32_t code : {U'あ', U'ア', U'漢', U'ｱ', U'＞'})
             EXPECT_TRUE(metrics.inFontUcs4(code)) << static_cast<unsigned>(code);

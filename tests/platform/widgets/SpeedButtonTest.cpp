@@ -1,4 +1,4 @@
-#include "platform/SpeedButton.h"
+#include "SpeedButton.h"
 
 #include "ui_SpeedButtonForm.h"
 
@@ -11,7 +11,7 @@
 namespace kesto {
 namespace {
 
-QImage IconImage(const SpeedButton& button, QIcon::Mode mode) {
+QImage iconImage(const SpeedButton& button, QIcon::Mode mode) {
     return button.icon().pixmap(button.iconSize(), mode).toImage();
 }
 
@@ -19,12 +19,12 @@ QImage IconImage(const SpeedButton& button, QIcon::Mode mode) {
 // unusual colour, which must become transparent wherever it occurs, while olive stays.
 class GlyphFixture : public ::testing::Test {
 protected:
-    const QColor Key{10, 20, 30};
-    const QColor Olive{128, 128, 0};
-    const QColor Red{255, 0, 0};
-    const QColor Blue{0, 0, 255};
-    QTemporaryDir Dir;
-    QString Path;
+    static inline const QColor Key{10, 20, 30};
+    static inline const QColor Olive{128, 128, 0};
+    static inline const QColor Red{255, 0, 0};
+    static inline const QColor Blue{0, 0, 255};
+    QTemporaryDir m_dir;
+    QString m_path;
 
     void SetUp() override {
         QImage glyph(8, 4, QImage::Format_RGB32);
@@ -35,21 +35,21 @@ protected:
         glyph.setPixelColor(2, 1, Key);
         glyph.setPixelColor(1, 1, Olive);
         glyph.setPixelColor(4, 3, Key);
-        Path = Dir.filePath(QStringLiteral("glyph.bmp"));
-        ASSERT_TRUE(glyph.save(Path, "BMP"));
+        m_path = m_dir.filePath(QStringLiteral("glyph.bmp"));
+        ASSERT_TRUE(glyph.save(m_path, "BMP"));
     }
 };
 
 TEST_F(GlyphFixture, LeftHalfIsTheNormalImageRightHalfTheDisabledOne) {
     SpeedButton button;
-    button.SetGlyph(Path);
+    button.setGlyph(m_path);
     EXPECT_EQ(button.iconSize(), QSize(4, 4));
-    EXPECT_EQ(button.Glyph(), Path);
+    EXPECT_EQ(button.glyph(), m_path);
 
-    const QImage normal = IconImage(button, QIcon::Normal);
+    const QImage normal = iconImage(button, QIcon::Normal);
     ASSERT_EQ(normal.size(), QSize(4, 4));
     EXPECT_EQ(normal.pixelColor(3, 0), Red);
-    const QImage disabled = IconImage(button, QIcon::Disabled);
+    const QImage disabled = iconImage(button, QIcon::Disabled);
     ASSERT_EQ(disabled.size(), QSize(4, 4));
     // Qt would grey the normal image itself if no disabled one were given.
     EXPECT_EQ(disabled.pixelColor(3, 0), Blue);
@@ -57,26 +57,26 @@ TEST_F(GlyphFixture, LeftHalfIsTheNormalImageRightHalfTheDisabledOne) {
 
 TEST_F(GlyphFixture, TheLowerLeftPixelsColourIsTransparentEverywhereAndOnlyIt) {
     SpeedButton button;
-    button.SetGlyph(Path);
-    const QImage normal = IconImage(button, QIcon::Normal);
+    button.setGlyph(m_path);
+    const QImage normal = iconImage(button, QIcon::Normal);
     EXPECT_EQ(normal.pixelColor(0, 3).alpha(), 0);
     EXPECT_EQ(normal.pixelColor(2, 1).alpha(), 0);
     EXPECT_EQ(normal.pixelColor(1, 1), Olive);
-    const QImage disabled = IconImage(button, QIcon::Disabled);
+    const QImage disabled = iconImage(button, QIcon::Disabled);
     EXPECT_EQ(disabled.pixelColor(0, 3).alpha(), 0);
     EXPECT_EQ(disabled.pixelColor(1, 3), Blue);
 }
 
 TEST(SpeedButtonGlyph, AFileThatCannotBeLoadedLeavesTheButtonWithoutIcon) {
     SpeedButton button;
-    button.SetGlyph(QStringLiteral(":/glyphs/NoSuchGlyph.bmp"));
+    button.setGlyph(QStringLiteral(":/glyphs/NoSuchGlyph.bmp"));
     EXPECT_TRUE(button.icon().isNull());
 }
 
 struct ShippedImage {
-    const char* Path;
-    QSize Size;
-    int MaxColours; // 0: not a palette image
+    const char* path;
+    QSize size;
+    int maxColours; // 0: not a palette image
 };
 
 TEST(ShippedImages, HaveTheirSizesAndColourDepths) {
@@ -88,13 +88,13 @@ TEST(ShippedImages, HaveTheirSizesAndColourDepths) {
         {":/images/ProgramIcon.bmp", {32, 32}, 256}, {":/images/kesto.png", {32, 32}, 0},
     };
     for (const ShippedImage& shipped : images) {
-        SCOPED_TRACE(shipped.Path);
-        const QImage image(QString::fromLatin1(shipped.Path));
+        SCOPED_TRACE(shipped.path);
+        const QImage image(QString::fromLatin1(shipped.path));
         ASSERT_FALSE(image.isNull());
-        EXPECT_EQ(image.size(), shipped.Size);
-        if (shipped.MaxColours > 0) {
+        EXPECT_EQ(image.size(), shipped.size);
+        if (shipped.maxColours > 0) {
             EXPECT_EQ(image.format(), QImage::Format_Indexed8);
-            EXPECT_LE(image.colorCount(), shipped.MaxColours);
+            EXPECT_LE(image.colorCount(), shipped.maxColours);
         } else {
             EXPECT_TRUE(image.hasAlphaChannel());
         }
@@ -115,16 +115,16 @@ TEST(ShippedImages, GlyphsAreTwoDifferentImagesOnAnOliveKey) {
                   glyph.copy(half, 0, half, glyph.height()));
 
         SpeedButton button;
-        button.SetGlyph(QString::fromLatin1(path));
+        button.setGlyph(QString::fromLatin1(path));
         EXPECT_EQ(button.iconSize(), QSize(half, glyph.height()));
-        EXPECT_EQ(IconImage(button, QIcon::Normal).pixelColor(0, glyph.height() - 1).alpha(), 0);
+        EXPECT_EQ(iconImage(button, QIcon::Normal).pixelColor(0, glyph.height() - 1).alpha(), 0);
     }
 }
 
 struct HintCase {
-    const char* Hint;
-    const char* Short;
-    const char* Long;
+    const char* hint;
+    const char* shortHint;
+    const char* longHint;
 };
 
 TEST(SpeedButtonHint, ShortFormIsTheTooltipLongFormTheStatusTip) {
@@ -137,12 +137,12 @@ TEST(SpeedButtonHint, ShortFormIsTheTooltipLongFormTheStatusTip) {
         {"", "", ""},
     };
     for (const HintCase& c : cases) {
-        SCOPED_TRACE(c.Hint);
+        SCOPED_TRACE(c.hint);
         SpeedButton button;
-        button.SetHint(QString::fromUtf8(c.Hint));
-        EXPECT_EQ(button.Hint(), QString::fromUtf8(c.Hint));
-        EXPECT_EQ(button.toolTip(), QString::fromUtf8(c.Short));
-        EXPECT_EQ(button.statusTip(), QString::fromUtf8(c.Long));
+        button.setHint(QString::fromUtf8(c.hint));
+        EXPECT_EQ(button.hint(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(button.toolTip(), QString::fromUtf8(c.shortHint));
+        EXPECT_EQ(button.statusTip(), QString::fromUtf8(c.longHint));
     }
 }
 
@@ -150,12 +150,12 @@ TEST(SpeedButtonInForm, GlyphAndHintPropertiesAreSetFromTheLayout) {
     QWidget form;
     Ui::SpeedButtonForm ui;
     ui.setupUi(&form);
-    EXPECT_EQ(ui.OpenButton->Glyph(), QStringLiteral(":/glyphs/MainOpen.bmp"));
-    EXPECT_FALSE(ui.OpenButton->icon().isNull());
-    EXPECT_EQ(ui.OpenButton->iconSize(), QSize(20, 20));
-    EXPECT_EQ(ui.OpenButton->toolTip(), QStringLiteral("開く"));
-    EXPECT_EQ(ui.OpenButton->statusTip(), QStringLiteral("ログを開きます"));
-    EXPECT_TRUE(ui.OpenButton->autoRaise());
+    EXPECT_EQ(ui.openButton->glyph(), QStringLiteral(":/glyphs/MainOpen.bmp"));
+    EXPECT_FALSE(ui.openButton->icon().isNull());
+    EXPECT_EQ(ui.openButton->iconSize(), QSize(20, 20));
+    EXPECT_EQ(ui.openButton->toolTip(), QStringLiteral("開く"));
+    EXPECT_EQ(ui.openButton->statusTip(), QStringLiteral("ログを開きます"));
+    EXPECT_TRUE(ui.openButton->autoRaise());
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Draws stored lines on a printer by the print layout.
+
+#include "PrintLayout.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+namespace kesto {
+
+// Prints `lines` (code page 932 bytes) on `printer` in `font`. Throws Failure
+// ("選択したプリンタは有効ではありません") when the printer cannot be opened, and "印刷中"
+// when a print of this application is still running.
+void printLines(QPrinter& printer, const std::vector<QByteArray>& lines, const QFont& font);
+
+// The print layout's metrics for the font set on `painter`, on its device.
+PrintMetrics printMetricsOf(const QPainter& painter);
+
+} // namespace kesto

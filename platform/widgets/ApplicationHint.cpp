@@ -1,0 +1,33 @@
+#include "ApplicationHint.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QStatusTipEvent>
+
+namespace kesto {
+
+ApplicationHint& ApplicationHint::instance() {
+    // Parented to the application so that it goes with it.
+    static auto* instance = new ApplicationHint();
+    return *instance;
+}
+
+ApplicationHint::ApplicationHint() : QObject(QCoreApplication::instance()) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+// Qt sends a status tip event when the pointer enters a widget with a status tip (an empty
+// one when it leaves) and when a menu item is highlighted; it travels up the parent chain,
+// so the same tip may pass here several times and only a change is reported.
+bool ApplicationHint::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip != current) {
+            current = tip;
+            emit hintChanged(tip);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace kesto

@@ -1,0 +1,77 @@
+#include "Boxes.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace kesto {
+namespace {
+
+// Texts arrive with CR LF line breaks, as the program writes them; the box breaks lines on LF.
+QString forDisplay(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+void prepare(QMessageBox& box, const QString& caption, QMessageBox::Icon icon,
+             const QString& text) {
+    box.setWindowTitle(caption);
+    box.setIcon(icon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(forDisplay(text));
+    box.setWindowModality(Qt::ApplicationModal);
+}
+
+class RealBoxes : public Boxes {
+public:
+    bool confirm(QWidget* parent, const QString& text) override {
+        QMessageBox box(parent);
+        prepare(box, QStringLiteral("確認"), QMessageBox::Question, text);
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QStringLiteral("ｷｬﾝｾﾙ"), QMessageBox::RejectRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == ok;
+    }
+
+    void notice(QWidget* parent, const QString& text) override {
+        QMessageBox box(parent);
+        prepare(box, QFileInfo(QCoreApplication::applicationFilePath()).fileName(),
+                QMessageBox::NoIcon, text);
+        showWithOk(box);
+    }
+
+    void error(QWidget* parent, const QString& text) override {
+        QMessageBox box(parent);
+        prepare(box, QGuiApplication::applicationDisplayName(), QMessageBox::Critical,
+                text + QStringLiteral("。"));
+        showWithOk(box);
+    }
+
+private:
+    static void showWithOk(QMessageBox& box) {
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        box.exec();
+    }
+};
+
+RealBoxes TheRealBoxes;
+Boxes* installed = nullptr;
+
+} // namespace
+
+Boxes& currentBoxes() {
+    return installed ? *installed : TheRealBoxes;
+}
+
+void setBoxes(Boxes* boxes) {
+    installed = boxes;
+}
+
+} // namespace kesto

@@ -1,0 +1,26 @@
+#pragma once
+// The three message boxes every window uses, behind one seam that tests can replace.
+
+#include <QString>
+
+class QWidget;
+
+namespace kesto {
+
+class Boxes {
+public:
+    virtual ~Boxes() = default;
+    // Caption "確認", question icon, "OK" and "ｷｬﾝｾﾙ"; true when OK was chosen.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // Captioned with the running program's file name, no icon, one "OK".
+    virtual void notice(QWidget* parent, const QString& text) = 0;
+    // Captioned with the application title, stop icon, one "OK"; shows `text` + "。".
+    virtual void error(QWidget* parent, const QString& text) = 0;
+};
+
+// The boxes in force: the real ones unless a test installed others.
+Boxes& currentBoxes();
+// Installs `boxes` (not owned); nullptr restores the real boxes.
+void setBoxes(Boxes* boxes);
+
+} // namespace kesto

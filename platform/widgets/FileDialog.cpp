@@ -1,0 +1,81 @@
+#include "FileDialog.h"
+
+#include <QFileDialog>
+#include <QWidget>
+#include <utility>
+
+namespace kesto {
+namespace {
+
+FileDialog::Runner& installedRunner() {
+    static FileDialog::Runner runner;
+    return runner;
+}
+
+std::optional<QString> runModally(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.constFirst();
+}
+
+} // namespace
+
+QStringList nameFiltersOf(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString pattern = parts[i + 1].isEmpty() ? QStringLiteral("*") : parts[i + 1];
+        filters.append(parts[i] + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    }
+    return filters;
+}
+
+FileDialog::FileDialog(QWidget* window, const QString& name, Mode mode, const QString& filter)
+    : QObject(window), m_window(window), m_mode(mode), m_filters(nameFiltersOf(filter)) {
+    setObjectName(name);
+}
+
+// Made at the first use: building a Qt file dialog costs more than most of a window, and a
+// run may never need it.
+QFileDialog& FileDialog::dialog() {
+    if (m_dialog)
+        return *m_dialog;
+    m_dialog = new QFileDialog(m_window);
+    m_dialog->setObjectName(objectName());
+    // Qt's own dialog everywhere, so that it behaves the same on every desktop. A name typed
+    // into the open dialog that does not exist is handed on, so that the read reports it.
+    m_dialog->setFileMode(QFileDialog::AnyFile);
+    if (m_mode == Mode::Open) {
+        // The open dialog's entries read as their descriptions alone.
+        m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+        m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    } else {
+        // A save replaces the file without a question, as the save commands promise.
+        m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        m_dialog->setAcceptMode(QFileDialog::AcceptSave);
+    }
+    m_dialog->setNameFilters(m_filters);
+    return *m_dialog;
+}
+
+bool FileDialog::execute() {
+    QFileDialog& shown = dialog();
+    shown.selectNameFilter(m_filters.value(0));
+    if (!m_chosenPath.isEmpty())
+        shown.selectFile(m_chosenPath);
+    const Runner& runner = installedRunner();
+    const std::optional<QString> path = runner ? runner(shown) : runModally(shown);
+    if (!path || path->isEmpty())
+        return false;
+    m_chosenPath = *path;
+    return true;
+}
+
+void FileDialog::setRunner(Runner runner) {
+    installedRunner() = std::move(runner);
+}
+
+} // namespace kesto

@@ -1,0 +1,95 @@
+#include "LineTextArea.h"
+
+#include "Cp932.h"
+#include "LogIndex.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace kesto {
+
+// Capacity: QPlainTextEdit sets no limit of its own (maximumBlockCount 0), and the largest
+// entry a log can give is 11999 lines of 255 bytes, about 3 MB of text, which it shows
+// without trouble. So the area takes every line; only running out of memory could refuse one,
+// and that ends the program rather than the command.
+LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new QPlainTextEdit(this)) {
+    m_view->setObjectName(QStringLiteral("lineView"));
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_view->setReadOnly(true);
+    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_view->setUndoRedoEnabled(false);
+    // Read-only, but the user can still select with the mouse and the keys.
+    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+}
+
+void LineTextArea::clear() {
+    m_lines.clear();
+    m_view->clear();
+}
+
+void LineTextArea::scrollToStart() {
+    m_view->moveCursor(QTextCursor::Start);
+    m_view->ensureCursorVisible();
+}
+
+// Control bytes show as symbols, so no decoded line holds a line break of its own: one stored
+// line is one block of the document.
+void LineTextArea::appendLine(std::string_view bytes) {
+    const QString text = decodeCp932(bytes);
+    m_lines.emplace_back(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    if (m_lines.size() > 1)
+        cursor.insertBlock();
+    cursor.insertText(text);
+}
+
+void LineTextArea::appendLines(const std::vector<std::string_view>& lines) {
+    if (lines.empty())
+        return;
+    const bool wasEmpty = m_lines.empty();
+    qsizetype size = 0;
+    for (const std::string_view line : lines)
+        size += static_cast<qsizetype>(line.size()) + 1;
+    QString text;
+    text.reserve(size);
+    m_lines.reserve(m_lines.size() + lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += QChar::LineFeed;
+        text += decodeCp932(lines[i]);
+        m_lines.emplace_back(lines[i].data(), static_cast<qsizetype>(lines[i].size()));
+    }
+    if (wasEmpty) {
+        m_view->setPlainText(text);
+        return;
+    }
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(text);
+}
+
+int LineTextArea::lineCount() const {
+    return static_cast<int>(m_lines.size());
+}
+
+QByteArray LineTextArea::line(int index) const {
+    if (index < 0 || index >= lineCount())
+        return {};
+    return m_lines[static_cast<std::size_t>(index)];
+}
+
+QByteArray LineTextArea::wholeText() const {
+    return QByteArray::fromStdString(savedContents(m_lines));
+}
+
+} // namespace kesto

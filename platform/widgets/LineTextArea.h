@@ -1,0 +1,47 @@
+#pragma once
+// A read-only text area showing stored log lines, one stored line per screen line, decoded for
+// the screen, while it keeps the original bytes of every line for saving and printing.
+//
+// It holds its text view instead of being one, so that nothing but the calls below can change
+// what is shown: the kept bytes and the screen cannot get out of step.
+
+#include <QByteArray>
+#include <QWidget>
+#include <string_view>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace kesto {
+
+class LineTextArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit LineTextArea(QWidget* parent = nullptr);
+
+    void clear();
+    // Appends one line (its bytes and a line break). The area has no capacity limit of its
+    // own (see LineTextArea.cpp), so it takes every line: the failure
+    // "行を挿入できません" of a full area never arises.
+    void appendLine(std::string_view bytes);
+    // Appends many lines at once and shows them with one update (the fast path).
+    void appendLines(const std::vector<std::string_view>& lines);
+    int lineCount() const;
+    // The bytes of line `index` as appended; an empty array outside 0..lineCount() - 1.
+    QByteArray line(int index) const;
+    // Every line followed by CR LF: the saved-contents format.
+    QByteArray wholeText() const;
+    const std::vector<QByteArray>& lines() const { return m_lines; }
+
+    // Puts the cursor on the first line and scrolls it into view.
+    void scrollToStart();
+    // The view that shows the lines, for reading what is on screen; it cannot be changed
+    // through this reference.
+    const QPlainTextEdit& view() const { return *m_view; }
+
+private:
+    QPlainTextEdit* m_view;
+    std::vector<QByteArray> m_lines;
+};
+
+} // namespace kesto

@@ -1,0 +1,137 @@
+#include "Printing.h"
+
+#include "Aozora.h"
+#include "Cp932.h"
+#include "Failure.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace kesto {
+namespace {
+
+QFont printFont() {
+    return QFont(QStringLiteral("System"), 10);
+}
+
+void toPdf(QPrinter& printer, const QString& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+}
+
+// Page objects, not the page tree ("/Type /Pages").
+int pdfPageCount(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString pdf = QString::fromLatin1(file.readAll());
+    return static_cast<int>(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+// Returns "" when printed, the failure text otherwise.
+QString printOutcome(QPrinter& printer, const std::vector<QByteArray>& lines) {
+    try {
+        printLines(printer, lines, printFont());
+        return {};
+    } catch (const Failure& failure) {
+        return QString::fromUtf8(failure.what());
+    }
+}
+
+// The pages the layout gives for `lines` on a printer set up like `like`.
+int laidOutPages(const std::vector<QByteArray>& lines, const QString& scratchPdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    toPdf(printer, scratchPdf);
+    QPainter painter(&printer);
+    painter.setFont(printFont());
+    std::vector<QString> decoded;
+    for (const QByteArray& line : lines)
+        decoded.push_back(decodeCp932(line, ControlBytes::Keep));
+    return layoutForPrint(decoded, printMetricsOf(painter)).pageCount;
+}
+
+class PrintingTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString pathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PrintingTest, RealEntryPrintsItsPagesInAJapaneseFace) {
+    const QByteArray text = testing::readAozora("4363_ruby_5763.txt");
+    if (text.isEmpty())
+        GTEST_SKIP() << "missing 4363_ruby_5763.txt";
+    const std::vector<QByteArray> lines = testing::aozoraLines(text);
+    QPrinter printer(QPrinter::HighResolution);
+    toPdf(printer, pathOf("entry.pdf"));
+
+    ASSERT_EQ(printOutcome(printer, lines), QString());
+    const int pages = pdfPageCount(pathOf("entry.pdf"));
+    EXPECT_GT(pages, 5);
+    EXPECT_EQ(pages, laidOutPages(lines, pathOf("scratch.pdf")));
+
+    // The words come back out of the PDF: the face held the glyphs.
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), pathOf("entry.pdf"), QStringLiteral("-")});
+    if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
+        GTEST_SKIP() << "pdftotext not available";
+    const QString firstPage = QString::fromUtf8(extract.readAllStandardOutput());
+    EXPECT_TRUE(firstPage.contains(QStringLiteral("踊る地平線")))
+        << firstPage.left(200).toStdString();
+    EXPECT_TRUE(firstPage.contains(decodeCp932(lines[5]).trimmed()))
+        << lines[5].toHex().toStdString();
+}
+
+TEST_F(PrintingTest, FormFeedBeginsAPage) {
+    struct Case {
+        std::vector<QByteArray> lines;
+        int pages;
+    };
+    for (const Case& c : {Case{{"first", "second"}, 1}, Case{{"first", "sec\fond"}, 2},
+                          Case{{"\f", "a\f\fb"}, 4}}) {
+        QPrinter printer(QPrinter::HighResolution);
+        toPdf(printer, pathOf("ff.pdf"));
+        ASSERT_EQ(printOutcome(printer, c.lines), QString());
+        EXPECT_EQ(pdfPageCount(pathOf("ff.pdf")), c.pages) << c.lines.back().toStdString();
+    }
+}
+
+TEST_F(PrintingTest, PrinterThatCannotBeOpened) {
+    QPrinter printer(QPrinter::HighResolution);
+    toPdf(printer, pathOf("no/such/folder/out.pdf"));
+    EXPECT_EQ(printOutcome(printer, {"a"}), QStringLiteral("選択したプリンタは有効ではありません"));
+
+    // The refused print leaves nothing running.
+    toPdf(printer, pathOf("after.pdf"));
+    EXPECT_EQ(printOutcome(printer, {"a"}), QString());
+}
+
+TEST_F(PrintingTest, PrintStartedWhileOneRunsIsRefused) {
+    // Events run between pages: a print asked for then finds the first still running.
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 200; ++i)
+        lines.push_back("line " + QByteArray::number(i));
+    QString nested = QStringLiteral("not attempted");
+    QTimer::singleShot(0, [&] {
+        QPrinter second(QPrinter::HighResolution);
+        toPdf(second, pathOf("second.pdf"));
+        nested = printOutcome(second, {"x"});
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    toPdf(printer, pathOf("first.pdf"));
+    ASSERT_EQ(printOutcome(printer, lines), QString());
+
+    EXPECT_EQ(nested, QStringLiteral("印刷中"));
+    EXPECT_EQ(pdfPageCount(pathOf("first.pdf")), laidOutPages(lines, pathOf("scratch.pdf")));
+    EXPECT_GT(pdfPageCount(pathOf("first.pdf")), 1);
+}
+
+} // namespace
+} // namespace kesto

@@ -1,0 +1,141 @@
+#include "LineTextArea.h"
+
+#include "Aozora.h"
+#include "Cp932.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+#include <string_view>
+
+namespace kesto {
+namespace {
+
+enum class Append { OneByOne, AllAtOnce };
+
+void appendAll(LineTextArea& area, const std::vector<QByteArray>& lines, Append how) {
+    if (how == Append::OneByOne) {
+        for (const QByteArray& line : lines)
+            area.appendLine(
+                std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+        return;
+    }
+    std::vector<std::string_view> views;
+    for (const QByteArray& line : lines)
+        views.emplace_back(line.constData(), static_cast<std::size_t>(line.size()));
+    area.appendLines(views);
+}
+
+// What the screen shows, one entry per block of the document.
+QStringList screenLines(const LineTextArea& area) {
+    QStringList shown;
+    for (QTextBlock block = area.view().document()->begin(); block.isValid(); block = block.next())
+        shown << block.text();
+    return shown;
+}
+
+struct AreaCase {
+    const char* name;
+    std::vector<QByteArray> lines;
+    QStringList screen;
+    const char* wholeText; // hex
+};
+
+class LineTextAreaTest : public ::testing::TestWithParam<std::tuple<AreaCase, Append>> {};
+
+TEST_P(LineTextAreaTest, KeepsTheBytesAndShowsOneLineEach) {
+    const auto& [c, how] = GetParam();
+    LineTextArea area;
+    appendAll(area, c.lines, how);
+
+    EXPECT_EQ(screenLines(area), c.screen);
+    ASSERT_EQ(area.lineCount(), static_cast<int>(c.lines.size()));
+    for (int i = 0; i < area.lineCount(); ++i)
+        EXPECT_EQ(area.line(i), c.lines[static_cast<std::size_t>(i)]) << "line " << i;
+    EXPECT_EQ(area.wholeText().toHex(' '), QByteArray::fromHex(c.wholeText).toHex(' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineTextArea, LineTextAreaTest,
+    ::testing::Combine(
+        ::testing::Values(AreaCase{"AEmptyB", {"a", "", "b"}, {"a", "", "b"}, "610d0a0d0a620d0a"},
+                          AreaCase{
+                              "LeadingEmptyLines", {"", "", "x"}, {"", "", "x"}, "0d0a0d0a780d0a"},
+                          AreaCase{"OneEmptyLine", {""}, {""}, "0d0a"},
+                          // ab LF cd: one line on screen, the byte unchanged in the text
+                          AreaCase{"LfByteStaysInItsLine",
+                                   {QByteArray::fromHex("61620a6364")},
+                                   {QString::fromUtf16(u"ab\u240Acd")},
+                                   "61620a63640d0a"},
+                          // tab, CR, ESC, NUL
+                          AreaCase{"ControlBytes",
+                                   {QByteArray::fromHex("09610d1b00")},
+                                   {QString::fromUtf16(u"\ta\u240D\u241B\u2400")},
+                                   "09610d1b000d0a"},
+                          // あ, then a lead byte cut off by the 255-byte limit
+                          AreaCase{"UndecodableKeptAsBytes",
+                                   {QByteArray::fromHex("82a082")},
+                                   {QString::fromUtf16(u"あ\uFFFD")},
+                                   "82a0820d0a"}),
+        ::testing::Values(Append::OneByOne, Append::AllAtOnce)),
+    [](const auto& param) {
+        return std::string(std::get<0>(param.param).name) +
+               (std::get<1>(param.param) == Append::OneByOne ? "_OneByOne" : "_AllAtOnce");
+    });
+
+TEST(LineTextArea, EmptyArea) {
+    LineTextArea area;
+    EXPECT_EQ(area.lineCount(), 0);
+    EXPECT_TRUE(area.wholeText().isEmpty());
+    EXPECT_TRUE(area.line(0).isNull());
+    EXPECT_TRUE(area.view().toPlainText().isEmpty());
+}
+
+TEST(LineTextArea, ClearForgetsTheLinesAndTheScreen) {
+    LineTextArea area;
+    appendAll(area, {"old 1", "old 2"}, Append::AllAtOnce);
+    area.clear();
+    EXPECT_EQ(area.lineCount(), 0);
+    EXPECT_TRUE(area.view().toPlainText().isEmpty());
+    appendAll(area, {"new"}, Append::OneByOne);
+    EXPECT_EQ(screenLines(area), QStringList{"new"});
+    EXPECT_EQ(area.wholeText(), "new\r\n");
+}
+
+TEST(LineTextArea, AppendingAfterLinesContinuesBelowThem) {
+    LineTextArea area;
+    appendAll(area, {"1"}, Append::OneByOne);
+    appendAll(area, {"", "3"}, Append::AllAtOnce);
+    appendAll(area, {"4"}, Append::OneByOne);
+    EXPECT_EQ(screenLines(area), (QStringList{"1", "", "3", "4"}));
+    EXPECT_EQ(area.wholeText(), "1\r\n\r\n3\r\n4\r\n");
+}
+
+TEST(LineTextArea, OutOfRangeLineIsEmpty) {
+    LineTextArea area;
+    appendAll(area, {"a"}, Append::OneByOne);
+    EXPECT_TRUE(area.line(-1).isEmpty());
+    EXPECT_TRUE(area.line(1).isEmpty());
+}
+
+TEST(LineTextArea, RealTextReadsBackByteForByte) {
+    // Holds EB 81, which shows as U+FFFD but must come back unchanged.
+    const QByteArray text = testing::readAozora("1872_ruby.txt");
+    if (text.isEmpty())
+        GTEST_SKIP() << "missing 1872_ruby.txt";
+    std::vector<QByteArray> lines = testing::aozoraLines(text);
+    const QByteArray saved = text.endsWith("\r\n") ? text : text + "\r\n"; // its last line has none
+    for (Append how : {Append::OneByOne, Append::AllAtOnce}) {
+        LineTextArea area;
+        appendAll(area, lines, how);
+        ASSERT_EQ(area.lineCount(), static_cast<int>(lines.size()));
+        EXPECT_TRUE(area.wholeText() == saved);
+        const QStringList shown = screenLines(area);
+        ASSERT_EQ(shown.size(), static_cast<qsizetype>(lines.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            ASSERT_EQ(shown[static_cast<qsizetype>(i)], decodeCp932(lines[i])) << "line " << i;
+    }
+}
+
+} // namespace
+} // namespace kesto

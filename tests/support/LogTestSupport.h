@@ -1,0 +1,87 @@
+#pragma once
+// Small helpers for the log index tests: real files in a private folder, and callbacks that
+// record what the index reported.
+
+#include "LogIndex.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kesto::testing {
+
+// A fresh folder that is removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kesto-log-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        m_root = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path(std::string_view name) const { return (m_root / name).string(); }
+
+    std::string write(std::string_view name, std::string_view bytes) const {
+        const std::string filePath = path(name);
+        std::ofstream out(filePath, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out)
+            throw std::runtime_error("cannot write " + filePath);
+        return filePath;
+    }
+
+    const std::filesystem::path& folder() const { return m_root; }
+
+private:
+    std::filesystem::path m_root;
+};
+
+struct Recorder {
+    std::vector<std::string> titles;
+    std::vector<std::string> notices;
+
+    IndexCallbacks callbacks() {
+        return {[this](std::string_view display) { titles.emplace_back(display); },
+                [this](std::string_view notice) { notices.emplace_back(notice); }};
+    }
+};
+
+// Names a parameterised case after its name field.
+struct CaseName {
+    template <typename Info> std::string operator()(const Info& testInfo) const {
+        return testInfo.param.name;
+    }
+};
+
+// The stored lines 1 .. lineEnd - 1.
+inline std::vector<std::string> storedLines(const LogStore& store) {
+    std::vector<std::string> lines;
+    for (int k = 1; k < store.lineEnd; ++k)
+        lines.emplace_back(lineText(store, k));
+    return lines;
+}
+
+// `count` lines made by `line(i)` for i = 1 .. count, each followed by CR LF.
+template <typename MakeLine> std::string makeLines(int count, MakeLine line) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        text += line(i);
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace kesto::testing

@@ -1,0 +1,246 @@
+// The contents window shown from a log: layout, caption, lines, back, reopen, placement.
+
+#include "ContentsFixture.h"
+#include "Cp932.h"
+#include "FileDialog.h"
+#include "LineTextArea.h"
+#include "SpeedButton.h"
+#include "ScriptedBoxes.h"
+#include "ContentsWindow.h"
+#include "MessageEditor.h"
+
+#include "ChildWidgets.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFrame>
+#include <QPrintDialog>
+#include <QScreen>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+using kesto::testing::LoadLog;
+using kesto::testing::ModalWatchdog;
+using kesto::testing::whenModal;
+
+using kesto::testing::child;
+
+namespace {
+
+class ContentsWindowTest : public kesto::testing::ContentsTest {
+protected:
+    std::unique_ptr<kesto::testing::LoadedLog> log = loadLog(kesto::testing::sampleLog());
+
+    QString screenLine(int index) const {
+        return child<kesto::LineTextArea>(form, "textArea")->document()->findBlockByNumber(index).text();
+    }
+};
+
+TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
+    EXPECT_EQ(form1, &form);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.windowTitle(), "form1");
+    EXPECT_EQ(form.size(), QSize(614, 367));
+    EXPECT_EQ(form.font().family(), "System");
+    EXPECT_EQ(form.font().pixelSize(), 13);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 0);
+
+    form.show();
+    EXPECT_EQ(child<QWidget>(form, "buttonPanel")->geometry(), QRect(0, 0, 614, 33));
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->geometry(), QRect(0, 33, 614, 367 - 33));
+    form.hide();
+
+    struct Button {
+        kesto::SpeedButton* widget;
+        QPoint at;
+        QString hint;
+    };
+    for (const Button& button :
+         {Button{child<kesto::SpeedButton>(form, "backButton"), {8, 4}, "戻る"}, Button{child<kesto::SpeedButton>(form, "saveButton"), {32, 4}, "保存"},
+          Button{child<kesto::SpeedButton>(form, "messageButton"), {56, 4}, "ﾒｯｾｰｼﾞ"},
+          Button{child<kesto::SpeedButton>(form, "printButton"), {80, 4}, "印刷"}}) {
+        SCOPED_TRACE(button.hint.toStdString());
+        EXPECT_EQ(button.widget->parentWidget(), child<QWidget>(form, "buttonPanel"));
+        EXPECT_EQ(button.widget->geometry(), QRect(button.at, QSize(25, 25)));
+        EXPECT_EQ(button.widget->toolTip(), button.hint);
+        EXPECT_FALSE(button.widget->icon().isNull())
+            << "glyph " << button.widget->glyph().toStdString();
+    }
+
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->isReadOnly());
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+}
+
+TEST_F(ContentsWindowTest, SaveDialogOffersItsThreeFiltersAndReplacesWithoutAsking) {
+    const QFileDialog& dialog = child<kesto::FileDialog>(form, "saveDialog")->dialog();
+    EXPECT_EQ(dialog.nameFilters(), QStringList({"ユーザー指定 (*)", "ログファイル (*.LOG)",
+                                                 "テキストファイル (*.TXT)"}));
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
+}
+
+// The caption is the title line as stored, not the text the title list shows for it.
+TEST_F(ContentsWindowTest, CaptionIsTheStoredTitleLine) {
+    ASSERT_EQ(log->displayTexts.size(), 4u);
+    struct Case {
+        std::int16_t position;
+        QByteArray storedLine;
+        int lines;
+    };
+    for (const Case& c : {
+             Case{0, " PCVAN", 2},            // listed as the login marker
+             Case{1, "12)=J HELLO WORLD", 4}, // listed shortened
+             Case{2, "LOG OUT", 1},           // listed as the logout marker; one line
+         }) {
+        SCOPED_TRACE(c.storedLine.toStdString());
+        ASSERT_NE(log->displayTexts[static_cast<std::size_t>(c.position)], c.storedLine);
+        ModalWatchdog watchdog;
+        bool shown = false;
+        whenModal([&] {
+            shown = true;
+            EXPECT_EQ(QApplication::activeModalWidget(), &form);
+            EXPECT_EQ(form.windowTitle(), kesto::decodeCp932(c.storedLine));
+            EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), c.lines);
+            EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->line(0), c.storedLine);
+            EXPECT_EQ(form.focusWidget(), child<kesto::LineTextArea>(form, "textArea"));
+            child<kesto::SpeedButton>(form, "backButton")->click();
+        });
+        form.showTitleContents(log->store, c.position);
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+TEST_F(ContentsWindowTest, EachStoredLineIsOneLineOnScreenAndKeepsItsBytes) {
+    ASSERT_TRUE(form.fillTitleContents(log->store, 3));
+    ASSERT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 3);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->line(1), QByteArray("x\ny"));
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->line(2), QByteArray("tab\there"));
+    EXPECT_EQ(screenLine(0), "ABCD  (12/31) subject");
+    EXPECT_EQ(screenLine(1), kesto::decodeCp932(QByteArray("x\ny")));
+    EXPECT_EQ(screenLine(2), "tab\there");
+
+    ASSERT_TRUE(form.fillTitleContents(log->store, 0));
+    EXPECT_EQ(screenLine(1), "ようこそ");
+}
+
+TEST_F(ContentsWindowTest, BackEmptiesTheTextAreaAndCloses) {
+    ModalWatchdog watchdog;
+    whenModal([&] {
+        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
+        child<kesto::SpeedButton>(form, "backButton")->click();
+    });
+    form.showTitleContents(log->store, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 0);
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->wholeText().isEmpty());
+}
+
+TEST_F(ContentsWindowTest, AfterTheCloseBoxTheNextTitleShowsAlone) {
+    ModalWatchdog watchdog;
+    whenModal([&] { form.close(); });
+    form.showTitleContents(log->store, 1);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4) << "the close box leaves the text";
+
+    whenModal([&] {
+        EXPECT_EQ(form.windowTitle(), "ABCD  (12/31) subject");
+        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 3);
+        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(), "ABCD  (12/31) subject\r\nx\ny\r\ntab\there\r\n");
+        EXPECT_FALSE(child<kesto::LineTextArea>(form, "textArea")->toPlainText().contains("HELLO"));
+        form.close();
+    });
+    form.showTitleContents(log->store, 3);
+}
+
+// Nothing chosen, or a position the title list no longer has: no window, nothing read.
+TEST_F(ContentsWindowTest, APositionWithoutATitleDoesNothing) {
+    kesto::LogStore withoutTitles; // no line stored at all: reading one would crash
+    kesto::testing::fillStore(withoutTitles, {}, {});
+    struct Case {
+        const char* name;
+        const kesto::LogStore* store;
+        std::int16_t position;
+    };
+    for (const Case& c : {
+             Case{"nothing selected", &log->store, -1},
+             Case{"past the last title", &log->store, 4},
+             Case{"past the title table", &log->store, 799},
+             Case{"log without titles", &withoutTitles, 0},
+             Case{"log without titles, nothing selected", &withoutTitles, -1},
+         }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(form.fillTitleContents(log->store, 2));
+        const QString caption = form.windowTitle();
+        ModalWatchdog watchdog(2);
+        form.showTitleContents(*c.store, c.position);
+        QApplication::processEvents();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.windowTitle(), caption);
+        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(), "LOG OUT\r\n");
+        EXPECT_TRUE(Boxes.shown.empty());
+    }
+}
+
+TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
+    ModalWatchdog watchdog;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    whenModal([&] {
+        const QPoint centre = form.frameGeometry().center();
+        EXPECT_LE((centre - screen.center()).manhattanLength(), 2)
+            << centre.x() << "," << centre.y();
+        form.move(screen.topLeft() + QPoint(17, 23));
+        form.resize(500, 280);
+        form.close();
+    });
+    form.showTitleContents(log->store, 0);
+
+    for (int showing = 0; showing < 2; ++showing) {
+        whenModal([&] {
+            EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(17, 23));
+            EXPECT_EQ(form.size(), QSize(500, 280));
+            child<kesto::SpeedButton>(form, "backButton")->click();
+        });
+        form.showTitleContents(log->store, static_cast<std::int16_t>(showing + 1));
+    }
+}
+
+TEST_F(ContentsWindowTest, MessageButtonWithoutAnEditorDoesNothing) {
+    MessageEditor* editor = form2;
+    form2 = nullptr;
+    ASSERT_TRUE(form.fillTitleContents(log->store, 1));
+    ModalWatchdog watchdog(2);
+    child<kesto::SpeedButton>(form, "messageButton")->click();
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
+    form2 = editor;
+}
+
+TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText) {
+    auto editor = std::make_unique<MessageEditor>();
+    ASSERT_EQ(form2, editor.get());
+    ModalWatchdog watchdog;
+    bool editorShown = false;
+    whenModal([&] {
+        whenModal([&] {
+            editorShown = QApplication::activeModalWidget() == editor.get();
+            editor->close();
+        });
+        child<kesto::SpeedButton>(form, "messageButton")->click();
+        EXPECT_TRUE(editorShown);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &form);
+        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
+        form.close();
+    });
+    form.showTitleContents(log->store, 1);
+    editor.reset();
+    form2 = nullptr;
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// Shared pieces of the main window tests: log files on disk, a scripted open dialog and a way
+// to act on the modal window a command opens.
+
+#include "ScriptedBoxes.h"
+#include "ScriptedFileDialogs.h"
+#include "MainWindow.h"
+
+#include "ChildWidgets.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kesto::testing {
+
+// calls `act` once with the modal widget a command is about to wait on, from inside its loop.
+// Keep the result for as long as the command may run: a modal window that never came must
+// not be answered by a later test.
+[[nodiscard]] inline std::unique_ptr<QTimer> whenModal(std::function<void(QWidget*)> act) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), act] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            act(modal);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+// CR LF joined lines, the way logs are written.
+inline QByteArray lines(std::initializer_list<QByteArray> lines) {
+    QByteArray joined;
+    for (const QByteArray& line : lines)
+        joined += line + "\r\n";
+    return joined;
+}
+
+// A log with `titles` board menu lines, each listed as "TITLE nnnn", between body lines.
+inline QByteArray menuLog(int titles) {
+    QByteArray log = "CONNECT 2400\r\n";
+    for (int i = 1; i <= titles; ++i) {
+        const QByteArray number = QByteArray::number(i).rightJustified(4, '0');
+        log += number + ")=J TITLE " + number + "\r\n" + "body of " + number + "\r\n";
+    }
+    return log;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Opens `path` through the open command, with the boxes answering as scripted.
+    void Open(const QString& path) {
+        dialogs.answers.push_back(path);
+        form.openLog();
+    }
+
+    QStringList listTexts() const {
+        QStringList texts;
+        for (int row = 0; row < child<QListWidget>(form, "titleList")->count(); ++row)
+            texts.append(child<QListWidget>(form, "titleList")->item(row)->text());
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    ScriptedBoxes Boxes;
+    ScriptedFileDialogs dialogs;
+    MainWindow form;
+};
+
+} // namespace kesto::testing

@@ -1,0 +1,275 @@
+// The main window apart from the open command: its start state, hints in the status line,
+// the exit command and the close box, the help commands and the contents command.
+
+#include "MainWindowFixture.h"
+#include "Help.h"
+#include "HelpFile.h"
+#include "HelpViewer.h"
+#include "SpeedButton.h"
+#include "ContentsWindow.h"
+
+#include "ChildWidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
+
+namespace kesto::testing {
+namespace {
+
+const QByteArray ThreeTitles =
+    lines({"01)=J FIRST", "body 1", "02)=J SECOND", "body 2", "03)=J THIRD", "body 3"});
+
+TEST_F(MainWindowTest, StartsWithCaptionStatusLineEmptyCountAndContentsButtonDisabled) {
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
+    EXPECT_EQ(child<QLabel>(form, "statusLine")->text(), QStringLiteral("KESTO"));
+    EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QString());
+    EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
+    EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
+    EXPECT_TRUE(child<kesto::SpeedButton>(form, "openButton")->isEnabled());
+    EXPECT_EQ(form.log().logLoaded, 0);
+}
+
+struct HintCase {
+    const char* name;
+    std::function<void(MainWindow&)> point; // puts the pointer or the menu highlight somewhere
+    QString statusLine;
+};
+
+void highlight(MainWindow& form, const char* menuName, QAction* action) {
+    auto* menu = form.findChild<QMenu*>(QString::fromLatin1(menuName));
+    ASSERT_NE(menu, nullptr);
+    menu->popup(form.mapToGlobal(QPoint(10, 10)));
+    menu->setActiveAction(action); // the menu stays open: closing it empties the hint again
+}
+
+void enter(QWidget* widget) {
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+class HintTest : public MainWindowTest, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(HintTest, LongHintReachesTheStatusLine) {
+    form.show();
+    GetParam().point(form);
+    EXPECT_EQ(child<QLabel>(form, "statusLine")->text(), GetParam().statusLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, HintTest,
+    ::testing::Values(
+        HintCase{"OpenItem", [](MainWindow& f) { highlight(f, "fileMenu", child<QAction>(f, "openAction")); },
+                 QStringLiteral("ログを開きます")},
+        HintCase{"ExitItem", [](MainWindow& f) { highlight(f, "fileMenu", child<QAction>(f, "exitAction")); },
+                 QStringLiteral("KESTO を終了します")},
+        HintCase{"AboutItem", [](MainWindow& f) { highlight(f, "helpMenu", child<QAction>(f, "aboutAction")); },
+                 QStringLiteral("プログラム情報を表示します")},
+        HintCase{"openButton", [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "openButton")); },
+                 QStringLiteral("ログを開きます")},
+        HintCase{"ExitButton", [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "exitButton")); },
+                 QStringLiteral("KESTO を終了する")},
+        HintCase{"ContentsButton", [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "contentsButton")); },
+                 QStringLiteral("内容を表示する")},
+        // Off the button, and onto a menu item without a hint: the status line empties.
+        HintCase{"LeavingAButton",
+                 [](MainWindow& f) {
+                     enter(child<kesto::SpeedButton>(f, "openButton"));
+                     QEvent leave(QEvent::Leave);
+                     QCoreApplication::sendEvent(child<kesto::SpeedButton>(f, "openButton"), &leave);
+                 },
+                 QString()},
+        HintCase{"ItemWithoutHint",
+                 [](MainWindow& f) {
+                     enter(child<kesto::SpeedButton>(f, "exitButton"));
+                     highlight(f, "helpMenu", child<QAction>(f, "helpContentsAction"));
+                 },
+                 QString()}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(MainWindowTest, SpeedButtonsShowTheShortHintAsTooltip) {
+    EXPECT_EQ(child<kesto::SpeedButton>(form, "openButton")->toolTip(), QStringLiteral("開く"));
+    EXPECT_EQ(child<kesto::SpeedButton>(form, "exitButton")->toolTip(), QStringLiteral("終了"));
+    EXPECT_EQ(child<kesto::SpeedButton>(form, "contentsButton")->toolTip(), QStringLiteral("内容"));
+}
+
+class ExitTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExitTest, ExitAsksAndOnlyOkReleasesTheLinesAndCloses) {
+    const bool confirmed = GetParam();
+    form.show();
+    Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
+    Boxes.shown.clear();
+    Boxes.confirmAnswers.push_back(confirmed);
+
+    child<kesto::SpeedButton>(form, "exitButton")->click();
+
+    EXPECT_EQ(Boxes.textsOf(ShownBox::Confirm),
+              std::vector<QString>{QStringLiteral("KESTO を終了します。\r\nよろしいですか？")});
+    EXPECT_EQ(form.isVisible(), !confirmed);
+    EXPECT_EQ(form.log().logLines[1] == nullptr, confirmed);
+    EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ExitTest, ::testing::Bool(),
+                         [](const auto& test) { return test.param ? "ok" : "Cancel"; });
+
+TEST_F(MainWindowTest, CloseBoxClosesWithoutAQuestion) {
+    form.show();
+    Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
+    Boxes.shown.clear();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.windowHandle()->close();
+    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_FALSE(form.isVisible());
+}
+
+struct HelpCase {
+    const char* name;
+    std::function<QAction*(MainWindow&)> item;
+    QString topic; // the topic shown, empty for the search
+    bool searchShown;
+};
+
+class HelpCommandTest : public MainWindowTest, public ::testing::WithParamInterface<HelpCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Help::setHelpFile(QStringLiteral(KESTO_HELP_FILE));
+    }
+};
+
+TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
+    GetParam().item(form)->trigger();
+    ASSERT_TRUE(Boxes.shown.empty()) << Boxes.shown[0].text.toStdString();
+    HelpViewer* viewer = Help::viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(viewer->searchShown(), GetParam().searchShown);
+    if (GetParam().searchShown) {
+        EXPECT_EQ(viewer->searchText(), QString());
+        EXPECT_GT(viewer->listedKeywords().size(), 10);
+    } else {
+        EXPECT_EQ(viewer->currentTopicId(), GetParam().topic);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, HelpCommandTest,
+    ::testing::Values(
+        HelpCase{"Contents", [](MainWindow& f) { return child<QAction>(f, "helpContentsAction"); }, HelpFile::ContentsId, false},
+        HelpCase{"KeywordSearch", [](MainWindow& f) { return child<QAction>(f, "helpKeywordAction"); }, QString(), true},
+        HelpCase{"helpOnHelp", [](MainWindow& f) { return child<QAction>(f, "helpUsageAction"); }, HelpFile::HelpOnHelpId, false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(MainWindowTest, MissingHelpFileIsAnErrorNotACrash) {
+    Help::setHelpFile(folder.filePath(QStringLiteral("KESTOW.HLP")));
+    for (QAction* item : {child<QAction>(form, "helpContentsAction"), child<QAction>(form, "helpKeywordAction"), child<QAction>(form, "helpUsageAction")})
+        item->trigger();
+    const std::vector<QString> errors = Boxes.textsOf(ShownBox::Error);
+    ASSERT_EQ(errors.size(), 3u);
+    for (const QString& text : errors)
+        EXPECT_TRUE(text.contains(QStringLiteral("KESTOW.HLP"))) << text.toStdString();
+}
+
+// The contents command, against the real contents window.
+class ContentsCommandTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        saved = form1;
+        form1 = &Contents;
+        Contents.installEventFilter(&Shows);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
+    }
+    void TearDown() override { form1 = saved; }
+
+    // Closes the contents window as soon as it is shown, noting its caption.
+    void closeContentsWhenShown() {
+        closer = whenModal([this](QWidget* modal) {
+            shownCaption = modal->windowTitle();
+            modal->close();
+        });
+    }
+
+    struct ShowCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                ++count;
+            return false;
+        }
+    } Shows;
+    ContentsWindow Contents;
+    ContentsWindow* saved = nullptr;
+    QString shownCaption;
+    std::unique_ptr<QTimer> closer;
+};
+
+TEST_F(ContentsCommandTest, FirstSelectionChangeEnablesTheButtonForGood) {
+    EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
+    QTest::mouseClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {},
+                      child<QListWidget>(form, "titleList")->visualItemRect(child<QListWidget>(form, "titleList")->item(1)).center());
+    EXPECT_EQ(child<QListWidget>(form, "titleList")->currentRow(), 1);
+    EXPECT_TRUE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
+
+    Open(writeFile(QStringLiteral("b.LOG"), ThreeTitles));
+    EXPECT_TRUE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
+}
+
+TEST_F(ContentsCommandTest, KeysChangingTheSelectionEnableTheButton) {
+    child<QListWidget>(form, "titleList")->setFocus();
+    child<QListWidget>(form, "titleList")->setCurrentRow(0);
+    child<kesto::SpeedButton>(form, "contentsButton")->setEnabled(false);
+    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_Down);
+    EXPECT_EQ(child<QListWidget>(form, "titleList")->currentRow(), 1);
+    EXPECT_TRUE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
+}
+
+TEST_F(ContentsCommandTest, DoubleClickShowsTheTitleUnderItsStoredLine) {
+    closeContentsWhenShown();
+    const QPoint third = child<QListWidget>(form, "titleList")->visualItemRect(child<QListWidget>(form, "titleList")->item(2)).center();
+    // The first press of a double click arrives as a click.
+    QTest::mouseClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {}, third);
+    QTest::mouseDClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {}, third);
+    EXPECT_EQ(Shows.count, 1);
+    EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+}
+
+TEST_F(ContentsCommandTest, ContentsButtonShowsTheSelectedTitle) {
+    child<QListWidget>(form, "titleList")->setCurrentRow(1);
+    closeContentsWhenShown();
+    child<kesto::SpeedButton>(form, "contentsButton")->click();
+    EXPECT_EQ(Shows.count, 1);
+    EXPECT_EQ(shownCaption, QStringLiteral("02)=J SECOND"));
+}
+
+// Taking the focus by the keyboard makes the list's first row current without selecting it:
+// that is no choice of the user's, so the button stays disabled and nothing is shown.
+TEST_F(ContentsCommandTest, FocusAloneChoosesNoTitle) {
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &tabbedIn);
+    ASSERT_EQ(child<QListWidget>(form, "titleList")->currentRow(), 0);
+    EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
+    closeContentsWhenShown();
+    form.showSelectedTitle();
+    EXPECT_EQ(Shows.count, 0);
+}
+
+TEST_F(ContentsCommandTest, WithoutASelectionNothingIsShown) {
+    ASSERT_EQ(child<QListWidget>(form, "titleList")->currentRow(), -1);
+    form.showSelectedTitle();
+    form.showSelectedTitle();
+    EXPECT_EQ(Shows.count, 0);
+    EXPECT_TRUE(Boxes.shown.empty());
+}
+
+} // namespace
+} // namespace kesto::testing

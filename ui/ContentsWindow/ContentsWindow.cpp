@@ -1,0 +1,106 @@
+#include "ContentsWindow.h"
+
+#include "Centring.h"
+#include "CommandGuard.h"
+#include "Cp932.h"
+#include "FileDialog.h"
+#include "Fonts.h"
+#include "LineTextArea.h"
+#include "LogIndex.h"
+#include "MessageEditor.h"
+#include "PrintDialog.h"
+#include "Printing.h"
+#include "SafeSave.h"
+#include "SpeedButton.h"
+#include "ui_ContentsWindow.h"
+
+#include <QFont>
+#include <QPrinter>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const QString SaveFilter =
+    QStringLiteral("ユーザー指定||ログファイル|*.LOG|テキストファイル|*.TXT");
+
+} // namespace
+
+ContentsWindow::ContentsWindow(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::ContentsWindow>()) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // A .ui font has only a point size; the window's font is given in pixels.
+    setFont(kesto::pixelFont(QStringLiteral("System"), 13));
+
+    m_saveDialog = new kesto::FileDialog(this, QStringLiteral("saveDialog"),
+                                         kesto::FileDialog::Mode::Save, SaveFilter);
+    m_printDialog = new kesto::PrintDialog(this, QStringLiteral("printDialog"));
+
+    connect(m_ui->backButton, &QToolButton::clicked, this, &ContentsWindow::goBack);
+    connect(m_ui->saveButton, &QToolButton::clicked, this, &ContentsWindow::saveContents);
+    connect(m_ui->messageButton, &QToolButton::clicked, this, &ContentsWindow::openMessageEditor);
+    connect(m_ui->printButton, &QToolButton::clicked, this, &ContentsWindow::printContents);
+    kesto::centreAtFirstShowing(*this);
+}
+
+ContentsWindow::~ContentsWindow() = default;
+
+bool ContentsWindow::fillTitleContents(const kesto::LogStore& store, std::int16_t position) {
+    // Nothing selected, or a position past the listed titles (after another log was opened):
+    // there is no title to show, and no line of the store is read.
+    const kesto::LineRange range =
+        position < 0 ? kesto::LineRange{0, -1}
+                     : kesto::titleExtent(store, static_cast<std::int16_t>(position + 1));
+    if (range.first > range.last)
+        return false;
+
+    bool filled = false;
+    kesto::runCommand(this, [&] {
+        m_ui->textArea->clear();
+        setWindowTitle(kesto::decodeCp932(kesto::lineText(store, range.first)));
+        m_ui->textArea->appendLines(kesto::titleLines(store, range));
+        m_ui->textArea->scrollToStart();
+        filled = true;
+    });
+    return filled;
+}
+
+void ContentsWindow::showTitleContents(const kesto::LogStore& store, std::int16_t position) {
+    if (!fillTitleContents(store, position))
+        return;
+    m_ui->textArea->setFocus();
+    exec();
+}
+
+void ContentsWindow::goBack() {
+    m_ui->textArea->clear();
+    close();
+}
+
+void ContentsWindow::saveContents() {
+    if (!m_saveDialog->execute())
+        return;
+    kesto::runCommand(this, [&] {
+        kesto::saveFileSafely(m_saveDialog->fileName(), m_ui->textArea->wholeText());
+    });
+}
+
+void ContentsWindow::openMessageEditor() {
+    if (m_messageEditor)
+        m_messageEditor->exec();
+}
+
+void ContentsWindow::printContents() {
+    QPrinter* printer = m_printDialog->execute();
+    if (!printer)
+        return;
+    // The window answers its buttons while the job runs; the back button may empty the
+    // text area then, so the job prints from its own (shared, not copied) list of lines.
+    const std::vector<QByteArray> lines = m_ui->textArea->lines();
+    kesto::runCommand(this, [&] {
+        printer->setDocName(QString());
+        kesto::printLines(*printer, lines, QFont(QStringLiteral("System"), 10));
+    });
+}

@@ -1,0 +1,174 @@
+#include "MainWindow.h"
+
+#include "LogIndex.h"
+#include "ApplicationHint.h"
+#include "Boxes.h"
+#include "Centring.h"
+#include "CommandGuard.h"
+#include "Cp932.h"
+#include "FileDialog.h"
+#include "Fonts.h"
+#include "Help.h"
+#include "SpeedButton.h"
+#include "AboutBox.h"
+#include "ContentsWindow.h"
+#include "ui_MainWindow.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+
+namespace {
+
+const QString Caption = QStringLiteral("KESTO");
+const QString ReplaceQuestion =
+    QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
+const QString ExitQuestion = QStringLiteral("KESTO を終了します。\r\nよろしいですか？");
+const QString CountPrefix = QStringLiteral("タイトル数 : ");
+const QString Face = QStringLiteral("ＭＳ 明朝");
+// log files from the old systems come in upper case, copies made here often in lower case, so
+// each pattern matches either.
+const QString OpenFilter =
+    QStringLiteral("ログ・ファイル|*.LOG *.log|テキスト・ファイル|*.TXT *.txt");
+
+constexpr int ItemHeight = 12;
+
+// Every title takes one row of the same height, whatever the face's own line spacing.
+class FixedHeightItems : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(ItemHeight);
+        return size;
+    }
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()) {
+    m_ui->setupUi(this);
+    m_openDialog = new kesto::FileDialog(this, QStringLiteral("openDialog"),
+                                         kesto::FileDialog::Mode::Open, OpenFilter);
+
+    // Pixel heights, which the layout file cannot hold.
+    setFont(kesto::pixelFont(Face, 12));
+    m_ui->statusLine->setFont(kesto::pixelFont(Face, 11));
+    QPalette statusColours = m_ui->statusLine->palette();
+    statusColours.setColor(QPalette::WindowText, Qt::black);
+    m_ui->statusLine->setPalette(statusColours);
+    m_ui->titleList->setItemDelegate(new FixedHeightItems(m_ui->titleList));
+
+    connect(m_ui->openAction, &QAction::triggered, this, &MainWindow::openLog);
+    connect(m_ui->openButton, &QToolButton::clicked, this, &MainWindow::openLog);
+    connect(m_ui->exitAction, &QAction::triggered, this, &MainWindow::exitProgram);
+    connect(m_ui->exitButton, &QToolButton::clicked, this, &MainWindow::exitProgram);
+    connect(m_ui->aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(m_ui->helpContentsAction, &QAction::triggered, this, &MainWindow::showHelpContents);
+    connect(m_ui->helpKeywordAction, &QAction::triggered, this, &MainWindow::searchHelpKeyword);
+    connect(m_ui->helpUsageAction, &QAction::triggered, this, &MainWindow::showHelpUsage);
+    connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
+    // The selection, not the current row: a list view makes its first row current (without
+    // selecting it) when it takes the focus, and that is no choice of the user's.
+    connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this, &MainWindow::enableContentsButton);
+    connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
+    kesto::centreAtFirstShowing(*this);
+
+    resetToEmpty();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::resetToEmpty() {
+    connect(&kesto::ApplicationHint::instance(), &kesto::ApplicationHint::hintChanged, this,
+            &MainWindow::showHint, Qt::UniqueConnection);
+    m_log.logLoaded = 0;
+    m_ui->titleList->clear();
+    m_ui->titleCount->setText(QString());
+}
+
+void MainWindow::showHint(const QString& longHint) {
+    m_ui->statusLine->setText(longHint);
+}
+
+void MainWindow::openLog() {
+    kesto::runCommand(this, [this] {
+        if (m_log.logLoaded == 1 && !kesto::currentBoxes().confirm(this, ReplaceQuestion))
+            return;
+        if (!m_openDialog->execute())
+            return;
+        loadLog(m_openDialog->fileName());
+    });
+}
+
+void MainWindow::loadLog(const QString& path) {
+    const kesto::IndexCallbacks callbacks{
+        [this](std::string_view displayBytes) {
+            m_ui->titleList->addItem(kesto::decodeCp932(displayBytes));
+        },
+        [this](std::string_view noticeUtf8) {
+            kesto::currentBoxes().notice(
+                this,
+                QString::fromUtf8(noticeUtf8.data(), static_cast<qsizetype>(noticeUtf8.size())));
+        }};
+
+    kesto::clearTitleTable(m_log);
+    setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    m_ui->titleList->clear();
+    kesto::readLog(m_log, QFile::encodeName(path).toStdString(), callbacks);
+    const std::int16_t count = kesto::scanTitles(m_log, callbacks);
+    if (count == 0) {
+        callbacks.showNotice(kesto::NotALogNotice);
+        setWindowTitle(Caption);
+    } else {
+        m_ui->titleCount->setText(CountPrefix + QString::number(count));
+    }
+}
+
+void MainWindow::exitProgram() {
+    kesto::runCommand(this, [this] {
+        if (!kesto::currentBoxes().confirm(this, ExitQuestion))
+            return;
+        kesto::releaseLines(m_log);
+        close();
+    });
+}
+
+void MainWindow::showAbout() {
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}
+
+void MainWindow::showHelpContents() {
+    kesto::runCommand(this, [this] { kesto::Help::contents(this); });
+}
+
+void MainWindow::searchHelpKeyword() {
+    kesto::runCommand(this, [this] { kesto::Help::partialKey(this, QString()); });
+}
+
+void MainWindow::showHelpUsage() {
+    kesto::runCommand(this, [this] { kesto::Help::helpOnHelp(this); });
+}
+
+void MainWindow::enableContentsButton() {
+    if (!m_ui->contentsButton->isEnabled())
+        m_ui->contentsButton->setEnabled(true);
+}
+
+int MainWindow::selectedPosition() const {
+    const QList<QListWidgetItem*> selected = m_ui->titleList->selectedItems();
+    return selected.isEmpty() ? -1 : m_ui->titleList->row(selected.first());
+}
+
+void MainWindow::showSelectedTitle() {
+    const int position = selectedPosition();
+    if (position < 0 || !m_contentsWindow)
+        return;
+    kesto::runCommand(this, [this, position] {
+        m_contentsWindow->showTitleContents(m_log, static_cast<std::int16_t>(position));
+    });
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The main window: title list, speed bar, status line; it holds the log store for the run.
+
+#include "LogStore.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class AboutBox;
+class ContentsWindow;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace kesto {
+class FileDialog;
+}
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The windows this one opens; the start-up code makes them after this one and owns them.
+    void setAboutBox(AboutBox* box) { m_aboutBox = box; }
+    void setContentsWindow(ContentsWindow* window) { m_contentsWindow = window; }
+
+    // The log held for the whole run.
+    const kesto::LogStore& log() const { return m_log; }
+
+public slots:
+    void resetToEmpty();
+    void showHint(const QString& longHint);
+    void openLog();
+    void exitProgram();
+    void showAbout();
+    void showHelpContents();
+    void searchHelpKeyword();
+    void showHelpUsage();
+    void enableContentsButton();
+    void showSelectedTitle();
+
+private:
+    // The position of the selected title list entry, -1 when none is selected.
+    int selectedPosition() const;
+    void loadLog(const QString& path);
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    kesto::FileDialog* m_openDialog;
+    AboutBox* m_aboutBox = nullptr;
+    ContentsWindow* m_contentsWindow = nullptr;
+    kesto::LogStore m_log;
+};

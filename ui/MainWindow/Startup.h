@@ -1,0 +1,44 @@
+#pragma once
+// Start-up: application title and help file, the four windows in their order, the loop.
+
+#include <QStringList>
+#include <memory>
+
+class AboutBox;
+class ContentsWindow;
+class MainWindow;
+class MessageEditor;
+
+// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions.
+void configureApplication();
+
+// The program's four windows, owned for the whole run: made in the order main window, about
+// box, contents window, message editor, each handed the windows it opens, and only the main
+// window shown. The others are hidden between showings, never destroyed; they go, the last
+// made first, with this object.
+class ApplicationWindows {
+public:
+    ApplicationWindows();
+    ~ApplicationWindows();
+    ApplicationWindows(const ApplicationWindows&) = delete;
+    ApplicationWindows& operator=(const ApplicationWindows&) = delete;
+
+    MainWindow& mainWindow() const { return *m_mainWindow; }
+    AboutBox& aboutBox() const { return *m_aboutBox; }
+    ContentsWindow& contentsWindow() const { return *m_contentsWindow; }
+    MessageEditor& messageEditor() const { return *m_messageEditor; }
+    // The class names of the windows, in the order they were made.
+    QStringList createdWindows() const { return m_created; }
+
+private:
+    template <typename Window> std::unique_ptr<Window> make();
+
+    QStringList m_created;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<AboutBox> m_aboutBox;
+    std::unique_ptr<ContentsWindow> m_contentsWindow;
+    std::unique_ptr<MessageEditor> m_messageEditor;
+};
+
+// Runs the whole program; returns the application's exit code.
+int runApplication(int argc, char** argv);

@@ -1,5 +1,0 @@
-#include "ui/Main/Startup.h"
-
-int main(int argc, char** argv) {
-    return RunApplication(argc, argv);
-}
