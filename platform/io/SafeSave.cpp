@@ -1,69 +1,88 @@
 #include "SafeSave.h"
 
-#include "IoError.h"
-#include "Failure.h"
+#include "InPlaceSave.h"
+#include "ReplaceSave.h"
+#include "SaveSteps.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kesto {
 namespace {
 
-[[noreturn]] void throwCannotCreate(const QString& path) {
-    QString text = QStringLiteral("ファイル %s を作成できません");
-    text.replace(QStringLiteral("%s"), path);
-    throw Failure(text);
+constexpr int MaxLinkHops = 40; // as the kernel's own limit before ELOOP
+
+// The file a path names, following symbolic links so that the link's target is rewritten and
+// the link stays a link. A dangling link names the file to create. nullopt for a loop.
+std::optional<QByteArray> followLinks(QByteArray path) {
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat status {};
+        if (::lstat(path.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), PATH_MAX);
+        if (length <= 0 || length >= PATH_MAX)
+            return std::nullopt;
+        target.truncate(length);
+        if (target.startsWith('/'))
+            path = target;
+        else
+            path = path.left(path.lastIndexOf('/') + 1) + target;
+    }
+    return std::nullopt;
 }
 
-// Qt reports only that a write failed; the reason is the errno of the failing system call,
-// read right after it. Without one the failure is still an I/O error, never a success.
-Failure ioFailure(int errnoValue) {
-    const int code = ioCodeFromErrno(errnoValue != 0 ? errnoValue : EIO);
-    return Failure(QString::fromStdString(ioErrorText(code)));
-}
-
-[[noreturn]] void cancelAndThrow(QSaveFile& file, int errnoValue) {
-    file.cancelWriting();
-    throw ioFailure(errnoValue);
-}
-
-// Refuses what the temporary file and rename would get wrong: a path that is not a regular
-// file would be replaced by one, and a rename would also replace a file the user may not
-// write to.
-void checkTarget(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(native.constData(), &status) != 0)
-        return; // nothing there yet (or unreachable): creating the file decides
-    if (!S_ISREG(status.st_mode) || ::access(native.constData(), W_OK) != 0)
-        throwCannotCreate(path);
+// Attributes a new file would not get: a POSIX ACL, user and trusted attributes. Security
+// labels are left out, since the policy gives a new file in the same folder its own.
+bool hasAttributesToKeep(const QByteArray& path) {
+    const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+    if (size <= 0)
+        return false;
+    QByteArray names(size, Qt::Uninitialized);
+    const ssize_t got = ::listxattr(path.constData(), names.data(), static_cast<size_t>(size));
+    if (got < 0)
+        return true; // changed meanwhile: keep whatever is there
+    for (const QByteArray& name : names.left(got).split('\0'))
+        if (!name.isEmpty() && !name.startsWith("security."))
+            return true;
+    return false;
 }
 
 } // namespace
 
 void saveFileSafely(const QString& path, const QByteArray& bytes) {
     if (path.isEmpty())
-        throwCannotCreate(path);
-    checkTarget(path);
+        saving::throwCannotCreate(path);
+    const std::optional<QByteArray> target = followLinks(QFile::encodeName(path));
+    if (!target)
+        saving::throwCannotCreate(path);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throwCannotCreate(path);
+    struct stat old {};
+    if (::stat(target->constData(), &old) != 0) {
+        if (errno != ENOENT || !saving::replaceWithNewFile(*target, nullptr, bytes))
+            saving::throwCannotCreate(path);
+        return;
+    }
+    // A rename would replace a device or a FIFO by a regular file. A file without any write
+    // bit is read-only for everyone, root included; for an ordinary user the kernel's own
+    // check decides (also a read-only file system).
+    if (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
+        ::faccessat(AT_FDCWD, target->constData(), W_OK, AT_EACCESS) != 0)
+        saving::throwCannotCreate(path);
 
-    errno = 0;
-    if (file.write(bytes) != bytes.size())
-        cancelAndThrow(file, errno);
-    // Qt 6.4's commit() reports success even when its own final flush failed, and then puts
-    // the truncated file in place: everything must be on disk before commit() is asked.
-    errno = 0;
-    if (!file.flush())
-        cancelAndThrow(file, errno);
-    errno = 0;
-    if (!file.commit())
-        throw ioFailure(errno);
+    // A new file would leave the other names of a hard-linked file with the old bytes, and
+    // would lose attributes; a folder that takes no new file, or an owner the saver cannot
+    // give, makes replaceWithNewFile() decline.
+    if (old.st_nlink == 1 && !hasAttributesToKeep(*target) &&
+        saving::replaceWithNewFile(*target, &old, bytes))
+        return;
+    saving::rewriteInPlace(path, *target, bytes);
 }
 
 } // namespace kesto

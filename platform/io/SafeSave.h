@@ -1,15 +1,18 @@
 #pragma once
-// Saving a file so that nothing is ever lost: either exactly the new bytes end up at the
-// path, or the failure is reported and any existing file there stays as it was.
+// Saving a file so that nothing is ever lost: either exactly the new bytes end up in the file,
+// or the failure is reported and the file stays as it was. The saved file keeps what it was:
+// its mode, owner and group, its other names (hard links), and a symbolic link stays a link.
 
 #include <QByteArray>
 #include <QString>
 
 namespace kesto {
 
-// Throws Failure: "ファイル %s を作成できません" when the file cannot be created (also for a
-// path that exists and is not a regular file), the I/O error text when a write, the flush
-// or the commit fails.
+// Throws Failure: "ファイル %s を作成できません" when the file cannot be created or opened for
+// writing (also for a path that exists and is not a regular file, and for a file without any
+// write permission bit, whoever saves); the I/O error text of the errno when a later step
+// fails ("ディスクがいっぱいです" for a full disk or a file size limit, "I/O エラー (n)" for an
+// errno without a text of its own).
 void saveFileSafely(const QString& path, const QByteArray& bytes);
 
 } // namespace kesto

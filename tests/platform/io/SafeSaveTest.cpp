@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -17,12 +18,15 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace kesto {
 namespace {
 
 const QString DiskFull = QStringLiteral("ディスクがいっぱいです");
+// EIO has no text of its own in the table of I/O errors.
+const QString InputOutputError = QStringLiteral("I/O エラー (5)");
 
 QString cannotCreate(const QString& path) {
     return QStringLiteral("ファイル ") + path + QStringLiteral(" を作成できません");
@@ -140,10 +144,14 @@ TEST_P(SafeSaveRefusalTest, RefusesWithTheCreateErrorAndTouchesNothing) {
         GTEST_SKIP() << "cannot make a " << GetParam().name << " here";
     const mode_t kind = kindAt(path);
     const QStringList before = entries(m_dir.path());
+    const QByteArray bytes = kind == S_IFREG ? readAll(path) : QByteArray();
 
     EXPECT_EQ(saveOutcome(path, "new\r\n"), cannotCreate(path));
     EXPECT_EQ(kindAt(path), kind);
     EXPECT_EQ(entries(m_dir.path()), before);
+    if (kind == S_IFREG) {
+        EXPECT_EQ(readAll(path), bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,6 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& path) {
                         return mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666,
                                      makedev(1, 3)) == 0;
+                    }},
+        // No write bit at all: read-only for everyone, also for root, who runs this in CI.
+        RefusalCase{"FileWithoutWriteBits",
+                    [](const QString& path) {
+                        writeAll(path, "old\r\n");
+                        return chmod(QFile::encodeName(path).constData(), 0444) == 0;
+                    }},
+        RefusalCase{"LinkToItself",
+                    [](const QString& path) {
+                        return symlink("TARGET", QFile::encodeName(path).constData()) == 0;
                     }}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -184,6 +202,117 @@ TEST_F(SafeSaveTest, EmptyPathIsRefused) {
     EXPECT_EQ(saveOutcome(QString(), "a"), cannotCreate(QString()));
 }
 
+struct stat statusOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+// What a saved file must keep: each case makes what stands at SAVED.TXT in `dir` (false when
+// this machine cannot) and checks afterwards what the save had to keep.
+struct KeepCase {
+    const char* name;
+    std::function<bool(const QString& dir)> make;
+    std::function<void(const QString& dir)> check;
+};
+
+class SafeSaveKeepTest : public SafeSaveTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(SafeSaveKeepTest, SavesAndKeepsWhatTheFileWas) {
+    const KeepCase& c = GetParam();
+    if (!c.make(m_dir.path()))
+        GTEST_SKIP() << "cannot make this case here";
+    const QString path = pathOf("SAVED.TXT");
+    const QByteArray text = QByteArray::fromHex("82a082a20d0a"); // あい CR LF
+    ASSERT_EQ(saveOutcome(path, text), QString());
+    EXPECT_EQ(readAll(path).toHex(' '), text.toHex(' '));
+    c.check(m_dir.path());
+}
+
+bool makeFile(const QString& path, mode_t mode) {
+    writeAll(path, "old contents\r\n");
+    return chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SafeSave, SafeSaveKeepTest,
+    ::testing::Values(
+        KeepCase{"Mode", [](const QString& dir) { return makeFile(dir + "/SAVED.TXT", 0604); },
+                 [](const QString& dir) {
+                     EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_mode & 07777, 0604u);
+                     EXPECT_EQ(entries(dir), QStringList{"SAVED.TXT"});
+                 }},
+        KeepCase{"NewFileTakesTheUmask",
+                 [](const QString&) {
+                     umask(027);
+                     return true;
+                 },
+                 [](const QString& dir) {
+                     umask(022);
+                     EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_mode & 07777, 0640u);
+                 }},
+        // A relative link into another folder: the file it names is rewritten there.
+        KeepCase{"SymbolicLinkStaysALink",
+                 [](const QString& dir) {
+                     return QDir(dir).mkdir("real") && makeFile(dir + "/real/FILE.TXT", 0640) &&
+                            symlink("real/FILE.TXT",
+                                    QFile::encodeName(dir + "/SAVED.TXT").constData()) == 0;
+                 },
+                 [](const QString& dir) {
+                     EXPECT_TRUE(S_ISLNK(statusOf(dir + "/SAVED.TXT").st_mode));
+                     EXPECT_EQ(QFile::symLinkTarget(dir + "/SAVED.TXT"), dir + "/real/FILE.TXT");
+                     EXPECT_EQ(statusOf(dir + "/real/FILE.TXT").st_mode & 07777, 0640u);
+                     EXPECT_EQ(entries(dir + "/real"), QStringList{"FILE.TXT"});
+                 }},
+        KeepCase{"DanglingLinkCreatesWhatItNames",
+                 [](const QString& dir) {
+                     return symlink("NEW.TXT", QFile::encodeName(dir + "/SAVED.TXT").constData()) ==
+                            0;
+                 },
+                 [](const QString& dir) {
+                     EXPECT_TRUE(S_ISLNK(statusOf(dir + "/SAVED.TXT").st_mode));
+                     EXPECT_EQ(entries(dir), (QStringList{"NEW.TXT", "SAVED.TXT"}));
+                 }},
+        KeepCase{"HardLinkSeesTheNewBytes",
+                 [](const QString& dir) {
+                     return makeFile(dir + "/OTHER.TXT", 0644) &&
+                            link(QFile::encodeName(dir + "/OTHER.TXT").constData(),
+                                 QFile::encodeName(dir + "/SAVED.TXT").constData()) == 0;
+                 },
+                 [](const QString& dir) {
+                     EXPECT_EQ(readAll(dir + "/OTHER.TXT"), readAll(dir + "/SAVED.TXT"));
+                     EXPECT_EQ(statusOf(dir + "/OTHER.TXT").st_ino,
+                               statusOf(dir + "/SAVED.TXT").st_ino);
+                     EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_nlink, 2u);
+                 }},
+        // Root may give a file any owner: the new file gets the old one's.
+        KeepCase{"AnotherOwnersFile",
+                 [](const QString& dir) {
+                     return getuid() == 0 && makeFile(dir + "/SAVED.TXT", 0640) &&
+                            chown(QFile::encodeName(dir + "/SAVED.TXT").constData(), 65534,
+                                  65534) == 0;
+                 },
+                 [](const QString& dir) {
+                     const struct stat status = statusOf(dir + "/SAVED.TXT");
+                     EXPECT_EQ(status.st_uid, 65534u);
+                     EXPECT_EQ(status.st_gid, 65534u);
+                     EXPECT_EQ(status.st_mode & 07777, 0640u);
+                 }},
+        KeepCase{"ExtendedAttribute",
+                 [](const QString& dir) {
+                     return makeFile(dir + "/SAVED.TXT", 0644) &&
+                            setxattr(QFile::encodeName(dir + "/SAVED.TXT").constData(),
+                                     "user.kesto.origin", "log", 3, 0) == 0;
+                 },
+                 [](const QString& dir) {
+                     char value[8] = {};
+                     EXPECT_EQ(getxattr(QFile::encodeName(dir + "/SAVED.TXT").constData(),
+                                        "user.kesto.origin", value, sizeof value),
+                               3);
+                     EXPECT_STREQ(value, "log");
+                 }}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 // Permission cases hold only for an ordinary user; the tests run as root in CI, so the save
 // runs in a child that has dropped to nobody.
 bool dropToNobody() {
@@ -197,20 +326,25 @@ struct PermissionCase {
     mode_t dirMode;
     bool existing;   // a file stands at the path before the save
     mode_t fileMode; // of that file
+    gid_t fileGroup; // of that file, which root owns (the saver is nobody, group 65534)
+    bool saved;      // saved; otherwise refused with the old bytes left
 };
 
 class SafeSavePermissionTest : public SafeSaveTest,
                                public ::testing::WithParamInterface<PermissionCase> {};
 
-TEST_P(SafeSavePermissionTest, CannotCreateAndOldFileIntact) {
+TEST_P(SafeSavePermissionTest, AsAnOrdinaryUser) {
     const PermissionCase& c = GetParam();
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to give the file to another owner";
     const QString folder = pathOf("folder");
     const QString path = folder + "/SAVED.TXT";
     ASSERT_TRUE(QDir().mkdir(folder));
     const QByteArray old = "old contents\r\n";
+    const QByteArray text = "new\r\n";
     if (c.existing) {
-        writeAll(path, old);
-        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
+        ASSERT_TRUE(makeFile(path, c.fileMode));
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), 0, c.fileGroup), 0);
     }
     ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), c.dirMode), 0);
@@ -218,40 +352,49 @@ TEST_P(SafeSavePermissionTest, CannotCreateAndOldFileIntact) {
     const std::string outcome = inChild([&] {
         if (!dropToNobody())
             return std::string("no unprivileged user");
-        return saveOutcome(path, "new\r\n").toStdString();
+        return saveOutcome(path, text).toStdString();
     });
     chmod(QFile::encodeName(folder).constData(), 0755);
     if (outcome == "no unprivileged user")
         GTEST_SKIP() << "cannot drop to uid 65534 here";
 
-    EXPECT_EQ(QString::fromStdString(outcome), cannotCreate(path));
+    EXPECT_EQ(QString::fromStdString(outcome), c.saved ? QString() : cannotCreate(path));
     if (c.existing) {
-        EXPECT_EQ(readAll(path), old);
+        EXPECT_EQ(readAll(path), c.saved ? text : old);
+        const struct stat status = statusOf(path);
+        EXPECT_EQ(status.st_uid, 0u);
+        EXPECT_EQ(status.st_gid, c.fileGroup);
+        EXPECT_EQ(status.st_mode & 07777, c.fileMode);
     }
     EXPECT_EQ(entries(folder), c.existing ? QStringList{"SAVED.TXT"} : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SafeSave, SafeSavePermissionTest,
-    ::testing::Values(PermissionCase{"ReadOnlyFile", 0777, true, 0444},
-                      PermissionCase{"NewFileInReadOnlyDirectory", 0555, false, 0},
+    ::testing::Values(PermissionCase{"ReadOnlyFile", 0777, true, 0444, 0, false},
+                      PermissionCase{"NewFileInReadOnlyDirectory", 0555, false, 0, 0, false},
+                      // The folder would take a renamed file, but the file is not the user's.
+                      PermissionCase{"OthersFileInWritableDirectory", 0777, true, 0644, 0, false},
                       // Writable itself, but no temporary file can be made beside it.
-                      PermissionCase{"WritableFileInReadOnlyDirectory", 0555, true, 0666}),
+                      PermissionCase{"WritableFileInReadOnlyDirectory", 0555, true, 0666, 0, true},
+                      // The user may not give a new file root as its owner.
+                      PermissionCase{"GroupWritableFileOfAnotherOwner", 0777, true, 0664, 65534,
+                                     true}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Disk limits, each in a child process. Qt buffers a write of less than its 16 KiB buffer,
-// so a small text fails at the final flush and a large one at the write itself.
-enum class Limit { SmallTmpfs, FileSizeLimit };
+// Disks that fail, each in a child process: a small tmpfs filled to the last byte, a file size
+// limit, a read-only mount.
+enum class Fault { FullTmpfs, FileSizeLimit, ReadOnlyMount };
 
-struct FullDiskCase {
+struct FaultCase {
     const char* name;
-    Limit kind;
+    Fault fault;
+    bool hardLinked; // a second name forces the rewrite in place
     int bytes;
 };
 
-// A 64 KiB tmpfs over `dir`, in a mount namespace of the child's own, filled to the last
-// byte so that even a buffered write cannot land.
-bool mountFullTmpfs(const QString& dir) {
+// A 64 KiB tmpfs over `dir`, in a mount namespace of the child's own.
+bool mountTmpfs(const QString& dir) {
     if (getuid() != 0) {
         const uid_t uid = getuid();
         const gid_t gid = getgid();
@@ -278,6 +421,7 @@ bool mountFullTmpfs(const QString& dir) {
     return mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, "size=64k") == 0;
 }
 
+// Fills the disk so that not even one more byte can land.
 void fillDisk(const QString& dir) {
     const int fd = open(QFile::encodeName(dir + "/filler").constData(), O_WRONLY | O_CREAT, 0644);
     const std::string block(4096, 'f');
@@ -288,49 +432,146 @@ void fillDisk(const QString& dir) {
     close(fd);
 }
 
-class SafeSaveFullDiskTest : public SafeSaveTest,
-                             public ::testing::WithParamInterface<FullDiskCase> {};
+class SafeSaveFaultTest : public SafeSaveTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(SafeSaveFullDiskTest, ReportsTheDiskFullAndKeepsTheOldFile) {
-    const FullDiskCase& c = GetParam();
+TEST_P(SafeSaveFaultTest, ReportsTheFailureAndKeepsTheOldFile) {
+    const FaultCase& c = GetParam();
     const QString disk = pathOf("disk");
     ASSERT_TRUE(QDir().mkdir(disk));
     const QString path = disk + "/SAVED.TXT";
+    const QString other = disk + "/OTHER.TXT";
     const QByteArray old = "old contents\r\n";
     const QByteArray text(c.bytes, 'n');
 
     const std::string outcome = inChild([&]() -> std::string {
-        if (c.kind == Limit::SmallTmpfs) {
-            if (!mountFullTmpfs(disk))
-                return "no tmpfs";
-            writeAll(path, old);
+        if (c.fault != Fault::FileSizeLimit && !mountTmpfs(disk))
+            return "no tmpfs";
+        writeAll(path, old);
+        if (c.hardLinked &&
+            link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) != 0)
+            return "no hard link";
+        if (c.fault == Fault::FullTmpfs) {
             fillDisk(disk);
-        } else {
-            writeAll(path, old);
+        } else if (c.fault == Fault::FileSizeLimit) {
             signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &limit);
+        } else if (mount(nullptr, QFile::encodeName(disk).constData(), nullptr,
+                         MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+            return "no read-only mount";
         }
         const QString failure = saveOutcome(path, text);
         // The mount ends with the child: check what is left on the disk from here.
-        const bool intact = readAll(path) == old;
+        const bool intact = readAll(path) == old && (!c.hardLinked || readAll(other) == old);
         QStringList left = entries(disk);
         left.removeAll("filler");
         return (failure + "|" + (intact ? "intact" : "changed") + "|" + left.join(','))
             .toStdString();
     });
-    if (outcome == "no tmpfs")
+    if (outcome == "no tmpfs" || outcome == "no read-only mount")
         GTEST_SKIP() << "no mount namespace for a small tmpfs here";
 
-    EXPECT_EQ(QString::fromStdString(outcome), DiskFull + "|intact|SAVED.TXT");
+    const QString failure = c.fault == Fault::ReadOnlyMount ? cannotCreate(path) : DiskFull;
+    const QString left = c.hardLinked ? "OTHER.TXT,SAVED.TXT" : "SAVED.TXT";
+    EXPECT_EQ(QString::fromStdString(outcome), failure + "|intact|" + left);
+}
+
+// A text larger than a page of the disk fails after some of it landed, a small one at once.
+INSTANTIATE_TEST_SUITE_P(
+    SafeSave, SafeSaveFaultTest,
+    ::testing::Values(FaultCase{"FullTmpfsLargeText", Fault::FullTmpfs, false, 1 << 20},
+                      FaultCase{"FullTmpfsSmallText", Fault::FullTmpfs, false, 10000},
+                      FaultCase{"FullTmpfsInPlace", Fault::FullTmpfs, true, 10000},
+                      FaultCase{"FileSizeLimitLargeText", Fault::FileSizeLimit, false, 1 << 20},
+                      FaultCase{"FileSizeLimitSmallText", Fault::FileSizeLimit, false, 10000},
+                      FaultCase{"FileSizeLimitInPlace", Fault::FileSizeLimit, true, 10000},
+                      FaultCase{"ReadOnlyFileSystem", Fault::ReadOnlyMount, false, 100},
+                      FaultCase{"ReadOnlyFileSystemInPlace", Fault::ReadOnlyMount, true, 100}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A disk that fails a write with EIO: the save runs in a small program of its own with a
+// write() interposer preloaded that fails one write into the test's folder.
+struct WriteFaultCase {
+    const char* name;
+    bool hardLinked;
+    int oldBytes;
+    int newBytes;
+    int faultAfter; // bytes written into the folder before the failing write
+};
+
+// What the probe printed, or "probe failed".
+std::string saveWithWriteFault(const QString& folder, const QString& path, int bytes,
+                               int faultAfter) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "probe failed";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        setenv("LD_PRELOAD", KESTO_WRITE_FAULT, 1);
+        setenv("KESTO_FAULT_FOLDER", QFile::encodeName(folder).constData(), 1);
+        setenv("KESTO_FAULT_AFTER", std::to_string(faultAfter).c_str(), 1);
+        // A sanitizer build wants its runtime first; the interposer must come before it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+        const std::string size = std::to_string(bytes);
+        const QByteArray target = QFile::encodeName(path);
+        execl(KESTO_SAVE_PROBE, KESTO_SAVE_PROBE, target.constData(), size.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "probe failed";
+}
+
+class SafeSaveWriteFaultTest : public SafeSaveTest,
+                               public ::testing::WithParamInterface<WriteFaultCase> {};
+
+TEST_P(SafeSaveWriteFaultTest, ReportsTheIoErrorAndKeepsTheOldBytes) {
+    const WriteFaultCase& c = GetParam();
+    const QString folder = pathOf("disk");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + "/SAVED.TXT";
+    const QString other = folder + "/OTHER.TXT";
+    // Bytes that differ from line to line, so that a misplaced restore shows.
+    QByteArray old;
+    for (int i = 0; old.size() < c.oldBytes; ++i)
+        old += QByteArray::number(i) + "\r\n";
+    old.truncate(c.oldBytes);
+    writeAll(path, old);
+    if (c.hardLinked) {
+        ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                  0);
+    }
+    const QStringList before = entries(folder);
+
+    EXPECT_EQ(QString::fromStdString(saveWithWriteFault(folder, path, c.newBytes, c.faultAfter)),
+              InputOutputError);
+    EXPECT_TRUE(readAll(path) == old) << "the old bytes are back";
+    if (c.hardLinked) {
+        EXPECT_TRUE(readAll(other) == old);
+    }
+    EXPECT_EQ(entries(folder), before) << "no temporary file left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SafeSave, SafeSaveFullDiskTest,
-    ::testing::Values(FullDiskCase{"TmpfsAtWrite", Limit::SmallTmpfs, 1 << 20},
-                      FullDiskCase{"TmpfsAtFinalFlush", Limit::SmallTmpfs, 10000},
-                      FullDiskCase{"FileSizeLimitAtWrite", Limit::FileSizeLimit, 1 << 20},
-                      FullDiskCase{"FileSizeLimitAtFinalFlush", Limit::FileSizeLimit, 10000}),
+    SafeSave, SafeSaveWriteFaultTest,
+    ::testing::Values(WriteFaultCase{"FirstWrite", false, 100, 10000, 0},
+                      WriteFaultCase{"PartWay", false, 100, 1 << 20, 65536},
+                      WriteFaultCase{"InPlaceFirstWrite", true, 100, 10000, 0},
+                      WriteFaultCase{"InPlacePartWay", true, 20000, 1 << 20, 4096},
+                      // Beyond what is copied to memory: the old bytes wait in a temporary file.
+                      WriteFaultCase{"InPlaceLargerThanTheMemoryCopy", true, 17 << 20, 1 << 20,
+                                     4096}),
     [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
