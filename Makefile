@@ -5,9 +5,17 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 RELEASE   ?= build-release
 ASAN      ?= build-asan
+CLANG     ?= build-clang
 FUZZBUILD ?= build-fuzz
-FUZZ_SECONDS ?= 20
+# Seconds per fuzz target: a short run in `make test`, a long one in `make fuzz`. The targets
+# run side by side, one core each.
+FUZZ_SECONDS ?= 5
 FUZZ_LONG_SECONDS ?= 600
+# Real code page 932 texts, extra seeds for the fuzz targets when they are there.
+AOZORA    ?= $(abspath ../shared/data/aozora)
+# fontconfig keeps its caches until the process ends; nothing of ours is hidden by this.
+SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp):print_suppressions=0 \
+                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 PACKAGES := cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
@@ -15,7 +23,8 @@ PACKAGES := cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev li
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-main test-asan test-fuzz bench run fuzz install screenshots clean format
+.PHONY: deps build test test-main test-asan test-clang test-fuzz fuzz-build bench run fuzz install \
+        screenshots clean format
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -31,27 +40,33 @@ build: deps
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
-	$(MAKE) test-asan test-fuzz
+	$(MAKE) test-asan test-clang test-fuzz
 
+# The whole suite, window tests included, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKESTO_LOG_ONLY=ON -DKESTO_SANITIZE=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
-	cd $(ASAN) && ctest --output-on-failure --timeout 120 -j $(JOBS)
+	cd $(ASAN) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
+	  ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-$(FUZZBUILD)/fuzz/fuzz_log: deps
-	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTO_LOG_ONLY=ON \
-	  -DKESTO_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_log
+# gcc builds everything above; clang must build and pass it too.
+test-clang: deps
+	cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DKESTO_WERROR=ON
+	cmake --build $(CLANG) -j $(JOBS)
+	cd $(CLANG) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
 
-test-fuzz: $(FUZZBUILD)/fuzz/fuzz_log
-	mkdir -p $(FUZZBUILD)/corpus
-	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_SECONDS) -max_len=70000 \
-	  $(FUZZBUILD)/corpus fuzz/corpus
+# The fuzz targets and the instrumented copies of what they read; nothing else.
+fuzz-build: deps
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_FUZZ=ON \
+	  -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_all
 
-fuzz: $(FUZZBUILD)/fuzz/fuzz_log
-	mkdir -p $(FUZZBUILD)/corpus fuzz/artifacts
-	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_LONG_SECONDS) -max_len=400000 \
-	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus fuzz/corpus
+test-fuzz: fuzz-build
+	sh fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZBUILD)/artifacts $(AOZORA)
+
+fuzz: fuzz-build
+	sh fuzz/run.sh $(FUZZBUILD) $(FUZZ_LONG_SECONDS) fuzz/artifacts $(AOZORA)
 
 bench: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
@@ -75,4 +90,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZBUILD)
+	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(CLANG) $(FUZZBUILD)

@@ -1,18 +1,25 @@
 // Arbitrary bytes as a log file: readLog, scanTitles and titleExtent of every listed title,
 // with the store's invariants checked and the lines compared with a plain reference cutter.
+// The two stores live for the whole run, as the main window's store does: every input is read
+// over the lines of the one before, which is also what a second open command does.
 
 #include "LogIndex.h"
 #include "LogReading.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+constexpr std::size_t PieceReadBytes = 4096;
 
 void check(bool condition, const char* what) {
     if (!condition) {
@@ -21,29 +28,33 @@ void check(bool condition, const char* what) {
     }
 }
 
-// The line rules written as plainly as possible, byte by byte.
-std::vector<std::string> referenceLines(const unsigned char* data, std::size_t size) {
-    std::vector<std::string> lines;
-    std::string line;
+// The line rules written as plainly as possible, byte by byte. A line is a view of the input:
+// its first 255 bytes are contiguous there.
+void referenceLines(const unsigned char* data, std::size_t size,
+                    std::vector<std::string_view>& lines) {
+    lines.clear();
+    const char* text = reinterpret_cast<const char*>(data);
+    std::size_t start = 0;
+    std::size_t length = 0;
     bool started = false;
     for (std::size_t i = 0; i < size && data[i] != 0x1A; ++i) {
         if (data[i] == 0x0D) {
-            lines.push_back(line);
-            line.clear();
+            lines.emplace_back(text + start, length);
+            length = 0;
             started = false;
             if (i + 1 < size && data[i + 1] == 0x0A)
                 ++i;
+            start = i + 1;
             continue;
         }
         started = true;
-        if (line.size() < 255)
-            line += static_cast<char>(data[i]);
+        if (length < 255)
+            ++length;
     }
     if (started)
-        lines.push_back(line);
+        lines.emplace_back(text + start, length);
     if (lines.size() > 11999)
         lines.resize(11999);
-    return lines;
 }
 
 // One file for every input, reopened by its name so that readLog opens it as a user would.
@@ -65,11 +76,10 @@ struct InputFile {
     std::string path;
 };
 
-std::vector<std::string> stored(const kesto::LogStore& store) {
-    std::vector<std::string> lines;
+void stored(const kesto::LogStore& store, std::vector<std::string_view>& lines) {
+    lines.clear();
     for (int k = 1; k < store.lineEnd; ++k)
-        lines.emplace_back(kesto::lineText(store, k));
-    return lines;
+        lines.push_back(kesto::lineText(store, k));
 }
 
 } // namespace
@@ -78,47 +88,66 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const InputFile file;
     file.fill(data, size);
 
-    std::vector<std::string> titles;
-    std::vector<std::string> notices;
-    const kesto::IndexCallbacks callbacks{
-        [&](std::string_view display) { titles.emplace_back(display); },
-        [&](std::string_view notice) { notices.emplace_back(notice); }};
+    // Kept across inputs, so that an input costs no allocations of the harness's own.
+    static std::vector<std::string_view> lines;
+    static std::vector<std::string_view> expected;
+    static std::vector<std::string_view> piecewise;
+    int titles = 0;
+    int notices = 0;
+    std::size_t longestTitle = 0;
+    const kesto::IndexCallbacks callbacks{[&](std::string_view display) {
+                                              ++titles;
+                                              longestTitle = std::max(longestTitle, display.size());
+                                          },
+                                          [&](std::string_view) { ++notices; }};
 
-    kesto::LogStore store;
+    static kesto::LogStore store;
     kesto::clearTitleTable(store);
     kesto::readLog(store, file.path, callbacks);
     check(store.lineEnd >= 1 && store.lineEnd <= kesto::LineSlots, "lineEnd <= 12000");
     check(store.nextLine == store.lineEnd && store.logLoaded == 1, "finished load");
-    check(notices.empty(), "no notice while loading");
-    const std::vector<std::string> lines = stored(store);
-    check(lines == referenceLines(data, size), "lines as the reference cuts them");
+    check(notices == 0, "no notice while loading");
+    stored(store, lines);
+    referenceLines(data, size, expected);
+    check(lines == expected, "lines as the reference cuts them");
 
-    // Small reads put block boundaries between every CR and LF somewhere.
+    // Small reads put block boundaries between every CR and LF somewhere. Only the head of the
+    // input comes in pieces (across inputs a boundary still falls on every byte of it), and
+    // the pieces come from memory: a long input read a byte at a time through the kernel would
+    // slow every other check down.
     const std::size_t piece = 1 + size % 13;
-    kesto::LogStore pieces;
-    kesto::readLog(pieces, file.path, callbacks, [piece](int fd, void* buffer, std::size_t count) {
-        return read(fd, buffer, std::min(count, piece));
+    std::size_t offset = 0;
+    static kesto::LogStore pieces;
+    kesto::clearTitleTable(pieces);
+    kesto::readLog(pieces, file.path, callbacks, [&](int, void* buffer, std::size_t count) {
+        if (offset < PieceReadBytes)
+            count = std::min({count, piece, PieceReadBytes - offset});
+        count = std::min(count, size - offset);
+        std::memcpy(buffer, data + offset, count);
+        offset += count;
+        return static_cast<ssize_t>(count);
     });
-    check(stored(pieces) == lines, "same lines when read in small pieces");
+    stored(pieces, piecewise);
+    check(piecewise == lines, "same lines when read in small pieces");
 
     const std::int16_t count = kesto::scanTitles(store, callbacks);
     const int listed = std::min<int>(count, kesto::MaxListedTitles);
     check(count >= 0 && count < store.lineEnd, "count within the log");
-    check(static_cast<int>(titles.size()) == listed, "one entry per listed title");
-    check(static_cast<int>(notices.size()) == std::max(0, count - kesto::MaxListedTitles),
+    check(titles == listed, "one entry per listed title");
+    check(notices == std::max(0, count - kesto::MaxListedTitles),
           "one notice per title from the 800th on");
-    check(std::all_of(titles.begin(), titles.end(),
-                      [](const std::string& t) { return t.size() <= kesto::MaxLineBytes; }),
-          "display texts fit a line");
+    check(longestTitle <= kesto::MaxLineBytes, "display texts fit a line");
     check((store.logLoaded == 1) == (count > 0), "logLoaded says whether titles were found");
 
     const int stored = std::min<int>(count, kesto::TitleSlots);
-    for (int n = 1; n <= kesto::TitleSlots; ++n) {
+    // One comparison for the empty slots: a loop over all 800 would cost more than the scan.
+    static const std::array<std::int16_t, kesto::TitleSlots + 1> noTitles{};
+    check(std::memcmp(store.titleTable.data() + stored + 1, noTitles.data(),
+                      sizeof(std::int16_t) *
+                          static_cast<std::size_t>(kesto::TitleSlots - stored)) == 0,
+          "empty slots after the titles");
+    for (int n = 1; n <= stored; ++n) {
         const std::int16_t line = store.titleTable[static_cast<std::size_t>(n)];
-        if (n > stored) {
-            check(line == 0, "empty slots after the titles");
-            continue;
-        }
         check(line >= 1 && line < store.lineEnd, "title inside the log");
         check(n == 1 || line > store.titleTable[static_cast<std::size_t>(n - 1)],
               "title lines strictly increasing");

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Runs every fuzz target of a fuzz build at once, each on a core of its own, for SECONDS each:
+#     fuzz/run.sh BUILD_DIR SECONDS ARTIFACT_DIR [EXTRA_SEED_DIR]
+# The targets and their input limits come from BUILD_DIR/fuzz/targets.txt. Each grows its
+# corpus in BUILD_DIR/corpus/<target>, starting from fuzz/corpus/<target> (and EXTRA_SEED_DIR
+# when it exists); a finding is kept in ARTIFACT_DIR. Prints one line per target and fails when
+# any target found something.
+set -u
+build=$1
+seconds=$2
+artifacts=$3
+extra=${4:-}
+source_dir=$(dirname "$0")
+logs=$build/fuzz/logs
+mkdir -p "$logs" "$artifacts"
+[ -n "$extra" ] && [ -d "$extra" ] || extra=
+
+pids=
+while read -r name max_len; do
+  [ -n "$name" ] || continue
+  mkdir -p "$build/corpus/$name"
+  "$build/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
+    -artifact_prefix="$artifacts/$name-" "$build/corpus/$name" "$source_dir/corpus/$name" \
+    $extra >"$logs/$name.log" 2>&1 &
+  pids="$pids $!:$name"
+done <"$build/fuzz/targets.txt"
+
+status=0
+for entry in $pids; do
+  pid=${entry%%:*}
+  name=${entry#*:}
+  if wait "$pid"; then
+    echo "$name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$logs/$name.log"), no finding"
+  else
+    echo "$name: FOUND SOMETHING (log $logs/$name.log)"
+    tail -n 40 "$logs/$name.log"
+    status=1
+  fi
+done
+exit $status
