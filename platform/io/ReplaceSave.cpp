@@ -10,6 +10,8 @@
 namespace kesto::saving {
 namespace {
 
+constexpr qsizetype MaxNameBytes = 200; // of the 255 a file name may have
+
 QByteArray folderOf(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -21,7 +23,8 @@ QByteArray folderOf(const QByteArray& path) {
 // umask gives a file saved under a new name its usual permissions.
 FileHandle createTemporary(const QByteArray& target, QByteArray& temporaryPath) {
     const QByteArray folder = folderOf(target);
-    const QByteArray name = target.mid(target.lastIndexOf('/') + 1);
+    // Shortened, so that a name near the length limit still leaves room for the suffix.
+    const QByteArray name = target.mid(target.lastIndexOf('/') + 1).left(MaxNameBytes);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporaryPath = folder + "/." + name + "." +
                         QByteArray::number(QRandomGenerator::global()->generate64(), 36);

@@ -198,6 +198,16 @@ TEST_F(SafeSaveTest, RealTextIsSavedUnchanged) {
     EXPECT_TRUE(readAll(path) == text);
 }
 
+// The temporary file beside it must still have a name the file system takes.
+TEST_F(SafeSaveTest, LongestFileNameIsSaved) {
+    const QString name = QString(251, QLatin1Char('L')) + ".TXT";
+    const QString path = m_dir.filePath(name);
+    ASSERT_EQ(saveOutcome(path, "a\r\n"), QString());
+    ASSERT_EQ(saveOutcome(path, "b\r\n"), QString());
+    EXPECT_EQ(readAll(path), "b\r\n");
+    EXPECT_EQ(entries(m_dir.path()), QStringList{name});
+}
+
 TEST_F(SafeSaveTest, EmptyPathIsRefused) {
     EXPECT_EQ(saveOutcome(QString(), "a"), cannotCreate(QString()));
 }
