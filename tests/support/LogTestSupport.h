@@ -59,7 +59,7 @@ struct Recorder {
     }
 };
 
-// Names a parameterised case after its name field.
+// Names a parameterised case after its Name field.
 struct CaseName {
     template <typename Info> std::string operator()(const Info& testInfo) const {
         return testInfo.param.name;

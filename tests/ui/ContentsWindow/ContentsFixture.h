@@ -2,15 +2,19 @@
 // Shared pieces of the contents window tests: logs built from bytes, the window with scripted
 // boxes and dialogs, and a way to act while a window is shown modally.
 
+#include "ContentsWindow.h"
+#include "LineTextArea.h"
 #include "LogIndex.h"
 #include "LogStore.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
-#include "ContentsWindow.h"
+#include "ScriptedPrintDialogs.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -54,7 +58,7 @@ inline std::unique_ptr<LoadedLog> loadLog(const QByteArray& bytes) {
     return log;
 }
 
-// lines joined by CR LF, the last one too: a log file, and also the saved-contents format.
+// Lines joined by CR LF, the last one too: a log file, and also the saved-contents format.
 inline QByteArray joinCrLf(const std::vector<QByteArray>& lines) {
     QByteArray bytes;
     for (const QByteArray& line : lines)
@@ -124,33 +128,17 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
-// answers the contents window's dialogs from a script: the save dialog's paths (none left:
-// cancel) and the printer (nullptr: cancel).
-class ScriptedDialogs : public ContentsDialogs {
-public:
-    ScriptedDialogs() { setContentsDialogs(this); }
-    ~ScriptedDialogs() override { setContentsDialogs(nullptr); }
-
-    ScriptedFileDialogs save;
-    QPrinter* printOn = nullptr;
-    int printDialogRuns = 0;
-
-    QPrinter* choosePrinter(ContentsWindow&) override {
-        ++printDialogRuns;
-        return printOn;
-    }
-};
-
 // The contents window with every box and dialog scripted, and a folder for its files.
 class ContentsTest : public ::testing::Test {
 protected:
-    ScriptedBoxes Boxes;
-    ScriptedDialogs dialogs;
+    ScriptedBoxes boxes;
+    ScriptedFileDialogs saveDialogs;
+    ScriptedPrintDialogs printDialogs;
     QTemporaryDir dir;
     ContentsWindow form;
 };
 
-// runs `action` as soon as the event loop of a modal showing runs (call it just before the
+// Runs `action` as soon as the event loop of a modal showing runs (call it just before the
 // call that shows the window). A window still modal after `action` and a few seconds is closed
 // and reported, so that a broken test cannot hang the suite.
 inline void whenModal(std::function<void()> action) {

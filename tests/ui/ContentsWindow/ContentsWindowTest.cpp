@@ -1,15 +1,15 @@
 // The contents window shown from a log: layout, caption, lines, back, reopen, placement.
 
+#include "ContentsWindow.h"
+
+#include "ChildWidgets.h"
 #include "ContentsFixture.h"
 #include "Cp932.h"
 #include "FileDialog.h"
 #include "LineTextArea.h"
-#include "SpeedButton.h"
-#include "ScriptedBoxes.h"
-#include "ContentsWindow.h"
 #include "MessageEditor.h"
-
-#include "ChildWidgets.h"
+#include "ScriptedBoxes.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,7 +19,7 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
-using kesto::testing::LoadLog;
+using kesto::testing::loadLog;
 using kesto::testing::ModalWatchdog;
 using kesto::testing::whenModal;
 
@@ -32,14 +32,17 @@ protected:
     std::unique_ptr<kesto::testing::LoadedLog> log = loadLog(kesto::testing::sampleLog());
 
     QString screenLine(int index) const {
-        return child<kesto::LineTextArea>(form, "textArea")->document()->findBlockByNumber(index).text();
+        return child<kesto::LineTextArea>(form, "textArea")
+            ->view()
+            .document()
+            ->findBlockByNumber(index)
+            .text();
     }
 };
 
 TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
-    EXPECT_EQ(form1, &form);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.windowTitle(), "form1");
+    EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.size(), QSize(614, 367));
     EXPECT_EQ(form.font().family(), "System");
     EXPECT_EQ(form.font().pixelSize(), 13);
@@ -47,7 +50,8 @@ TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
 
     form.show();
     EXPECT_EQ(child<QWidget>(form, "buttonPanel")->geometry(), QRect(0, 0, 614, 33));
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->geometry(), QRect(0, 33, 614, 367 - 33));
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->geometry(),
+              QRect(0, 33, 614, 367 - 33));
     form.hide();
 
     struct Button {
@@ -56,7 +60,8 @@ TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
         QString hint;
     };
     for (const Button& button :
-         {Button{child<kesto::SpeedButton>(form, "backButton"), {8, 4}, "戻る"}, Button{child<kesto::SpeedButton>(form, "saveButton"), {32, 4}, "保存"},
+         {Button{child<kesto::SpeedButton>(form, "backButton"), {8, 4}, "戻る"},
+          Button{child<kesto::SpeedButton>(form, "saveButton"), {32, 4}, "保存"},
           Button{child<kesto::SpeedButton>(form, "messageButton"), {56, 4}, "ﾒｯｾｰｼﾞ"},
           Button{child<kesto::SpeedButton>(form, "printButton"), {80, 4}, "印刷"}}) {
         SCOPED_TRACE(button.hint.toStdString());
@@ -67,12 +72,16 @@ TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
             << "glyph " << button.widget->glyph().toStdString();
     }
 
-    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->isReadOnly());
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->view().isReadOnly());
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().lineWrapMode(),
+              QPlainTextEdit::NoWrap);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->view().textInteractionFlags() &
+                Qt::TextSelectableByKeyboard);
 }
 
 TEST_F(ContentsWindowTest, SaveDialogOffersItsThreeFiltersAndReplacesWithoutAsking) {
@@ -107,7 +116,7 @@ TEST_F(ContentsWindowTest, CaptionIsTheStoredTitleLine) {
             EXPECT_EQ(form.windowTitle(), kesto::decodeCp932(c.storedLine));
             EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), c.lines);
             EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->line(0), c.storedLine);
-            EXPECT_EQ(form.focusWidget(), child<kesto::LineTextArea>(form, "textArea"));
+            EXPECT_EQ(form.focusWidget(), &child<kesto::LineTextArea>(form, "textArea")->view());
             child<kesto::SpeedButton>(form, "backButton")->click();
         });
         form.showTitleContents(log->store, c.position);
@@ -138,7 +147,7 @@ TEST_F(ContentsWindowTest, BackEmptiesTheTextAreaAndCloses) {
     form.showTitleContents(log->store, 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 0);
-    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->view().toPlainText().isEmpty());
     EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->wholeText().isEmpty());
 }
 
@@ -147,13 +156,16 @@ TEST_F(ContentsWindowTest, AfterTheCloseBoxTheNextTitleShowsAlone) {
     whenModal([&] { form.close(); });
     form.showTitleContents(log->store, 1);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4) << "the close box leaves the text";
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4)
+        << "the close box leaves the text";
 
     whenModal([&] {
         EXPECT_EQ(form.windowTitle(), "ABCD  (12/31) subject");
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 3);
-        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(), "ABCD  (12/31) subject\r\nx\ny\r\ntab\there\r\n");
-        EXPECT_FALSE(child<kesto::LineTextArea>(form, "textArea")->toPlainText().contains("HELLO"));
+        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(),
+                  "ABCD  (12/31) subject\r\nx\ny\r\ntab\there\r\n");
+        EXPECT_FALSE(
+            child<kesto::LineTextArea>(form, "textArea")->view().toPlainText().contains("HELLO"));
         form.close();
     });
     form.showTitleContents(log->store, 3);
@@ -184,7 +196,7 @@ TEST_F(ContentsWindowTest, APositionWithoutATitleDoesNothing) {
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.windowTitle(), caption);
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(), "LOG OUT\r\n");
-        EXPECT_TRUE(Boxes.shown.empty());
+        EXPECT_TRUE(boxes.shown.empty());
     }
 }
 
@@ -212,18 +224,15 @@ TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
 }
 
 TEST_F(ContentsWindowTest, MessageButtonWithoutAnEditorDoesNothing) {
-    MessageEditor* editor = form2;
-    form2 = nullptr;
     ASSERT_TRUE(form.fillTitleContents(log->store, 1));
     ModalWatchdog watchdog(2);
     child<kesto::SpeedButton>(form, "messageButton")->click();
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
-    form2 = editor;
 }
 
 TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText) {
     auto editor = std::make_unique<MessageEditor>();
-    ASSERT_EQ(form2, editor.get());
+    form.setMessageEditor(editor.get());
     ModalWatchdog watchdog;
     bool editorShown = false;
     whenModal([&] {
@@ -239,8 +248,7 @@ TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText)
         form.close();
     });
     form.showTitleContents(log->store, 1);
-    editor.reset();
-    form2 = nullptr;
+    form.setMessageEditor(nullptr);
 }
 
 } // namespace

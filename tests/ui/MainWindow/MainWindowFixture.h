@@ -2,11 +2,10 @@
 // Shared pieces of the main window tests: log files on disk, a scripted open dialog and a way
 // to act on the modal window a command opens.
 
+#include "ChildWidgets.h"
+#include "MainWindow.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
-#include "MainWindow.h"
-
-#include "ChildWidgets.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -21,7 +20,7 @@
 
 namespace kesto::testing {
 
-// calls `act` once with the modal widget a command is about to wait on, from inside its loop.
+// Calls `act` once with the modal widget a command is about to wait on, from inside its loop.
 // Keep the result for as long as the command may run: a modal window that never came must
 // not be answered by a later test.
 [[nodiscard]] inline std::unique_ptr<QTimer> whenModal(std::function<void(QWidget*)> act) {
@@ -81,7 +80,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    ScriptedBoxes Boxes;
+    ScriptedBoxes boxes;
     ScriptedFileDialogs dialogs;
     MainWindow form;
 };
