@@ -149,7 +149,7 @@ TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
     ASSERT_TRUE(form.fillTitleContents(log->store, 3));
     const bool noPrinters = QPrinterInfo::availablePrinters().isEmpty();
     ModalWatchdog watchdog(20);
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_EQ(dialog, child<QPrintDialog>(form, "printDialog"));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));

@@ -111,7 +111,7 @@ TEST_F(ContentsSaveTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen
         SCOPED_TRACE(c.name);
         boxes.shown.clear();
         ModalWatchdog watchdog;
-        whenModal([&] {
+        const auto answer = whenModal([&](QWidget*) {
             saveDialogs.answers.push_back(c.path);
             child<kesto::SpeedButton>(form, "saveButton")->click();
             EXPECT_EQ(QApplication::activeModalWidget(), &form);
@@ -233,7 +233,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
     const QString path = pathOf("chosen.log");
     ModalWatchdog watchdog;
 
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_EQ(dialog, &child<kesto::FileDialog>(form, "saveDialog")->dialog());
         EXPECT_EQ(dialog->selectedNameFilter(), "ユーザー指定 (*)");
@@ -245,7 +245,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
     EXPECT_EQ(readAll(path), "LOG OUT\r\n");
 
     ASSERT_TRUE(form.fillTitleContents(sample->store, 3));
-    whenModal([&] {
+    const auto answer2 = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_EQ(dialog, &child<kesto::FileDialog>(form, "saveDialog")->dialog());
         EXPECT_EQ(dialog->selectedNameFilter(), "ユーザー指定 (*)");

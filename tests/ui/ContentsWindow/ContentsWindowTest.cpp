@@ -110,7 +110,7 @@ TEST_F(ContentsWindowTest, CaptionIsTheStoredTitleLine) {
         ASSERT_NE(log->displayTexts[static_cast<std::size_t>(c.position)], c.storedLine);
         ModalWatchdog watchdog;
         bool shown = false;
-        whenModal([&] {
+        const auto answer = whenModal([&](QWidget*) {
             shown = true;
             EXPECT_EQ(QApplication::activeModalWidget(), &form);
             EXPECT_EQ(form.windowTitle(), kesto::decodeCp932(c.storedLine));
@@ -140,7 +140,7 @@ TEST_F(ContentsWindowTest, EachStoredLineIsOneLineOnScreenAndKeepsItsBytes) {
 
 TEST_F(ContentsWindowTest, BackEmptiesTheTextAreaAndCloses) {
     ModalWatchdog watchdog;
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
         child<kesto::SpeedButton>(form, "backButton")->click();
     });
@@ -153,13 +153,13 @@ TEST_F(ContentsWindowTest, BackEmptiesTheTextAreaAndCloses) {
 
 TEST_F(ContentsWindowTest, AfterTheCloseBoxTheNextTitleShowsAlone) {
     ModalWatchdog watchdog;
-    whenModal([&] { form.close(); });
+    const auto answer = whenModal([&](QWidget*) { form.close(); });
     form.showTitleContents(log->store, 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4)
         << "the close box leaves the text";
 
-    whenModal([&] {
+    const auto answer2 = whenModal([&](QWidget*) {
         EXPECT_EQ(form.windowTitle(), "ABCD  (12/31) subject");
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 3);
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(),
@@ -203,7 +203,7 @@ TEST_F(ContentsWindowTest, APositionWithoutATitleDoesNothing) {
 TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
     ModalWatchdog watchdog;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         const QPoint centre = form.frameGeometry().center();
         EXPECT_LE((centre - screen.center()).manhattanLength(), 2)
             << centre.x() << "," << centre.y();
@@ -214,7 +214,7 @@ TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
     form.showTitleContents(log->store, 0);
 
     for (int showing = 0; showing < 2; ++showing) {
-        whenModal([&] {
+        const auto answer2 = whenModal([&](QWidget*) {
             EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(17, 23));
             EXPECT_EQ(form.size(), QSize(500, 280));
             child<kesto::SpeedButton>(form, "backButton")->click();
@@ -235,8 +235,8 @@ TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText)
     form.setMessageEditor(editor.get());
     ModalWatchdog watchdog;
     bool editorShown = false;
-    whenModal([&] {
-        whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
+        const auto answer2 = whenModal([&](QWidget*) {
             editorShown = QApplication::activeModalWidget() == editor.get();
             editor->close();
         });

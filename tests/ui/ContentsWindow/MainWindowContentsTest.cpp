@@ -100,7 +100,7 @@ TEST_F(MainWindowContentsTest, ADoubleClickOrTheContentsButtonShowsTheChosenTitl
         SCOPED_TRACE(c.way);
         ModalWatchdog watchdog;
         bool shown = false;
-        whenModal([&] {
+        const auto answer = whenModal([&](QWidget*) {
             shown = true;
             EXPECT_EQ(QApplication::activeModalWidget(), contentsWindow);
             EXPECT_EQ(contentsWindow->windowTitle(), c.caption);

@@ -22,7 +22,7 @@ namespace kesto::testing {
 namespace {
 
 const QByteArray ThreeTitles =
-    lines({"01)=J FIRST", "body 1", "02)=J SECOND", "body 2", "03)=J THIRD", "body 3"});
+    joinCrLf<QByteArray>({"01)=J FIRST", "body 1", "02)=J SECOND", "body 2", "03)=J THIRD", "body 3"});
 
 TEST_F(MainWindowTest, StartsWithCaptionStatusLineEmptyCountAndContentsButtonDisabled) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));

@@ -25,7 +25,7 @@ const QString ReplaceQuestion =
     QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
 
 // One login banner, one notice heading and one board menu entry.
-const QByteArray SmallLog = lines({
+const QByteArray SmallLog = joinCrLf<QByteArray>({
     "CONNECT 2400",
     " PCVAN",
     // 今回のお知らせ
@@ -144,7 +144,7 @@ TEST_F(OpenCommandTest, CancelledFirstDialogChangesNothing) {
 
 TEST_F(OpenCommandTest, FileWithoutTitlesRestoresCaptionKeepsCountAndAsksNoMore) {
     Open(writeFile(QStringLiteral("first.LOG"), SmallLog));
-    Open(writeFile(QStringLiteral("plain.TXT"), lines({"just", "some", "text"})));
+    Open(writeFile(QStringLiteral("plain.TXT"), joinCrLf<QByteArray>({"just", "some", "text"})));
 
     EXPECT_EQ(boxes.textsOf(ShownBox::Notice),
               std::vector<QString>{QStringLiteral("ログと認識できませんでした！")});

@@ -2,6 +2,7 @@
 
 #include "MessageEditor.h"
 
+#include "CaseName.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "Cp932.h"
@@ -69,10 +70,6 @@ void commitText(QWidget* widget, const QString& text) {
     QInputMethodEvent committed;
     committed.setCommitString(text);
     QCoreApplication::sendEvent(widget, &committed);
-}
-
-template <class Case> std::string nameOf(const ::testing::TestParamInfo<Case>& named) {
-    return named.param.name;
 }
 
 void setClipboardText(const QString& text) {
@@ -248,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                      child<QAction>(e, "pasteAction")->trigger();
                  },
                  QByteArray("\x1A\x1C\x7F\x0D\x0A")}),
-    nameOf<SaveCase>);
+    kesto::testing::CaseName());
 
 struct RefusalCase {
     const char* name;
@@ -292,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"保存できない文字があります: 「\U00020B9F」 (2 行目)"_qs},
         RefusalCase{"FirstOfSeveral", u"\r\n\r\né\U0001F600"_qs,
                     u"保存できない文字があります: 「é」 (3 行目)"_qs}),
-    nameOf<RefusalCase>);
+    kesto::testing::CaseName());
 
 enum class Clipboard { Empty, Text, ImageOnly };
 
@@ -351,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PopupCase{"PictureOnClipboard", false, Clipboard::ImageOnly, false},
                       PopupCase{"Selection", true, Clipboard::Empty, false},
                       PopupCase{"SelectionAndText", true, Clipboard::Text, true}),
-    nameOf<PopupCase>);
+    kesto::testing::CaseName());
 
 TEST_F(PopupStates, AreDecidedAgainAtEveryOpening) {
     show();
@@ -407,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"Copy", "copyAction", u"\n"_qs, u"\n"_qs, false},
                       EditCase{"Paste", "pasteAction", u"XY"_qs, u"XY"_qs, true},
                       EditCase{"Delete", "deleteAction", u""_qs, u"XY"_qs, true}),
-    nameOf<EditCase>);
+    kesto::testing::CaseName());
 
 TEST_F(EditorTest, CancelOnAModifiedTextAsksFirst) {
     EXPECT_TRUE(showModally([&] {
