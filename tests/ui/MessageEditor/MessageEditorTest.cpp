@@ -48,7 +48,7 @@ using kesto::testing::ShownBox;
 
 const QString CancelQuestion = QStringLiteral("編集されています。\r\n中止してよろしいですか？");
 
-std::string Hex(const QByteArray& bytes) {
+std::string hexOf(const QByteArray& bytes) {
     return bytes.toHex(' ').toUpper().toStdString();
 }
 
@@ -163,7 +163,7 @@ TEST_P(SavedBytes, AreTheTextWithCrLfBetweenLines) {
 
     click(child<kesto::SpeedButton>(editor, "saveButton"));
 
-    EXPECT_EQ(Hex(fileBytes(path)), Hex(GetParam().expected));
+    EXPECT_EQ(hexOf(fileBytes(path)), hexOf(GetParam().expected));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(editor.isVisible()) << "a successful save closes the editor";
     EXPECT_TRUE(modified()) << "a save never clears the flag";
@@ -656,7 +656,7 @@ TEST_F(EditorTest, RealSaveDialog) {
         });
         click(child<kesto::SpeedButton>(editor, "saveButton"));
     }));
-    EXPECT_EQ(Hex(fileBytes(path)), Hex("ABC\r\n"));
+    EXPECT_EQ(hexOf(fileBytes(path)), hexOf("ABC\r\n"));
 
     EXPECT_FALSE(showModally([&] {
         atTheDialog([&](QFileDialog* dialog) {
