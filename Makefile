@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 RELEASE   ?= build-release
 ASAN      ?= build-asan
-CLANG     ?= build-clang
+CLANGBUILD ?= build-clang
 FUZZBUILD ?= build-fuzz
 # Seconds per fuzz target: a short run in `make test`, a long one in `make fuzz`. The targets
 # run side by side, one core each.
@@ -17,14 +17,14 @@ AOZORA    ?= $(abspath ../shared/data/aozora)
 SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp):print_suppressions=0 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-PACKAGES := cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
             fonts-ipafont-mincho fonts-ipafont-gothic util-linux poppler-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-main test-asan test-clang test-fuzz fuzz-build bench run fuzz install \
-        screenshots clean format
+.PHONY: deps build test test-main test-clang test-asan test-fuzz fuzz-build bench run fuzz install \
+        screenshots clean format format-check
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -35,30 +35,33 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build format-check
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
-	$(MAKE) test-asan test-clang test-fuzz
+	$(MAKE) test-clang test-asan test-fuzz
+
+# The same suites built with clang: both compilers must build and pass everything.
+test-clang: deps
+	cmake -S . -B $(CLANGBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON \
+	  -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(CLANGBUILD) -j $(JOBS)
+	cd $(CLANGBUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
+
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # The whole suite, window tests included, under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_SANITIZE=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON -DKESTO_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure --timeout 300 -j $(JOBS)
 
-# gcc builds everything above; clang must build and pass it too.
-test-clang: deps
-	cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DKESTO_WERROR=ON
-	cmake --build $(CLANG) -j $(JOBS)
-	cd $(CLANG) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
-
 # The fuzz targets and the instrumented copies of what they read; nothing else.
 fuzz-build: deps
-	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_FUZZ=ON \
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON -DKESTO_FUZZ=ON \
 	  -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_all
 
@@ -69,17 +72,17 @@ fuzz: fuzz-build
 	sh fuzz/run.sh $(FUZZBUILD) $(FUZZ_LONG_SECONDS) fuzz/artifacts $(AOZORA)
 
 bench: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTO_BENCH=ON
 	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench
 	$(RELEASE)/bench/kesto_bench
 
 run: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(RELEASE) -j $(JOBS) --target kesto kesto-index
 	$(RELEASE)/bin/kesto
 
 install: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
 	$(SUDO) cmake --install $(RELEASE)
 
@@ -90,4 +93,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(CLANG) $(FUZZBUILD)
+	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(CLANGBUILD) $(FUZZBUILD)
