@@ -323,8 +323,9 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// Permission cases hold only for an ordinary user; the tests run as root in CI, so the save
-// runs in a child that has dropped to nobody.
+// Permission cases hold only for an ordinary user; the tests run as root in CI. Root makes the
+// files (some of them root's own), so only the save itself runs as nobody, in a forked child:
+// rerunning the whole test unprivileged would have nobody make them.
 bool dropToNobody() {
     if (getuid() != 0)
         return true;
