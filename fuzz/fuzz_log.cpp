@@ -29,9 +29,10 @@ void check(bool condition, const char* what) {
 }
 
 // The line rules written as plainly as possible, byte by byte. A line is a view of the input:
-// its first 255 bytes are contiguous there.
-void referenceLines(const unsigned char* data, std::size_t size,
-                    std::vector<std::string_view>& lines) {
+// its first 255 bytes are contiguous there. Left out of the coverage, which is about the
+// index's own code.
+__attribute__((no_sanitize("coverage"))) void
+referenceLines(const unsigned char* data, std::size_t size, std::vector<std::string_view>& lines) {
     lines.clear();
     const char* text = reinterpret_cast<const char*>(data);
     std::size_t start = 0;
@@ -76,7 +77,8 @@ struct InputFile {
     std::string path;
 };
 
-void stored(const kesto::LogStore& store, std::vector<std::string_view>& lines) {
+__attribute__((no_sanitize("coverage"))) void stored(const kesto::LogStore& store,
+                                                     std::vector<std::string_view>& lines) {
     lines.clear();
     for (int k = 1; k < store.lineEnd; ++k)
         lines.push_back(kesto::lineText(store, k));
