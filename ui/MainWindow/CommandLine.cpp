@@ -52,7 +52,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         return refused(unknown.isEmpty()
                            ? QStringLiteral("オプションに値は付けられません")
                            : QStringLiteral("不明なオプションです: ") +
-                                 QStringLiteral(unknown.first().size() == 1 ? "-" : "--") +
+                                 QString::fromLatin1(unknown.first().size() == 1 ? "-" : "--") +
                                  unknown.first());
     }
     if (parser.isSet(help))
