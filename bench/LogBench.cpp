@@ -29,10 +29,10 @@ public:
         std::string line;
         while (line.size() < length) {
             const std::size_t room = length - line.size();
-            std::string piece = piece();
-            if (piece.size() > room)
-                piece = std::string(room, 'x');
-            line += piece;
+            std::string next = piece();
+            if (next.size() > room)
+                next = std::string(room, 'x');
+            line += next;
         }
         return line;
     }
@@ -85,8 +85,7 @@ std::string worstLog() {
     TextMaker maker(1);
     std::string log;
     for (int i = 1; i <= kesto::MaxStoredLines; ++i) {
-        log +=
-            i % 1500 == 1 ? numberedTitle(i, 1) + maker.line(240) : maker.line(255);
+        log += i % 1500 == 1 ? numberedTitle(i, 1) + maker.line(240) : maker.line(255);
         log += "\r\n";
     }
     return log;
@@ -109,18 +108,18 @@ std::string typicalLog() {
 
 // A log kept as a file (read once, so it sits in the page cache) and as bytes.
 struct LogFile {
-    explicit LogFile(std::string bytes) : Bytes(std::move(bytes)) {
+    explicit LogFile(std::string logBytes) : bytes(std::move(logBytes)) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "kesto-bench-XXXXXX").string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0)
             std::abort();
         ::close(fd);
-        Path = pattern;
-        std::ofstream(Path, std::ios::binary)
-            .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+        path = pattern;
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    ~LogFile() { std::filesystem::remove(Path); }
+    ~LogFile() { std::filesystem::remove(path); }
 
     std::string bytes;
     std::string path;
@@ -164,7 +163,7 @@ kesto::LogStore& Store() {
     return store;
 }
 
-const kesto::IndexCallbacks callbacks{
+const kesto::IndexCallbacks NoCallbacks{
     [](std::string_view display) { benchmark::DoNotOptimize(display.data()); },
     [](std::string_view) {}};
 
@@ -182,8 +181,8 @@ void loadAndScan(benchmark::State& state, const LogFile& (*file)()) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         kesto::clearTitleTable(store);
-        kesto::readLog(store, log.path, Callbacks);
-        benchmark::DoNotOptimize(kesto::scanTitles(store, Callbacks));
+        kesto::readLog(store, log.path, NoCallbacks);
+        benchmark::DoNotOptimize(kesto::scanTitles(store, NoCallbacks));
         best = std::min(
             best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -194,10 +193,10 @@ void loadAndScan(benchmark::State& state, const LogFile& (*file)()) {
 void scan(benchmark::State& state, const LogFile& (*file)()) {
     kesto::LogStore& store = Store();
     kesto::clearTitleTable(store);
-    kesto::readLog(store, file().path, Callbacks);
+    kesto::readLog(store, file().path, NoCallbacks);
     for (auto _ : state) {
         kesto::clearTitleTable(store);
-        benchmark::DoNotOptimize(kesto::scanTitles(store, Callbacks));
+        benchmark::DoNotOptimize(kesto::scanTitles(store, NoCallbacks));
     }
 }
 

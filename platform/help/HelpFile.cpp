@@ -100,7 +100,8 @@ private:
         if (!m_inTopic)
             return;
         if (m_current.title.isEmpty())
-            malformed(m_topicLine, QStringLiteral("トピック %1 に表題がありません").arg(m_current.id));
+            malformed(m_topicLine,
+                      QStringLiteral("トピック %1 に表題がありません").arg(m_current.id));
         while (!m_body.isEmpty() && m_body.last().trimmed().isEmpty())
             m_body.removeLast();
         m_current.body = m_body.join(QLatin1Char('\n'));

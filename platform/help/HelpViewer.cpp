@@ -86,7 +86,7 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
 
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
     connect(m_search, &QLineEdit::textEdited, this, &HelpViewer::narrow);
-    // enter in the search field opens what the list has chosen, not the dialog's default.
+    // Enter in the search field opens what the list has chosen, not the dialog's default.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_keywordTopics->count() > 0)
             topicItemChosen(m_keywordTopics->item(0));

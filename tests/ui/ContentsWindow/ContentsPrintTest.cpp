@@ -1,13 +1,14 @@
 // Printing the contents window's lines: to PDF files whose pages are counted, through the
 // real print dialog, and the failures of the print command.
 
+#include "ChildWidgets.h"
 #include "ContentsFixture.h"
+#include "ContentsWindow.h"
 #include "Cp932.h"
 #include "LineTextArea.h"
+#include "PrintDialog.h"
 #include "ScriptedBoxes.h"
-#include "ContentsWindow.h"
-
-#include "ChildWidgets.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +24,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-using kesto::testing::LoadLog;
+using kesto::testing::loadLog;
 using kesto::testing::ModalWatchdog;
 using kesto::testing::readAll;
 using kesto::testing::whenModal;
@@ -33,7 +34,7 @@ using kesto::testing::child;
 namespace {
 
 int pageCount(const QByteArray& pdf) {
-    static const QRegularExpression page(QStringLiteral("/type\\s*/page(?!s)"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
     return static_cast<int>(QString::fromLatin1(pdf).count(page));
 }
 
@@ -83,10 +84,10 @@ TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
     kesto::testing::fillStore(store, {lines[0], lines[1], "\x0c" + lines[2], "\x0c" + lines[3]},
                               {1});
     ASSERT_TRUE(form.fillTitleContents(store, 0));
-    dialogs.printOn = &pdf;
+    printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
 
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(pageCount(readAll(pdfPath())), 3);
     const auto second = pageText(pdfPath(), 2);
     if (!second)
@@ -106,9 +107,9 @@ TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
     ASSERT_TRUE(form.fillTitleContents(log->store, 0));
     const int lines = child<kesto::LineTextArea>(form, "textArea")->lineCount();
     ASSERT_GT(lines, 300);
-    dialogs.printOn = &pdf;
+    printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 
     QFont font(QStringLiteral("System"), 10);
     const QFontMetrics metrics(font, &pdf);
@@ -124,18 +125,18 @@ TEST_F(ContentsPrintTest, CancellingPrintsAndReportsNothing) {
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->store, 1));
     child<kesto::SpeedButton>(form, "printButton")->click(); // no printer scripted: cancel
-    EXPECT_EQ(dialogs.printDialogRuns, 1);
+    EXPECT_EQ(printDialogs.runs(), 1);
     EXPECT_FALSE(QFile::exists(pdfPath()));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ContentsPrintTest, APrinterThatCannotBeOpenedIsReported) {
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->store, 1));
     pdf.setOutputFileName(dir.filePath("missing/printed.pdf"));
-    dialogs.printOn = &pdf;
+    printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
-    EXPECT_EQ(Boxes.textsOf(kesto::testing::ShownBox::Error),
+    EXPECT_EQ(boxes.textsOf(kesto::testing::ShownBox::Error),
               std::vector<QString>{"選択したプリンタは有効ではありません"});
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
 }
@@ -143,14 +144,14 @@ TEST_F(ContentsPrintTest, APrinterThatCannotBeOpenedIsReported) {
 // The real dialog offers only what the print command honours; on a machine without printers
 // its PDF printer stays available, and printing through it writes the file.
 TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
-    kesto::setContentsDialogs(nullptr);
+    kesto::PrintDialog::setRunner({}); // the real dialog
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->store, 3));
     const bool noPrinters = QPrinterInfo::availablePrinters().isEmpty();
     ModalWatchdog watchdog(20);
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        ASSERT_EQ(dialog, child<kesto::PrintDialog>(form, "printDialog"));
+        ASSERT_EQ(dialog, child<QPrintDialog>(form, "printDialog"));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
@@ -163,17 +164,17 @@ TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
         auto* fileName = dialog->findChild<QLineEdit*>("filename");
         ASSERT_NE(printers, nullptr);
         ASSERT_NE(fileName, nullptr);
-        printers->setCurrentIndex(printers->count() - 1); // "print to file (PDF)"
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
         fileName->setText(pdfPath());
         static_cast<QDialog*>(dialog)->accept();
     });
     child<kesto::SpeedButton>(form, "printButton")->click();
-    kesto::setContentsDialogs(&dialogs);
     if (!noPrinters)
         GTEST_SKIP() << "this machine has printers; the PDF printer is hidden as it should be";
-    EXPECT_TRUE(Boxes.shown.empty());
-    ASSERT_NE(form.printer(), nullptr);
-    EXPECT_EQ(form.printer()->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_TRUE(boxes.shown.empty());
+    const QPrinter* printer = child<kesto::PrintDialog>(form, "printDialog")->printer();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
     EXPECT_EQ(pageCount(readAll(pdfPath())), 1);
 }
 
