@@ -1,9 +1,9 @@
 // Logs opened from outside the program: named on the command line (`kesto FILE`) or dropped on
 // the main window. Both go through the open command's own rules.
 
+#include "CaseName.h"
 #include "ChildWidgets.h"
 #include "CommandLine.h"
-#include "LogTestSupport.h"
 #include "MainWindowFixture.h"
 #include "Startup.h"
 
@@ -134,7 +134,7 @@ TEST_F(CommandLineOpenTest, NamedLogIsOpenedAsTheOpenCommandOpensIt) {
     EXPECT_EQ(seen.caption, QStringLiteral("KESTO - PCVAN0101.LOG"));
     EXPECT_EQ(seen.listed, 22);
     EXPECT_EQ(seen.count, QStringLiteral("タイトル数 : 22"));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(CommandLineOpenTest, WithoutAFileNothingIsOpened) {
@@ -142,11 +142,11 @@ TEST_F(CommandLineOpenTest, WithoutAFileNothingIsOpened) {
     EXPECT_EQ(seen.caption, QStringLiteral("KESTO"));
     EXPECT_EQ(seen.listed, 0);
     EXPECT_EQ(seen.count, QString());
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(CommandLineOpenTest, BoxesComeOverTheShownWindow) {
-    BoxesAfterTheWindow boxes;
+    BoxesAfterTheWindow seeing;
     const struct {
         QString path;
         ShownBox expected;
@@ -161,13 +161,13 @@ TEST_F(CommandLineOpenTest, BoxesComeOverTheShownWindow) {
     };
     for (const auto& sample : cases) {
         SCOPED_TRACE(sample.path.toStdString());
-        boxes.shown.clear();
-        boxes.windowShown.clear();
+        seeing.shown.clear();
+        seeing.windowShown.clear();
         const Seen seen = runKesto({sample.path});
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].type, sample.expected.type);
-        EXPECT_EQ(boxes.shown[0].text, sample.expected.text);
-        EXPECT_EQ(boxes.windowShown, std::vector<bool>{true});
+        ASSERT_EQ(seeing.shown.size(), 1u);
+        EXPECT_EQ(seeing.shown[0].type, sample.expected.type);
+        EXPECT_EQ(seeing.shown[0].text, sample.expected.text);
+        EXPECT_EQ(seeing.windowShown, std::vector<bool>{true});
         EXPECT_EQ(seen.caption, sample.caption);
         EXPECT_EQ(seen.listed, 0);
     }
@@ -240,7 +240,7 @@ TEST_F(DropTest, OneLocalFileIsOpenedAsACopy) {
     // The drag source is let go before the open, which may ask or report first.
     EXPECT_EQ(captionRightAfterDrop, QStringLiteral("KESTO"));
 
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - 0101.LOG"));
     EXPECT_EQ(listTexts(), (QStringList{"TITLE 0001", "TITLE 0002", "TITLE 0003"}));
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 3"));
@@ -248,8 +248,8 @@ TEST_F(DropTest, OneLocalFileIsOpenedAsACopy) {
 }
 
 TEST_F(DropTest, DroppedFileThatIsNotALogIsReported) {
-    dragAndDrop(writeFile(QStringLiteral("plain.TXT"), lines({"just", "text"})));
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Notice), std::vector<QString>{NotALog});
+    dragAndDrop(writeFile(QStringLiteral("plain.TXT"), joinCrLf<QByteArray>({"just", "text"})));
+    EXPECT_EQ(boxes.textsOf(ShownBox::Notice), std::vector<QString>{NotALog});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
 }
 
@@ -258,13 +258,13 @@ TEST_F(DropTest, HeldLogIsReplacedOnlyAfterOk) {
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "ｷｬﾝｾﾙ");
         Open(writeFile(QStringLiteral("first.LOG"), menuLog(5)));
-        Boxes.shown.clear();
-        Boxes.confirmAnswers.push_back(ok);
+        boxes.shown.clear();
+        boxes.confirmAnswers.push_back(ok);
         dragAndDrop(second);
 
-        ASSERT_EQ(Boxes.shown.size(), 1u);
-        EXPECT_EQ(Boxes.shown[0].type, ShownBox::Confirm);
-        EXPECT_EQ(Boxes.shown[0].text, ReplaceQuestion);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].type, ShownBox::Confirm);
+        EXPECT_EQ(boxes.shown[0].text, ReplaceQuestion);
         EXPECT_EQ(form.windowTitle(),
                   ok ? QStringLiteral("KESTO - second.LOG") : QStringLiteral("KESTO - first.LOG"));
         EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), ok ? 3 : 5);
@@ -288,7 +288,7 @@ TEST_P(RefusedDropTest, NoDropIsOffered) {
     leave();
     QCoreApplication::processEvents();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 const Qt::DropActions CopyOrMove = Qt::CopyAction | Qt::MoveAction;
