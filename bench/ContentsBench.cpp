@@ -68,8 +68,7 @@ QFont windowFont() {
 }
 
 // Any box during a benchmark is a failure of the measured path.
-class FailingBoxes : public kesto::Boxes {
-public:
+struct FailingBoxes : kesto::Boxes {
     FailingBoxes() { kesto::setBoxes(this); }
     ~FailingBoxes() override { kesto::setBoxes(nullptr); }
     bool confirm(QWidget*, const QString&) override { return record(); }

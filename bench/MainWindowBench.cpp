@@ -57,8 +57,7 @@ const QString& fullLogPath() {
     return path;
 }
 
-class SilentBoxes : public kesto::Boxes {
-public:
+struct SilentBoxes : kesto::Boxes {
     bool confirm(QWidget*, const QString&) override { return true; }
     void notice(QWidget*, const QString&) override { ++shown; }
     void error(QWidget*, const QString&) override { ++shown; }

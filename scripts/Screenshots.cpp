@@ -30,8 +30,7 @@
 namespace {
 
 // A box would wait for a click nobody gives: print what it says and answer OK.
-class PrintedBoxes : public kesto::Boxes {
-public:
+struct PrintedBoxes : kesto::Boxes {
     bool confirm(QWidget*, const QString& text) override {
         print("confirm", text);
         return true;

@@ -3,10 +3,11 @@
 // boxes and dialogs, and a way to act while a window is shown modally.
 
 #include "ContentsWindow.h"
+#include "CrLf.h"
+#include "FileBytes.h"
 #include "LineTextArea.h"
 #include "LogIndex.h"
 #include "LogStore.h"
-#include "CrLf.h"
 #include "ModalDialogs.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
@@ -107,19 +108,6 @@ inline std::vector<QByteArray> storedLinesOf(const LogStore& store, std::int16_t
         lines.emplace_back(text.data(), static_cast<qsizetype>(text.size()));
     }
     return lines;
-}
-
-inline QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-inline bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
 }
 
 // The contents window with every box and dialog scripted, and a folder for its files.

@@ -1,6 +1,7 @@
 // Printing the contents window's lines: to PDF files whose pages are counted, through the
 // real print dialog, and the failures of the print command.
 
+#include "Aozora.h"
 #include "ChildWidgets.h"
 #include "ContentsFixture.h"
 #include "ContentsWindow.h"
@@ -24,9 +25,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using kesto::testing::fileBytes;
 using kesto::testing::loadLog;
 using kesto::testing::ModalWatchdog;
-using kesto::testing::readAll;
 using kesto::testing::whenModal;
 
 using kesto::testing::child;
@@ -63,7 +64,7 @@ protected:
 
     // The text lines of an aozora file, as a log of one title.
     std::unique_ptr<kesto::testing::LoadedLog> aozoraEntry(const char* name, int lines) {
-        QList<QByteArray> text = readAll(QStringLiteral(KESTO_AOZORA_DIR "/") + name).split('\n');
+        QList<QByteArray> text = fileBytes(QStringLiteral(KESTO_AOZORA_DIR "/") + name).split('\n');
         std::vector<QByteArray> entry{"LOG OUT"};
         for (int i = 0; i < lines && i < text.size(); ++i)
             entry.push_back(text[i].chopped(text[i].endsWith('\r') ? 1 : 0));
@@ -74,9 +75,11 @@ protected:
 // Short real lines that never wrap, with two form feeds: exactly three pages, each beginning
 // with the line after its form feed.
 TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
+    if (!kesto::testing::aozoraPresent())
+        GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
     // 『春と修羅』 lines of the short poem, all well within the printable width.
     const QList<QByteArray> poem =
-        readAll(QStringLiteral(KESTO_AOZORA_DIR "/45630_txt_23610.txt")).split('\n');
+        fileBytes(QStringLiteral(KESTO_AOZORA_DIR "/45630_txt_23610.txt")).split('\n');
     std::vector<QByteArray> lines;
     for (int i = 0; i < 4; ++i)
         lines.push_back(poem[i].chopped(1));
@@ -88,7 +91,7 @@ TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
     child<kesto::SpeedButton>(form, "printButton")->click();
 
     EXPECT_TRUE(boxes.shown.empty());
-    EXPECT_EQ(pageCount(readAll(pdfPath())), 3);
+    EXPECT_EQ(pageCount(fileBytes(pdfPath())), 3);
     const auto second = pageText(pdfPath(), 2);
     if (!second)
         GTEST_SKIP() << "pdftotext is not installed; the page texts were not checked";
@@ -103,6 +106,8 @@ TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
 // A long real entry takes as many pages as its lines need at least, and nothing is lost to a
 // single page.
 TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
+    if (!kesto::testing::aozoraPresent())
+        GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
     const auto log = aozoraEntry("4363_ruby_5763.txt", 400);
     ASSERT_TRUE(form.fillTitleContents(log->store, 0));
     const int lines = child<kesto::LineTextArea>(form, "textArea")->lineCount();
@@ -115,7 +120,7 @@ TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
     const QFontMetrics metrics(font, &pdf);
     const int height = pdf.pageRect(QPrinter::DevicePixel).toRect().height();
     const int atMostPerPage = height / metrics.height() + 1;
-    const int pages = pageCount(readAll(pdfPath()));
+    const int pages = pageCount(fileBytes(pdfPath()));
     EXPECT_GE(pages, (lines + atMostPerPage - 1) / atMostPerPage);
     // Each stored line of at most 255 bytes wraps into a handful of printed lines at most.
     EXPECT_LE(pages, lines * 8 / (atMostPerPage / 2) + 1);
@@ -175,7 +180,7 @@ TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
     const QPrinter* printer = child<kesto::PrintDialog>(form, "printDialog")->printer();
     ASSERT_NE(printer, nullptr);
     EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
-    EXPECT_EQ(pageCount(readAll(pdfPath())), 1);
+    EXPECT_EQ(pageCount(fileBytes(pdfPath())), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Saving the contents window's lines: the saved-contents format byte for byte, failures in the
 // error box with the window left open, and the real save dialog's memory.
 
+#include "Aozora.h"
 #include "ChildWidgets.h"
 #include "ContentsFixture.h"
 #include "ContentsWindow.h"
@@ -21,12 +22,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using kesto::testing::fileBytes;
 using kesto::testing::joinCrLf;
 using kesto::testing::loadLog;
 using kesto::testing::ModalWatchdog;
-using kesto::testing::readAll;
 using kesto::testing::whenModal;
-using kesto::testing::writeAll;
+using kesto::testing::writeFileBytes;
 
 using kesto::testing::child;
 
@@ -72,7 +73,7 @@ TEST_F(ContentsSaveTest, WritesEachStoredLineFollowedByCrLf) {
         SCOPED_TRACE(c.name);
         const QString path = pathOf("saved.log");
         save(*c.store, c.position, path);
-        EXPECT_EQ(readAll(path).toHex(' '), c.expected.toHex(' '));
+        EXPECT_EQ(fileBytes(path).toHex(' '), c.expected.toHex(' '));
     }
     EXPECT_TRUE(boxes.shown.empty());
 }
@@ -80,9 +81,9 @@ TEST_F(ContentsSaveTest, WritesEachStoredLineFollowedByCrLf) {
 TEST_F(ContentsSaveTest, SavingOverALongerFileLeavesOnlyTheNewContents) {
     const auto sample = loadLog(kesto::testing::sampleLog());
     const QString path = pathOf("old.log");
-    ASSERT_TRUE(writeAll(path, QByteArray(4096, 'Z')));
+    ASSERT_TRUE(writeFileBytes(path, QByteArray(4096, 'Z')));
     save(sample->store, 2, path);
-    EXPECT_EQ(readAll(path), "LOG OUT\r\n");
+    EXPECT_EQ(fileBytes(path), "LOG OUT\r\n");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
@@ -132,7 +133,7 @@ TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
     kesto::testing::fillStore(big, std::vector<QByteArray>(200, QByteArray(255, 'x')), {1});
     const QString path = pathOf("kept.log");
     const QByteArray old = "old contents\r\n";
-    ASSERT_TRUE(writeAll(path, old));
+    ASSERT_TRUE(writeFileBytes(path, old));
     ASSERT_TRUE(form.fillTitleContents(big, 0));
 
     rlimit saved{};
@@ -147,7 +148,7 @@ TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(errors().size(), 1u);
-    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.log"})
         << "no temporary file is left behind";
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 200);
@@ -171,6 +172,8 @@ TEST_F(ContentsSaveTest, AReadOnlyDirectoryIsReportedAsACreateError) {
 // Every entry of real code page 932 text, split into titles by the log index itself, saves as
 // exactly its stored lines; together the entries give back the log from its first title on.
 TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
+    if (!kesto::testing::aozoraPresent())
+        GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
     kesto::testing::ScriptedBoxes boxes;
     kesto::testing::ScriptedFileDialogs saveDialogs;
     QTemporaryDir dir;
@@ -189,7 +192,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
              Source{aozora + "1872_ruby.txt", true},
          }) {
         SCOPED_TRACE(source.path.toStdString());
-        QByteArray text = readAll(source.path);
+        QByteArray text = fileBytes(source.path);
         ASSERT_FALSE(text.isEmpty());
         if (source.wrap) {
             if (!text.endsWith("\r\n"))
@@ -206,7 +209,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
             ASSERT_TRUE(form.fillTitleContents(log->store, position));
             saveDialogs.answers.push_back(path);
             form.saveContents();
-            const QByteArray saved = readAll(path);
+            const QByteArray saved = fileBytes(path);
             ASSERT_EQ(saved, joinCrLf(kesto::testing::storedLinesOf(
                                  log->store, static_cast<std::int16_t>(position + 1))))
                 << "entry " << p;
@@ -242,7 +245,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
         static_cast<QDialog*>(dialog)->accept();
     });
     child<kesto::SpeedButton>(form, "saveButton")->click();
-    EXPECT_EQ(readAll(path), "LOG OUT\r\n");
+    EXPECT_EQ(fileBytes(path), "LOG OUT\r\n");
 
     ASSERT_TRUE(form.fillTitleContents(sample->store, 3));
     const auto answer2 = whenModal([&](QWidget*) {
@@ -254,7 +257,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
         static_cast<QDialog*>(dialog)->reject();
     });
     child<kesto::SpeedButton>(form, "saveButton")->click();
-    EXPECT_EQ(readAll(path), "LOG OUT\r\n") << "cancel leaves the file";
+    EXPECT_EQ(fileBytes(path), "LOG OUT\r\n") << "cancel leaves the file";
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -46,7 +46,7 @@ protected:
 
     void Open(const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QString::fromUtf8(name));
-        ASSERT_TRUE(kesto::testing::writeAll(path, bytes));
+        ASSERT_TRUE(kesto::testing::writeFileBytes(path, bytes));
         fileDialogs.answers.push_back(path);
         mainWindow->openLog();
     }

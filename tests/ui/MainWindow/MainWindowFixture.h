@@ -3,8 +3,9 @@
 // to act on the modal window a command opens.
 
 #include "ChildWidgets.h"
-#include "MainWindow.h"
 #include "CrLf.h"
+#include "FileBytes.h"
+#include "MainWindow.h"
 #include "ModalDialogs.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
@@ -38,9 +39,7 @@ protected:
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(writeFileBytes(path, bytes)) << path.toStdString();
         return path;
     }
 

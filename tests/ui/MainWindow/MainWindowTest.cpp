@@ -14,15 +14,18 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 
 namespace kesto::testing {
 namespace {
 
-const QByteArray ThreeTitles =
-    joinCrLf<QByteArray>({"01)=J FIRST", "body 1", "02)=J SECOND", "body 2", "03)=J THIRD", "body 3"});
+const QByteArray ThreeTitles = joinCrLf<QByteArray>(
+    {"01)=J FIRST", "body 1", "02)=J SECOND", "body 2", "03)=J THIRD", "body 3"});
 
 TEST_F(MainWindowTest, StartsWithCaptionStatusLineEmptyCountAndContentsButtonDisabled) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
@@ -153,15 +156,21 @@ protected:
 TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
     GetParam().item(form)->trigger();
     ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
-    HelpViewer* viewer = Help::viewer();
+    // The viewer is made over the window the command came from.
+    auto* viewer = child<HelpViewer>(form, "helpViewer");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->searchShown(), GetParam().searchShown);
+    EXPECT_EQ(child<QTabWidget>(*viewer, "tabs")->currentWidget() ==
+                  child<QWidget>(*viewer, "searchPage"),
+              GetParam().searchShown);
     if (GetParam().searchShown) {
-        EXPECT_EQ(viewer->searchText(), QString());
-        EXPECT_GT(viewer->listedKeywords().size(), 10);
+        EXPECT_EQ(child<QLineEdit>(*viewer, "searchEdit")->text(), QString());
+        EXPECT_GT(child<QListWidget>(*viewer, "keywordList")->count(), 10);
     } else {
-        EXPECT_EQ(viewer->currentTopicId(), GetParam().topic);
+        const QListWidgetItem* shown = child<QListWidget>(*viewer, "topicList")->currentItem();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), child<QLabel>(*viewer, "topicTitle")->text());
+        EXPECT_EQ(shown->data(HelpViewer::TopicIdRole).toString(), GetParam().topic);
     }
 }
 

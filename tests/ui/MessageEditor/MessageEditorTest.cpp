@@ -7,6 +7,7 @@
 #include "ContentsWindow.h"
 #include "Cp932.h"
 #include "Cp932Preference.h"
+#include "FileBytes.h"
 #include "FileDialog.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
@@ -35,6 +36,8 @@
 #include <vector>
 
 using kesto::testing::child;
+using kesto::testing::fileBytes;
+using kesto::testing::writeFileBytes;
 
 namespace {
 
@@ -45,21 +48,8 @@ using kesto::testing::ShownBox;
 
 const QString CancelQuestion = QStringLiteral("編集されています。\r\n中止してよろしいですか？");
 
-std::string Hex(const QByteArray& bytes) {
+std::string hexOf(const QByteArray& bytes) {
     return bytes.toHex(' ').toUpper().toStdString();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<no file>");
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // What the platform's Japanese input hands the text control: a composition, then the
@@ -166,14 +156,14 @@ class SavedBytes : public EditorTest, public ::testing::WithParamInterface<SaveC
 TEST_P(SavedBytes, AreTheTextWithCrLfBetweenLines) {
     const QString path = pathOf(QStringLiteral("MESSAGE.UP"));
     // A longer file already there: the save replaces it, without a question.
-    writeFile(path, QByteArray(64, 'z'));
+    ASSERT_TRUE(writeFileBytes(path, QByteArray(64, 'z')));
     show();
     GetParam().edit(editor);
     dialogs.answers.push_back(path);
 
     click(child<kesto::SpeedButton>(editor, "saveButton"));
 
-    EXPECT_EQ(Hex(fileBytes(path)), Hex(GetParam().expected));
+    EXPECT_EQ(hexOf(fileBytes(path)), hexOf(GetParam().expected));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(editor.isVisible()) << "a successful save closes the editor";
     EXPECT_TRUE(modified()) << "a save never clears the flag";
@@ -261,7 +251,7 @@ class UnsavableText : public EditorTest, public ::testing::WithParamInterface<Re
 
 TEST_P(UnsavableText, IsRefusedAndNothingIsWritten) {
     const QString path = pathOf(QStringLiteral("MAIL.MIL"));
-    writeFile(path, "old bytes");
+    ASSERT_TRUE(writeFileBytes(path, "old bytes"));
     show();
     setClipboardText(GetParam().pasted);
     child<QAction>(editor, "pasteAction")->trigger();
@@ -646,7 +636,7 @@ TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
 TEST_F(EditorTest, RealSaveDialog) {
     kesto::FileDialog::setRunner({});
     const QString path = pathOf(QStringLiteral("OLD.MIL"));
-    writeFile(path, "an older and longer message");
+    ASSERT_TRUE(writeFileBytes(path, "an older and longer message"));
     auto atTheDialog = [&](const std::function<void(QFileDialog*)>& act) {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -666,7 +656,7 @@ TEST_F(EditorTest, RealSaveDialog) {
         });
         click(child<kesto::SpeedButton>(editor, "saveButton"));
     }));
-    EXPECT_EQ(Hex(fileBytes(path)), Hex("ABC\r\n"));
+    EXPECT_EQ(hexOf(fileBytes(path)), hexOf("ABC\r\n"));
 
     EXPECT_FALSE(showModally([&] {
         atTheDialog([&](QFileDialog* dialog) {
