@@ -42,6 +42,7 @@ constexpr std::string_view HelpText =
     "                  index is preceded by file<TAB>PATH\n"
     "  --utf8          title texts in UTF-8 instead of their code page 932 bytes\n"
     "  --contents N    the bytes of title N exactly as the contents window saves them\n"
+    "  --              the arguments that follow are logs, even if they begin with -\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
