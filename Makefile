@@ -19,7 +19,8 @@ SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp)
 
 PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
-            fonts-ipafont-mincho fonts-ipafont-gothic util-linux poppler-utils
+            fonts-ipafont-mincho fonts-ipafont-gothic util-linux poppler-utils \
+            desktop-file-utils appstream
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
