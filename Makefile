@@ -11,8 +11,6 @@ FUZZBUILD ?= build-fuzz
 # run side by side, one core each.
 FUZZ_SECONDS ?= 5
 FUZZ_LONG_SECONDS ?= 600
-# Real code page 932 texts, extra seeds for the fuzz targets when they are there.
-AOZORA    ?= $(abspath ../shared/data/aozora)
 # fontconfig keeps its caches until the process ends; nothing of ours is hidden by this.
 SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp):print_suppressions=0 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -67,10 +65,10 @@ fuzz-build: deps
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_all
 
 test-fuzz: fuzz-build
-	sh fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZBUILD)/artifacts $(AOZORA)
+	sh fuzz/run.sh $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZBUILD)/artifacts
 
 fuzz: fuzz-build
-	sh fuzz/run.sh $(FUZZBUILD) $(FUZZ_LONG_SECONDS) fuzz/artifacts $(AOZORA)
+	sh fuzz/run.sh $(FUZZBUILD) $(FUZZ_LONG_SECONDS) fuzz/artifacts
 
 bench: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTO_BENCH=ON

@@ -1,26 +1,26 @@
 #!/bin/sh
 # Runs every fuzz target of a fuzz build at once, each on a core of its own, for SECONDS each:
-#     fuzz/run.sh BUILD_DIR SECONDS ARTIFACT_DIR [EXTRA_SEED_DIR]
-# The targets and their input limits come from BUILD_DIR/fuzz/targets.txt. Each grows its
-# corpus in BUILD_DIR/corpus/<target>, starting from fuzz/corpus/<target> (and, for a target
-# marked real-text, EXTRA_SEED_DIR when it exists); a finding is kept in ARTIFACT_DIR. Prints one line per target and fails when
-# any target found something.
+#     fuzz/run.sh BUILD_DIR SECONDS ARTIFACT_DIR
+# The targets, their input limits and seed folders kept elsewhere come from
+# BUILD_DIR/fuzz/targets.txt. Each grows its corpus in BUILD_DIR/corpus/<target>, starting
+# from fuzz/corpus/<target> and those of its seed folders that exist; a finding is kept in
+# ARTIFACT_DIR. Prints one line per target and fails when any target found something.
 set -u
 build=$1
 seconds=$2
 artifacts=$3
-extra=${4:-}
 source_dir=$(dirname "$0")
 logs=$build/fuzz/logs
 mkdir -p "$logs" "$artifacts"
-[ -n "$extra" ] && [ -d "$extra" ] || extra=
 
 pids=
 while read -r name max_len seeds; do
   [ -n "$name" ] || continue
   mkdir -p "$build/corpus/$name"
   more=
-  [ "$seeds" = real-text ] && more=$extra
+  for folder in $seeds; do
+    [ -d "$folder" ] && more="$more $folder"
+  done
   "$build/fuzz/$name" -max_total_time="$seconds" -max_len="$max_len" -timeout=30 \
     -artifact_prefix="$artifacts/$name-" "$build/corpus/$name" "$source_dir/corpus/$name" \
     $more >"$logs/$name.log" 2>&1 &
