@@ -52,8 +52,12 @@ format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 # The whole suite, window tests included, under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Unoptimised, which builds fastest. gcc's flow analysis sees uninitialised values in the
+# standard library's own code once the sanitizers instrument it; the gcc and clang builds above
+# keep that warning.
 test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON -DKESTO_SANITIZE=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKESTO_WERROR=ON -DKESTO_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure --timeout 300 -j $(JOBS)
