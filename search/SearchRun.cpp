@@ -39,7 +39,6 @@ FileResult searchWithStore(LogStore& store, const std::string& path, std::size_t
     try {
         clearTitleTable(store);
         readLog(store, path, callbacks);
-        scanTitles(store, callbacks);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
@@ -54,14 +53,20 @@ FileResult searchWithStore(LogStore& store, const std::string& path, std::size_t
         SearchHit hit;
         hit.path = path;
         hit.fileIndex = fileIndex;
-        hit.titleNumber = titleOfLine(store, line);
-        if (hit.titleNumber > 0 && static_cast<std::size_t>(hit.titleNumber) <= titles.size())
-            hit.titleText = titles[static_cast<std::size_t>(hit.titleNumber - 1)];
         hit.lineNumber = static_cast<std::int16_t>(line);
         hit.offset = match->offset;
         hit.length = match->length;
         hit.lineBytes = text;
         result.hits.push_back(std::move(hit));
+    }
+    // Titles matter only to a log with hits; most logs of a search have none.
+    if (result.hits.empty())
+        return result;
+    scanTitles(store, callbacks);
+    for (SearchHit& hit : result.hits) {
+        hit.titleNumber = titleOfLine(store, hit.lineNumber);
+        if (hit.titleNumber > 0 && static_cast<std::size_t>(hit.titleNumber) <= titles.size())
+            hit.titleText = titles[static_cast<std::size_t>(hit.titleNumber - 1)];
     }
     return result;
 }
