@@ -4,9 +4,9 @@
 //   kesto-index [--utf8] LOG       lines, one "title" row per listed title, count
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
 
+#include "Cp932.h"
 #include "IoError.h"
 #include "LogIndex.h"
-#include "Cp932.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,24 +1,23 @@
 #include "MainWindow.h"
 
-#include "LogIndex.h"
+#include "AboutBox.h"
 #include "ApplicationHint.h"
 #include "Boxes.h"
 #include "Centring.h"
 #include "CommandGuard.h"
+#include "ContentsWindow.h"
 #include "Cp932.h"
 #include "FileDialog.h"
 #include "Fonts.h"
 #include "Help.h"
+#include "LogIndex.h"
 #include "SpeedButton.h"
-#include "AboutBox.h"
-#include "ContentsWindow.h"
 #include "ui_MainWindow.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QStyledItemDelegate>
-
 
 namespace {
 
@@ -73,7 +72,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
-    connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this, &MainWindow::enableContentsButton);
+    connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
+            &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
     kesto::centreAtFirstShowing(*this);
 
