@@ -42,6 +42,9 @@ public slots:
     void enableContentsButton();
     void showSelectedTitle();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The position of the selected title list entry, -1 when none is selected.
     int selectedPosition() const;

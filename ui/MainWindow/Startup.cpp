@@ -1,19 +1,23 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationTitle.h"
 #include "ContentsWindow.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
+#include "Translations.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 void configureApplication() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ＫＥＳＴＯＷ"));
+    // Not Qt's application display name: the window system would append that to every
+    // window's caption.
+    kesto::setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
     kesto::Help::setHelpFile(QStringLiteral("KESTOW.HLP"));
     kesto::installFontSubstitutions();
+    kesto::installJapaneseTranslations();
 }
 
 template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
@@ -28,6 +32,8 @@ ApplicationWindows::ApplicationWindows()
     m_mainWindow->setAboutBox(m_aboutBox.get());
     m_mainWindow->setContentsWindow(m_contentsWindow.get());
     m_contentsWindow->setMessageEditor(m_messageEditor.get());
+    // The application title names the program where its main window is shown minimized.
+    m_mainWindow->setWindowIconText(kesto::applicationTitle());
     m_mainWindow->show();
 }
 

@@ -4,6 +4,7 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationTitle.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "Help.h"
@@ -11,9 +12,14 @@
 #include "MessageEditor.h"
 #include "PrintDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,8 +33,30 @@ class StartupTest : public ::testing::Test {};
 
 TEST_F(StartupTest, ConfigurationSetsTitleAndHelpFile) {
     configureApplication();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("ＫＥＳＴＯＷ"));
+    EXPECT_EQ(kesto::applicationTitle(), QStringLiteral("ＫＥＳＴＯＷ"));
     EXPECT_EQ(kesto::Help::helpFile(), QStringLiteral("KESTOW.HLP"));
+    // Qt would append its application display name to every caption the window system shows.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    const ApplicationWindows windows;
+    EXPECT_EQ(windows.mainWindow().windowIconText(), QStringLiteral("ＫＥＳＴＯＷ"));
+}
+
+// Qt's own texts read Japanese after start-up, whatever the system's locale: the context menu
+// of a text field (as in the help window), Qt's questions, the file dialog.
+TEST_F(StartupTest, QtsOwnTextsAreJapanese) {
+    configureApplication();
+    QLineEdit field(QStringLiteral("abc"));
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts.append(action->text());
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& text : texts)
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"))))
+            << text.toStdString();
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
