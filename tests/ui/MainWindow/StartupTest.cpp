@@ -21,7 +21,9 @@
 #include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -93,8 +95,11 @@ TEST_F(StartupTest, NoDialogOrPrinterIsMadeBeforeItIsNeeded) {
 
 TEST_F(StartupTest, MainWindowIsCentredAtItsSize) {
     const ApplicationWindows windows;
-    const MainWindow& window = windows.mainWindow();
-    EXPECT_EQ(window.size(), QSize(580, 324));
+    MainWindow& window = windows.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // 580 x 324 is the outer size: the frame, where the window has one, is part of it.
+    EXPECT_EQ(window.frameGeometry().size(), QSize(580, 324));
+    EXPECT_EQ(window.size(), QSize(580, 324).shrunkBy(window.windowHandle()->frameMargins()));
     const QRect screen = window.screen()->availableGeometry();
     // The window frame, whatever its width, is what sits in the middle.
     EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 2);
