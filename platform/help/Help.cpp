@@ -16,6 +16,9 @@ namespace kesto {
 namespace {
 
 QString helpFileName;
+// Narrower than this, the topics' hand-made columns no longer fit: on a small screen the
+// viewer then covers part of the window beside it rather than become unreadable.
+constexpr int NarrowestReadable = 480;
 // Guarded, because the viewer goes when the window it was opened over is destroyed.
 QPointer<HelpViewer> sharedViewer;
 
@@ -42,9 +45,11 @@ void present(HelpViewer& viewer) {
     if (placed != &viewer) {
         placed = &viewer;
         if (QWidget* beside = viewer.parentWidget()) {
-            placeBeside(viewer, *beside);
+            placeBeside(viewer, *beside, NarrowestReadable);
             // Placed again by its real frame, which is known only once it is framed.
-            whenFramed(viewer, [&viewer, beside](QMargins) { placeBeside(viewer, *beside); });
+            whenFramed(viewer, [&viewer, beside](QMargins) {
+                placeBeside(viewer, *beside, NarrowestReadable);
+            });
         }
     }
     viewer.show();

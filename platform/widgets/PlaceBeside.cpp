@@ -22,7 +22,7 @@ QRect placedBeside(QSize frame, QSize minimum, const QRect& other, const QRect& 
     return {left, top, width, height};
 }
 
-void placeBeside(QWidget& window, const QWidget& other) {
+void placeBeside(QWidget& window, const QWidget& other, int narrowest) {
     const QWidget& otherWindow = *other.window();
     const QScreen* screen =
         otherWindow.screen() ? otherWindow.screen() : QGuiApplication::primaryScreen();
@@ -30,8 +30,9 @@ void placeBeside(QWidget& window, const QWidget& other) {
         return;
     const QRect frame = window.frameGeometry();
     const QSize frameExtra = frame.size() - window.size();
-    const QRect placed = placedBeside(frame.size(), window.minimumSizeHint() + frameExtra,
-                                      otherWindow.frameGeometry(), screen->availableGeometry());
+    const QSize minimum = window.minimumSizeHint().expandedTo(QSize(narrowest, 0)) + frameExtra;
+    const QRect placed = placedBeside(frame.size(), minimum, otherWindow.frameGeometry(),
+                                      screen->availableGeometry());
     window.resize(placed.size() - frameExtra);
     window.move(placed.topLeft());
 }

@@ -16,8 +16,8 @@ namespace kesto {
 // is the frame's rectangle.
 QRect placedBeside(QSize frame, QSize minimum, const QRect& other, const QRect& screen);
 
-// Moves (and if need be narrows) `window` beside `other`'s window, on the screen `other` is
-// on.
-void placeBeside(QWidget& window, const QWidget& other);
+// Moves (and if need be narrows, down to `narrowest` or its own minimum width, whichever is
+// wider) `window` beside `other`'s window, on the screen `other` is on.
+void placeBeside(QWidget& window, const QWidget& other, int narrowest);
 
 } // namespace kesto
