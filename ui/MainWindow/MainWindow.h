@@ -30,6 +30,11 @@ public:
     // The log held for the whole run.
     const kesto::LogStore& log() const { return m_log; }
 
+    // The open command with the file already chosen (from the command line or a drop): the
+    // same question before a log with titles is replaced, the same caption, list, notices and
+    // error boxes.
+    void openLogFile(const QString& path);
+
 public slots:
     void resetToEmpty();
     void showHint(const QString& longHint);
@@ -44,8 +49,13 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // One local file may be dropped; anything else is refused before the drop.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // False when a log with titles is held and the user keeps it.
+    bool mayReplaceLog();
     // The position of the selected title list entry, -1 when none is selected.
     int selectedPosition() const;
     void loadLog(const QString& path);
