@@ -11,7 +11,6 @@
 #include "Translations.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 void configureApplication() {
