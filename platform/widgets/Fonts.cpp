@@ -28,11 +28,18 @@ QFont pixelFont(const QString& family, int pixels) {
     return font;
 }
 
+// The platform's menus are drawn in its System face; here that is the Japanese face the
+// layouts' "System" maps to, which holds the Latin letters too, so a menu needs one face only.
 QFont menuFont() {
-    QFont font = QApplication::font("QMenu");
-    // Every property marked as set, so that none is taken from the window around the menu bar.
+    QFont font = pixelFont(QStringLiteral("System"), 12);
+    // Every property marked as set, so that none is taken from the window around a menu bar.
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
+}
+
+void installMenuFont() {
+    QApplication::setFont(menuFont(), "QMenuBar");
+    QApplication::setFont(menuFont(), "QMenu");
 }
 
 } // namespace kesto

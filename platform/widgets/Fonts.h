@@ -16,8 +16,11 @@ void installFontSubstitutions();
 // A font of `family` at `pixels` pixels high.
 QFont pixelFont(const QString& family, int pixels);
 
-// The system's menu face, for a menu bar: it and the menus it opens share one face, whatever
-// the font of the window around it.
+// The system's menu face, "System" at 12 pixels: menu bars and the menus they open (and the
+// context menus) share it, whatever the font of the window around a menu bar.
 QFont menuFont();
+// Makes menuFont() the face of every menu bar and menu of the application. A window with a
+// font of its own still passes it on to its menu bar, which then needs menuFont() set.
+void installMenuFont();
 
 } // namespace kesto

@@ -19,6 +19,7 @@ void configureApplication() {
     kesto::setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
     kesto::Help::setHelpFile(QStringLiteral("KESTOW.HLP"));
     kesto::installFontSubstitutions();
+    kesto::installMenuFont();
     kesto::installJapaneseTranslations();
 }
 

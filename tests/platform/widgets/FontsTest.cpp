@@ -7,12 +7,14 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kesto {
 namespace {
@@ -76,14 +78,23 @@ TEST(ControlPictures, EveryControlByteLooksDifferentInTheLayoutsFaces) {
 // The menu bar and its drop-down menus share the system's menu face, whatever face the window
 // around the menu bar has.
 TEST(MenuFont, HoldsAgainstTheWindowsFontAndMatchesTheMenus) {
+    installMenuFont();
     QWidget window;
     window.setFont(pixelFont(QStringLiteral("ＭＳ 明朝"), 12));
     auto* bar = new QMenuBar(&window);
     bar->setFont(menuFont());
     QMenu* menu = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    EXPECT_EQ(QFontInfo(bar->font()).family(), QFontInfo(menu->font()).family());
-    EXPECT_EQ(bar->font().pointSizeF(), menu->font().pointSizeF());
-    EXPECT_NE(QFontInfo(bar->font()).family(), QFontInfo(window.font()).family());
+    menu->ensurePolished(); // as before it is first shown
+    const QFontInfo barFace(bar->font());
+    EXPECT_EQ(barFace.family(), QFontInfo(menu->font()).family());
+    EXPECT_EQ(barFace.pixelSize(), QFontInfo(menu->font()).pixelSize());
+    EXPECT_EQ(barFace.family(), QFontInfo(pixelFont(QStringLiteral("System"), 12)).family());
+    EXPECT_NE(barFace.family(), QFontInfo(window.font()).family());
+    // A text field's context menu is a menu too.
+    QLineEdit field;
+    const std::unique_ptr<QMenu> context(field.createStandardContextMenu());
+    context->ensurePolished();
+    EXPECT_EQ(QFontInfo(context->font()).family(), barFace.family());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "HelpViewer.h"
 #include "MainWindowFixture.h"
 #include "SpeedButton.h"
+#include "Startup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,12 +77,14 @@ TEST_F(MainWindowTest, TheCountsDigitsStayApartOnScreen) {
 
 // The menu bar and the menus it opens share the system's menu face, not the window's Mincho.
 TEST_F(MainWindowTest, TheMenuBarAndItsMenusShareTheMenuFace) {
+    configureApplication();
     const QFont bar = child<QMenuBar>(form, "mainMenu")->font();
     for (const char* menu : {"fileMenu", "helpMenu"}) {
         SCOPED_TRACE(menu);
-        const QFont opened = child<QMenu>(form, menu)->font();
-        EXPECT_EQ(QFontInfo(bar).family(), QFontInfo(opened).family());
-        EXPECT_EQ(QFontInfo(bar).pixelSize(), QFontInfo(opened).pixelSize());
+        QMenu* opened = child<QMenu>(form, menu);
+        opened->ensurePolished(); // as before it is first shown
+        EXPECT_EQ(QFontInfo(bar).family(), QFontInfo(opened->font()).family());
+        EXPECT_EQ(QFontInfo(bar).pixelSize(), QFontInfo(opened->font()).pixelSize());
     }
     EXPECT_NE(QFontInfo(bar).family(), QFontInfo(form.font()).family());
 }
