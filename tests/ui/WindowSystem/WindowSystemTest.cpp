@@ -61,6 +61,9 @@ TEST_F(WindowCaptions, AreExactlyTheTextsTheWindowsGive) {
 
     showAndWait(windows.mainWindow());
     EXPECT_EQ(shownCaption(windows.mainWindow()), quoted(QStringLiteral("KESTO")));
+    // The application title names the program where the main window is shown as an icon.
+    EXPECT_EQ(windowProperty(windows.mainWindow().winId(), "_NET_WM_ICON_NAME"),
+              quoted(QStringLiteral("ＫＥＳＴＯＷ")));
     showAndWait(windows.contentsWindow());
     EXPECT_EQ(shownCaption(windows.contentsWindow()), quoted(QStringLiteral("01)=J BOARD ONE")));
     windows.contentsWindow().hide();
