@@ -8,6 +8,7 @@
 #include "LineTextArea.h"
 #include "LogIndex.h"
 #include "MessageEditor.h"
+#include "OuterSize.h"
 #include "PrintDialog.h"
 #include "Printing.h"
 #include "SafeSave.h"
@@ -23,6 +24,9 @@ namespace {
 
 const QString SaveFilter =
     QStringLiteral("ユーザー指定||ログファイル|*.LOG|テキストファイル|*.TXT");
+
+// The outer size, frame included, as the layout means it.
+constexpr QSize OuterSize(614, 367);
 
 } // namespace
 
@@ -43,6 +47,7 @@ ContentsWindow::ContentsWindow(QWidget* parent)
     connect(m_ui->messageButton, &QToolButton::clicked, this, &ContentsWindow::openMessageEditor);
     connect(m_ui->printButton, &QToolButton::clicked, this, &ContentsWindow::printContents);
     kesto::centreAtFirstShowing(*this);
+    kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
 }
 
 ContentsWindow::~ContentsWindow() = default;

@@ -48,6 +48,7 @@ public slots:
     void showSelectedTitle();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // One local file may be dropped; anything else is refused before the drop.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

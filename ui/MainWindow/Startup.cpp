@@ -1,21 +1,26 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationTitle.h"
 #include "CommandLine.h"
 #include "ContentsWindow.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
+#include "Translations.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 void configureApplication() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ＫＥＳＴＯＷ"));
+    // Not Qt's application display name: the window system would append that to every
+    // window's caption.
+    kesto::setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
     kesto::Help::setHelpFile(QStringLiteral("KESTOW.HLP"));
     kesto::installFontSubstitutions();
+    kesto::installMenuFont();
+    kesto::installJapaneseTranslations();
 }
 
 template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
@@ -30,6 +35,8 @@ ApplicationWindows::ApplicationWindows()
     m_mainWindow->setAboutBox(m_aboutBox.get());
     m_mainWindow->setContentsWindow(m_contentsWindow.get());
     m_contentsWindow->setMessageEditor(m_messageEditor.get());
+    // The application title names the program where its main window is shown minimized.
+    m_mainWindow->setWindowIconText(kesto::applicationTitle());
     m_mainWindow->show();
 }
 

@@ -9,7 +9,8 @@ class ContentsWindow;
 class MainWindow;
 class MessageEditor;
 
-// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions.
+// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions,
+// Qt's own texts in Japanese.
 void configureApplication();
 
 // The program's four windows, owned for the whole run: made in the order main window, about
