@@ -6,6 +6,8 @@ BUILD     ?= build
 RELEASE   ?= build-release
 ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
+# Fuzz targets for code on Qt Core (the folded search): a build with Qt of its own.
+FUZZQTBUILD ?= build-fuzz-qt
 CLANGBUILD ?= build-clang
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
@@ -56,19 +58,28 @@ $(FUZZBUILD)/fuzz/fuzz_log: deps
 	  -DBUILD_TESTING=OFF -DKESTO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_log fuzz_search
 
-test-fuzz: $(FUZZBUILD)/fuzz/fuzz_log
-	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/corpus-fuzz_search
+$(FUZZQTBUILD)/fuzz/fuzz_folded_search: deps
+	cmake -S . -B $(FUZZQTBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON \
+	  -DBUILD_TESTING=OFF -DKESTO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZQTBUILD) -j $(JOBS) --target fuzz_folded_search
+
+test-fuzz: $(FUZZBUILD)/fuzz/fuzz_log $(FUZZQTBUILD)/fuzz/fuzz_folded_search
+	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/corpus-fuzz_search $(FUZZQTBUILD)/corpus
 	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_SECONDS) -max_len=70000 \
 	  $(FUZZBUILD)/corpus fuzz/corpus
 	$(FUZZBUILD)/fuzz/fuzz_search -max_total_time=$(FUZZ_SECONDS) -max_len=300 \
 	  $(FUZZBUILD)/corpus-fuzz_search fuzz/corpus/fuzz_search
+	$(FUZZQTBUILD)/fuzz/fuzz_folded_search -max_total_time=$(FUZZ_SECONDS) -max_len=300 \
+	  $(FUZZQTBUILD)/corpus fuzz/corpus/fuzz_folded_search
 
-fuzz: $(FUZZBUILD)/fuzz/fuzz_log
-	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/corpus-fuzz_search fuzz/artifacts
+fuzz: $(FUZZBUILD)/fuzz/fuzz_log $(FUZZQTBUILD)/fuzz/fuzz_folded_search
+	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/corpus-fuzz_search $(FUZZQTBUILD)/corpus fuzz/artifacts
 	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_LONG_SECONDS) -max_len=400000 \
 	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus fuzz/corpus
 	$(FUZZBUILD)/fuzz/fuzz_search -max_total_time=$(FUZZ_LONG_SECONDS) -max_len=300 \
 	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus-fuzz_search fuzz/corpus/fuzz_search
+	$(FUZZQTBUILD)/fuzz/fuzz_folded_search -max_total_time=$(FUZZ_LONG_SECONDS) -max_len=300 \
+	  -artifact_prefix=fuzz/artifacts/ $(FUZZQTBUILD)/corpus fuzz/corpus/fuzz_folded_search
 
 bench: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTO_BENCH=ON
@@ -93,4 +104,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZBUILD) $(CLANGBUILD)
+	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZBUILD) $(FUZZQTBUILD) $(CLANGBUILD)
