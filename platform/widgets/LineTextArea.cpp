@@ -3,10 +3,13 @@
 #include "Cp932.h"
 #include "LogIndex.h"
 
+#include <QColor>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kesto {
 
@@ -32,6 +35,7 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new QPlain
 
 void LineTextArea::clear() {
     m_lines.clear();
+    m_view->setExtraSelections({});
     m_view->clear();
 }
 
@@ -90,6 +94,67 @@ QByteArray LineTextArea::line(int index) const {
 
 QByteArray LineTextArea::wholeText() const {
     return QByteArray::fromStdString(savedContents(m_lines));
+}
+
+namespace {
+
+// Marks for every match and for the one the user is at.
+const QColor MatchColour(255, 236, 139);
+const QColor CurrentMatchColour(255, 165, 64);
+
+// The screen position in `line` of the character that begins at byte `offset`. Every unit
+// the decoder reads (a pair, a single byte, a byte it cannot read) is one character on screen,
+// so the decoded length of the bytes before it is that position; an offset inside a pair ends
+// up after the pair.
+int decodedPosition(const QByteArray& line, int offset) {
+    return static_cast<int>(
+        decodeCp932(line.first(std::clamp<qsizetype>(offset, 0, line.size()))).size());
+}
+
+// A cursor over the characters that show the bytes of `span`, or a null cursor.
+QTextCursor cursorOver(QTextDocument& document, const std::vector<QByteArray>& lines,
+                       const LineTextArea::ByteSpan& span) {
+    if (span.line < 0 || span.line >= static_cast<int>(lines.size()))
+        return {};
+    const QByteArray& line = lines[static_cast<std::size_t>(span.line)];
+    const QTextBlock block = document.findBlockByNumber(span.line);
+    if (!block.isValid())
+        return {};
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + decodedPosition(line, span.offset));
+    cursor.setPosition(block.position() + decodedPosition(line, span.offset + span.length),
+                       QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+} // namespace
+
+void LineTextArea::markSpans(const std::vector<ByteSpan>& spans, int current) {
+    QList<QTextEdit::ExtraSelection> marks;
+    marks.reserve(static_cast<qsizetype>(spans.size()));
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        QTextCursor cursor = cursorOver(*m_view->document(), m_lines, spans[i]);
+        if (cursor.isNull())
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = cursor;
+        mark.format.setBackground(static_cast<int>(i) == current ? CurrentMatchColour
+                                                                 : MatchColour);
+        marks.append(mark);
+    }
+    m_view->setExtraSelections(marks);
+}
+
+void LineTextArea::selectSpan(const ByteSpan& span) {
+    const QTextCursor cursor = cursorOver(*m_view->document(), m_lines, span);
+    if (cursor.isNull())
+        return;
+    m_view->setTextCursor(cursor);
+    m_view->ensureCursorVisible();
+}
+
+int LineTextArea::cursorLine() const {
+    return m_view->textCursor().blockNumber();
 }
 
 } // namespace kesto

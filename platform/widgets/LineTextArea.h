@@ -39,6 +39,21 @@ public:
     // through this reference.
     const QPlainTextEdit& view() const { return *m_view; }
 
+    // Finding. Places are given in the kept bytes of a line and mapped to the characters the
+    // line shows; neither call changes the text or the kept bytes.
+    struct ByteSpan {
+        int line = 0;   // 0-based line of the area
+        int offset = 0; // first byte in the line
+        int length = 0; // bytes
+    };
+    // Marks every span, and `current` (when it is one of them) in a stronger colour; an empty
+    // list removes the marks. clear() removes them too.
+    void markSpans(const std::vector<ByteSpan>& spans, int current = -1);
+    // Selects the span and scrolls it into view. Nothing happens for a line outside the area.
+    void selectSpan(const ByteSpan& span);
+    // The line the cursor is on (0 for an empty area).
+    int cursorLine() const;
+
 private:
     QPlainTextEdit* m_view;
     std::vector<QByteArray> m_lines;
