@@ -1,6 +1,7 @@
 #include "LineTextArea.h"
 
 #include "Cp932.h"
+#include "DecodedPosition.h"
 #include "LogIndex.h"
 
 #include <QColor>
@@ -102,13 +103,11 @@ namespace {
 const QColor MatchColour(255, 236, 139);
 const QColor CurrentMatchColour(255, 165, 64);
 
-// The screen position in `line` of the character that begins at byte `offset`. Every unit
-// the decoder reads (a pair, a single byte, a byte it cannot read) is one character on screen,
-// so the decoded length of the bytes before it is that position; an offset inside a pair ends
-// up after the pair.
-int decodedPosition(const QByteArray& line, int offset) {
+// The screen position of byte `offset` of a kept line.
+int screenPosition(const QByteArray& line, int offset) {
     return static_cast<int>(
-        decodeCp932(line.first(std::clamp<qsizetype>(offset, 0, line.size()))).size());
+        decodedPosition(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+                        static_cast<std::size_t>(std::max(offset, 0))));
 }
 
 // A cursor over the characters that show the bytes of `span`, or a null cursor.
@@ -121,8 +120,8 @@ QTextCursor cursorOver(QTextDocument& document, const std::vector<QByteArray>& l
     if (!block.isValid())
         return {};
     QTextCursor cursor(block);
-    cursor.setPosition(block.position() + decodedPosition(line, span.offset));
-    cursor.setPosition(block.position() + decodedPosition(line, span.offset + span.length),
+    cursor.setPosition(block.position() + screenPosition(line, span.offset));
+    cursor.setPosition(block.position() + screenPosition(line, span.offset + span.length),
                        QTextCursor::KeepAnchor);
     return cursor;
 }
