@@ -10,7 +10,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kesto {
 
@@ -34,9 +36,11 @@ signals:
 
 private:
     struct Run;
-    void deliver(quint64 generation, const std::function<void()>& emitIt);
-    std::shared_ptr<Run> m_run;
+    void deliver(quint64 generation, std::function<void()> emitIt);
+    std::shared_ptr<Run> m_current;           // the search whose results are delivered
+    std::vector<std::shared_ptr<Run>> m_runs; // every thread not yet joined
     quint64 m_generation = 0;
+    bool m_running = false;
 };
 
 } // namespace kesto

@@ -29,8 +29,8 @@ struct MatcherOrProblem {
 };
 
 // The text is converted with the message editor's encoder. Refused with a message: an empty
-// text ("検索する文字列を入力してください。") and a character code page 932 cannot hold
-// ("「X」はシフトJISで表せないため検索できません。").
+// text ("検索する文字列を入力してください") and a character code page 932 cannot hold
+// ("検索できない文字があります: 「X」").
 MatcherOrProblem makeLineMatcher(const QString& text, bool folded);
 
 } // namespace kesto

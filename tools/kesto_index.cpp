@@ -4,9 +4,10 @@
 //   kesto-index [--utf8] LOG       lines, one "title" row per listed title, count
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
 
+#include "CommandOutput.h"
 #include "IoError.h"
 #include "LogIndex.h"
-#include "Cp932.h"
+#include "SearchCommand.h"
 
 #include <cerrno>
 #include <charconv>
@@ -20,12 +21,18 @@
 
 namespace {
 
+using kesto::escapeBytes;
+using kesto::escapeUtf8;
+using kesto::flush;
+using kesto::writeTo;
+
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
 constexpr std::string_view Usage =
-    "usage: kesto-index [--utf8] LOG | kesto-index --contents N LOG\n";
+    "usage: kesto-index [--utf8] LOG | kesto-index --contents N LOG\n"
+    "       kesto-index --search TEXT [--fold] [--utf8] PATH...\n";
 
 enum class Mode { Bytes, Utf8, Contents };
 
@@ -55,72 +62,6 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args)
         return std::nullopt;
     options.path = args[next];
     return options;
-}
-
-void writeTo(std::FILE* stream, std::string_view bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
-        throw kesto::IoError::fromErrno(errno);
-}
-
-void flush(std::FILE* stream) {
-    if (std::fflush(stream) != 0 || std::ferror(stream))
-        throw kesto::IoError::fromErrno(errno);
-}
-
-void appendEscape(std::string& out, unsigned code) {
-    constexpr char Hex[] = "0123456789abcdef";
-    out += "\\x";
-    out += Hex[(code >> 4) & 0xF];
-    out += Hex[code & 0xF];
-}
-
-bool isEscapedControl(unsigned code) {
-    return code < 0x20 || code == 0x7F;
-}
-
-// The display text's own bytes, with control bytes as \xHH and the backslash doubled.
-std::string escapeBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isEscapedControl(byte))
-            appendEscape(out, byte);
-        else if (byte == 0x5C)
-            out += "\\\\";
-        else
-            out += c;
-    }
-    return out;
-}
-
-// The display text as the windows show it, in UTF-8, with the same escapes.
-std::string escapeUtf8(std::string_view bytes) {
-    const QString text = kesto::decodeCp932(bytes, kesto::ControlBytes::Keep);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) * 3);
-    QString run;
-    auto flushRun = [&] {
-        if (!run.isEmpty()) {
-            const QByteArray utf8 = run.toUtf8();
-            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-            run.clear();
-        }
-    };
-    for (const QChar c : text) {
-        const unsigned code = c.unicode();
-        if (isEscapedControl(code)) {
-            flushRun();
-            appendEscape(out, code);
-        } else if (code == 0x5C) {
-            flushRun();
-            out += "\\\\";
-        } else {
-            run += c;
-        }
-    }
-    flushRun();
-    return out;
 }
 
 void showNotice(std::string_view text) {
@@ -186,6 +127,8 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "--search")
+        return kesto::runSearchCommand(args);
     const std::optional<Options> options = parseArguments(args);
     if (!options) {
         std::fwrite(Usage.data(), 1, Usage.size(), stderr);
