@@ -3,52 +3,71 @@
 #include "Cp932.h"
 #include "DecodedPosition.h"
 
-#include <iterator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <string_view>
 
 namespace {
 
 const QString NoTitle = QStringLiteral("（タイトルなし）");
 
-std::string_view bytesOf(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+QString pathOf(const kesto::SearchHit& hit) {
+    return QFile::decodeName(QByteArray(hit.path.data(), static_cast<qsizetype>(hit.path.size())));
 }
 
 } // namespace
 
-void SearchResults::clear() {
+void SearchResults::clear(const QString& folder, const QStringList& titleTexts) {
     beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_files.clear();
+    m_batches.clear();
+    m_firstRows.clear();
+    m_rows = 0;
+    m_folder = folder;
+    m_titleTexts = titleTexts;
     endResetModel();
 }
 
-std::uint32_t SearchResults::addFile(const QString& path, const QString& shown) {
-    m_files.push_back({path, shown});
-    return static_cast<std::uint32_t>(m_files.size() - 1);
-}
-
-void SearchResults::append(std::vector<Row>&& rows) {
-    if (rows.empty())
+void SearchResults::append(const QList<kesto::SearchHit>& hits) {
+    if (hits.isEmpty())
         return;
-    const int first = static_cast<int>(m_rows.size());
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
-                  std::make_move_iterator(rows.end()));
+    beginInsertRows(QModelIndex(), m_rows, m_rows + static_cast<int>(hits.size()) - 1);
+    m_batches.push_back(hits);
+    m_firstRows.push_back(m_rows);
+    m_rows += static_cast<int>(hits.size());
     endInsertRows();
 }
 
+const kesto::SearchHit& SearchResults::hitAt(int row) const {
+    const auto batch = std::upper_bound(m_firstRows.begin(), m_firstRows.end(), row) - 1;
+    const auto index = static_cast<std::size_t>(batch - m_firstRows.begin());
+    return m_batches[index][row - *batch];
+}
+
 SearchResult SearchResults::result(int row) const {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= m_rows)
         return {};
-    const Row& hit = m_rows[static_cast<std::size_t>(row)];
-    const File& file = m_files[hit.file];
-    return {file.path, hit.titleNumber, hit.lineNumber, hit.offset, hit.length};
+    const kesto::SearchHit& hit = hitAt(row);
+    return {pathOf(hit), hit.titleNumber, hit.lineNumber, static_cast<int>(hit.offset),
+            static_cast<int>(hit.length)};
+}
+
+QString SearchResults::shownFile(const kesto::SearchHit& hit) const {
+    const QString path = pathOf(hit);
+    return m_folder.isEmpty() ? QFileInfo(path).fileName() : QDir(m_folder).relativeFilePath(path);
+}
+
+QString SearchResults::shownTitle(const kesto::SearchHit& hit) const {
+    if (hit.titleNumber <= 0)
+        return NoTitle;
+    if (!m_titleTexts.isEmpty())
+        return m_titleTexts.value(hit.titleNumber - 1);
+    return kesto::decodeCp932(hit.titleText);
 }
 
 int SearchResults::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int SearchResults::columnCount(const QModelIndex& parent) const {
@@ -56,16 +75,16 @@ int SearchResults::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SearchResults::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!index.isValid() || index.row() >= m_rows)
         return {};
-    const Row& hit = m_rows[static_cast<std::size_t>(index.row())];
+    const kesto::SearchHit& hit = hitAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
         case FileColumn:
-            return m_files[hit.file].shown;
+            return shownFile(hit);
         case TitleColumn:
-            return hit.titleNumber > 0 ? hit.titleText : NoTitle;
+            return shownTitle(hit);
         case LineNumberColumn:
             return static_cast<int>(hit.lineNumber);
         case LineColumn:
@@ -75,7 +94,7 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
         }
     case Qt::ToolTipRole:
         if (index.column() == FileColumn)
-            return m_files[hit.file].path;
+            return pathOf(hit);
         if (index.column() == LineColumn)
             return kesto::decodeCp932(hit.lineBytes);
         return {};
@@ -84,10 +103,9 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return {};
     case MatchStartRole:
-        return static_cast<int>(kesto::decodedPosition(bytesOf(hit.lineBytes), hit.offset));
+        return static_cast<int>(kesto::decodedPosition(hit.lineBytes, hit.offset));
     case MatchEndRole:
-        return static_cast<int>(
-            kesto::decodedPosition(bytesOf(hit.lineBytes), hit.offset + hit.length));
+        return static_cast<int>(kesto::decodedPosition(hit.lineBytes, hit.offset + hit.length));
     default:
         return {};
     }

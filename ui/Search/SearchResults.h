@@ -1,11 +1,14 @@
 #pragma once
 // The hits of one search as the results list shows them: file, title, line number and the line
-// with its match. Lines are kept as their bytes and decoded only when a row is drawn, so a long
-// list costs little more than the bytes themselves.
+// with its match. The list keeps the workers' own batches of hits as they came, so that taking
+// a batch costs the window no copying, and decodes a row only when it is drawn.
+
+#include "SearchRun.h"
 
 #include <QAbstractTableModel>
-#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <vector>
 
@@ -25,22 +28,14 @@ public:
     // The match in the shown line, in characters: where it starts and where it ends.
     enum Role { MatchStartRole = Qt::UserRole, MatchEndRole };
 
-    struct Row {
-        std::uint32_t file = 0; // index of addFile()
-        std::int16_t titleNumber = 0;
-        std::int16_t lineNumber = 0;
-        std::uint16_t offset = 0;
-        std::uint16_t length = 0;
-        QString titleText; // shared between the rows of one title
-        QByteArray lineBytes;
-    };
-
     using QAbstractTableModel::QAbstractTableModel;
 
-    void clear();
-    // A file the rows after it may name; `shown` is what the file column shows.
-    std::uint32_t addFile(const QString& path, const QString& shown);
-    void append(std::vector<Row>&& rows);
+    // Empties the list for a search below `folder` (the file column shows paths below it; an
+    // empty folder: file names only). `titleTexts`, when given, are the titles as the main
+    // window lists them, shown instead of the hits' own title texts.
+    void clear(const QString& folder = QString(), const QStringList& titleTexts = {});
+    // Adds hits at the end, in the order given.
+    void append(const QList<kesto::SearchHit>& hits);
 
     SearchResult result(int row) const;
 
@@ -50,10 +45,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct File {
-        QString path;
-        QString shown;
-    };
-    std::vector<File> m_files;
-    std::vector<Row> m_rows;
+    const kesto::SearchHit& hitAt(int row) const;
+    QString shownFile(const kesto::SearchHit& hit) const;
+    QString shownTitle(const kesto::SearchHit& hit) const;
+
+    std::vector<QList<kesto::SearchHit>> m_batches;
+    std::vector<int> m_firstRows; // of each batch
+    int m_rows = 0;
+    QString m_folder;
+    QStringList m_titleTexts;
 };

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -27,9 +28,7 @@ const QString NoHeldLogName = QStringLiteral("（ログが読み込まれてい�
 const QString NoFolder = QStringLiteral("検索するフォルダを入力してください。");
 const QString MissingFolder = QStringLiteral("フォルダ %1 が見つかりません。");
 
-QByteArray bytesOf(const std::string& bytes) {
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+constexpr int StatusIntervalMs = 100;
 
 } // namespace
 
@@ -45,8 +44,13 @@ SearchWindow::SearchWindow(QWidget* parent)
     m_ui->resultList->setModel(m_results);
     m_ui->resultList->setItemDelegateForColumn(SearchResults::LineColumn,
                                                new MatchDelegate(m_ui->resultList));
-    QHeaderView* header = m_ui->resultList->header();
-    header->setStretchLastSection(true);
+    // A table, not a tree: rows of one fixed height are added to it in constant time, where a
+    // tree view lays out all its rows again after every addition.
+    QHeaderView* rows = m_ui->resultList->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(m_ui->resultList->fontMetrics().height() + 4);
+    QHeaderView* header = m_ui->resultList->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->resizeSection(SearchResults::FileColumn, 150);
     header->resizeSection(SearchResults::TitleColumn, 170);
     header->resizeSection(SearchResults::LineNumberColumn, 50);
@@ -69,11 +73,12 @@ SearchWindow::SearchWindow(QWidget* parent)
 
     connect(m_search, &kesto::FolderSearch::started, this, [this](int files) {
         m_files = files;
-        m_ui->progressBar->setRange(0, files);
-        m_ui->progressBar->setValue(0);
-        showCount();
+        scheduleStatus();
     });
     connect(m_search, &kesto::FolderSearch::hitsFound, this, &SearchWindow::takeHits);
+    m_statusTimer.setSingleShot(true);
+    m_statusTimer.setInterval(StatusIntervalMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, &SearchWindow::showStatus);
     connect(m_search, &kesto::FolderSearch::fileFailed, this, &SearchWindow::takeFailure);
     connect(m_search, &kesto::FolderSearch::progress, this, &SearchWindow::showProgress);
     connect(m_search, &kesto::FolderSearch::finished, this, &SearchWindow::finishFolderSearch);
@@ -142,6 +147,7 @@ void SearchWindow::startSearch() {
 }
 
 void SearchWindow::resetResults() {
+    m_statusTimer.stop();
     m_results->clear();
     m_ui->errorList->clear();
     m_ui->errorLabel->hide();
@@ -155,39 +161,43 @@ void SearchWindow::resetResults() {
 
 // The held log is at most 11 999 lines in memory: searched here at once, without workers,
 // and so never while the main window could change it.
+// The held log is at most 11 999 lines in memory: searched here at once, without workers,
+// and so never while the main window could change it.
 void SearchWindow::searchHeldLog(const kesto::LineMatcher& matcher) {
     const HeldLog held = m_heldLog();
     const kesto::LogStore& store = *held.store;
-    const std::uint32_t file = m_results->addFile(held.path, QFileInfo(held.path).fileName());
-    std::vector<SearchResults::Row> rows;
+    m_results->clear(QString(), held.titleTexts);
+    const std::string path = QFile::encodeName(held.path).toStdString();
+    QList<kesto::SearchHit> hits;
     for (int line = 1; line < store.lineEnd; ++line) {
         const std::string_view text = kesto::lineText(store, line);
         const std::optional<kesto::LineMatch> match = matcher.find(text);
         if (!match)
             continue;
         ++m_matchingLines;
-        if (rows.size() >= MaxListedHits)
+        if (static_cast<std::size_t>(hits.size()) >= MaxListedHits)
             continue;
-        const std::int16_t title = kesto::titleOfLine(store, line);
-        rows.push_back({file, title, static_cast<std::int16_t>(line),
-                        static_cast<std::uint16_t>(match->offset),
-                        static_cast<std::uint16_t>(match->length),
-                        title > 0 ? held.titleTexts.value(title - 1) : QString(),
-                        QByteArray(text.data(), static_cast<qsizetype>(text.size()))});
+        kesto::SearchHit hit;
+        hit.path = path;
+        hit.titleNumber = kesto::titleOfLine(store, line);
+        hit.lineNumber = static_cast<std::int16_t>(line);
+        hit.offset = match->offset;
+        hit.length = match->length;
+        hit.lineBytes = std::string(text);
+        hits.append(std::move(hit));
     }
-    m_results->append(std::move(rows));
+    m_results->append(hits);
     m_files = 1;
     m_filesDone = 1;
-    m_ui->progressBar->setRange(0, 1);
-    m_ui->progressBar->setValue(1);
     m_state = State::Finished;
     m_ui->cancelButton->setEnabled(false);
-    showCount();
+    showStatus();
 }
 
 void SearchWindow::searchFolder(const QString& folder,
                                 std::shared_ptr<const kesto::LineMatcher> matcher) {
     m_folder = folder;
+    m_results->clear(folder);
     m_state = State::Running;
     m_ui->cancelButton->setEnabled(true);
     showCount();
@@ -196,34 +206,13 @@ void SearchWindow::searchFolder(const QString& folder,
 }
 
 void SearchWindow::takeHits(const QList<kesto::SearchHit>& hits) {
-    std::vector<SearchResults::Row> rows;
-    std::size_t listed = static_cast<std::size_t>(m_results->rowCount());
-    std::size_t fileIndex = static_cast<std::size_t>(-1);
-    std::uint32_t file = 0;
-    std::int16_t titleNumber = -1;
-    QString titleText;
-    for (const kesto::SearchHit& hit : hits) {
-        ++m_matchingLines;
-        if (listed >= MaxListedHits)
-            continue;
-        ++listed;
-        if (hit.fileIndex != fileIndex) {
-            fileIndex = hit.fileIndex;
-            const QString path = QFile::decodeName(bytesOf(hit.path));
-            file = m_results->addFile(path, QDir(m_folder).relativeFilePath(path));
-            titleNumber = -1;
-        }
-        // The hits of one title share one decoded text.
-        if (hit.titleNumber != titleNumber) {
-            titleNumber = hit.titleNumber;
-            titleText = kesto::decodeCp932(hit.titleText);
-        }
-        rows.push_back({file, hit.titleNumber, hit.lineNumber,
-                        static_cast<std::uint16_t>(hit.offset),
-                        static_cast<std::uint16_t>(hit.length), titleText, bytesOf(hit.lineBytes)});
-    }
-    m_results->append(std::move(rows));
-    showCount();
+    m_matchingLines += static_cast<std::size_t>(hits.size());
+    const auto room = static_cast<qsizetype>(MaxListedHits) - m_results->rowCount();
+    if (room >= hits.size())
+        m_results->append(hits); // the workers' batch itself, not a copy of it
+    else if (room > 0)
+        m_results->append(hits.first(room));
+    scheduleStatus();
 }
 
 void SearchWindow::takeFailure(const QString& path, const QString& errorText) {
@@ -238,8 +227,20 @@ void SearchWindow::takeFailure(const QString& path, const QString& errorText) {
 void SearchWindow::showProgress(int filesDone, int files) {
     m_filesDone = filesDone;
     m_files = files;
-    m_ui->progressBar->setRange(0, files);
-    m_ui->progressBar->setValue(filesDone);
+    scheduleStatus();
+}
+
+// The workers report every file; the progress bar and the count follow a few times a second,
+// which the eye cannot tell from every time, and which costs the window next to nothing.
+void SearchWindow::scheduleStatus() {
+    if (!m_statusTimer.isActive())
+        m_statusTimer.start();
+}
+
+void SearchWindow::showStatus() {
+    m_ui->progressBar->setRange(0, std::max(m_files, 1));
+    // A finished search of no files is complete all the same.
+    m_ui->progressBar->setValue(m_state == State::Finished && m_files == 0 ? 1 : m_filesDone);
     showCount();
 }
 
@@ -248,10 +249,9 @@ void SearchWindow::finishFolderSearch(const kesto::SearchSummary& summary) {
     m_matchingLines = summary.matchingLines;
     m_filesDone = static_cast<int>(summary.filesDone);
     m_files = static_cast<int>(summary.files);
-    m_ui->progressBar->setRange(0, std::max(m_files, 1));
-    m_ui->progressBar->setValue(m_files == 0 ? 1 : m_filesDone);
     m_ui->cancelButton->setEnabled(false);
-    showCount();
+    m_statusTimer.stop();
+    showStatus();
 }
 
 void SearchWindow::cancelSearch() {
@@ -260,7 +260,8 @@ void SearchWindow::cancelSearch() {
     m_search->cancel();
     m_state = State::Cancelled;
     m_ui->cancelButton->setEnabled(false);
-    showCount();
+    m_statusTimer.stop();
+    showStatus();
 }
 
 void SearchWindow::showCount() {

@@ -7,9 +7,12 @@
 #include "SearchResults.h"
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -79,6 +82,8 @@ private:
     void takeHits(const QList<kesto::SearchHit>& hits);
     void takeFailure(const QString& path, const QString& errorText);
     void showProgress(int filesDone, int files);
+    void scheduleStatus();
+    void showStatus();
     void finishFolderSearch(const kesto::SearchSummary& summary);
     void showCount();
     void resetResults();
@@ -89,9 +94,10 @@ private:
     kesto::FileDialog* m_folderDialog;
     std::function<HeldLog()> m_heldLog;
 
-    QString m_folder;       // the folder searched, for the file names the list shows
+    QString m_folder;       // the folder searched, below which failed files are named
     QString m_searchedText; // what was searched, with its fold option, for activated hits
     bool m_searchedFolded = false;
+    QTimer m_statusTimer;
     std::size_t m_matchingLines = 0;
     int m_filesDone = 0;
     int m_files = 0;
