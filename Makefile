@@ -9,13 +9,13 @@ FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
 
-PACKAGES := cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev libicu-dev ripgrep \
             fonts-ipafont-mincho fonts-ipafont-gothic util-linux poppler-utils
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-main test-asan test-fuzz bench run fuzz install screenshots clean format
+.PHONY: deps build test test-main test-asan test-fuzz bench run fuzz install screenshots clean format format-check
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -26,21 +26,24 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON -DBUILD_TESTING=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: build format-check
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
 	$(MAKE) test-asan test-fuzz
 
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
 test-asan: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKESTO_LOG_ONLY=ON -DKESTO_SANITIZE=ON
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DKESTO_WERROR=ON -DKESTO_LOG_ONLY=ON -DKESTO_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure --timeout 120 -j $(JOBS)
 
 $(FUZZBUILD)/fuzz/fuzz_log: deps
-	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTO_LOG_ONLY=ON \
-	  -DKESTO_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTO_WERROR=ON -DKESTO_LOG_ONLY=ON \
+	  -DBUILD_TESTING=OFF -DKESTO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_log
 
 test-fuzz: $(FUZZBUILD)/fuzz/fuzz_log
@@ -54,7 +57,7 @@ fuzz: $(FUZZBUILD)/fuzz/fuzz_log
 	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus fuzz/corpus
 
 bench: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DKESTO_BENCH=ON
 	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench
 	$(RELEASE)/bench/kesto_bench
 

@@ -46,9 +46,9 @@ QString decodedText() {
 }
 
 void decode(benchmark::State& state) {
-    const auto& lines = lines();
+    const auto& cutLines = lines();
     for (auto _ : state)
-        for (const QByteArray& line : lines)
+        for (const QByteArray& line : cutLines)
             benchmark::DoNotOptimize(kesto::decodeCp932(line));
     state.SetBytesProcessed(state.iterations() * LineCount * LineBytes);
 }
@@ -56,9 +56,9 @@ BENCHMARK(decode)->Unit(benchmark::kMillisecond);
 
 // ICU alone on the same bytes, one converter call per line, no checks.
 void decodeIcuOnly(benchmark::State& state) {
-    const auto& lines = lines();
+    const auto& cutLines = lines();
     for (auto _ : state) {
-        for (const QByteArray& line : lines) {
+        for (const QByteArray& line : cutLines) {
             QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
             benchmark::DoNotOptimize(QString(decoder.decode(line)));
         }

@@ -2,14 +2,12 @@
 // showLargestEntry is measured against a bare QPlainTextEdit::setPlainText of the same decoded
 // text, saveLargestEntry against one write() of the same bytes.
 
-#include "LogStore.h"
 #include "Boxes.h"
+#include "ContentsWindow.h"
 #include "Cp932.h"
 #include "FileDialog.h"
 #include "LineTextArea.h"
-#include "ContentsWindow.h"
-
-#include "ChildWidgets.h"
+#include "LogStore.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -20,8 +18,6 @@
 #include <memory>
 #include <optional>
 #include <unistd.h>
-
-using kesto::testing::child;
 
 namespace {
 
@@ -72,8 +68,7 @@ QFont windowFont() {
 }
 
 // Any box during a benchmark is a failure of the measured path.
-class FailingBoxes : public kesto::Boxes {
-public:
+struct FailingBoxes : kesto::Boxes {
     FailingBoxes() { kesto::setBoxes(this); }
     ~FailingBoxes() override { kesto::setBoxes(nullptr); }
     bool confirm(QWidget*, const QString&) override { return record(); }
@@ -112,7 +107,8 @@ void showLargestEntry(benchmark::State& state) {
         }
         QApplication::processEvents();
     }
-    state.counters["lines"] = child<kesto::LineTextArea>(form, "textArea")->lineCount();
+    state.counters["lines"] =
+        form.findChild<kesto::LineTextArea*>(QStringLiteral("textArea"))->lineCount();
 }
 BENCHMARK(showLargestEntry)->Unit(benchmark::kMillisecond);
 
@@ -145,7 +141,9 @@ void saveLargestEntry(benchmark::State& state) {
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * child<kesto::LineTextArea>(form, "textArea")->wholeText().size());
+    state.SetBytesProcessed(
+        state.iterations() *
+        form.findChild<kesto::LineTextArea*>(QStringLiteral("textArea"))->wholeText().size());
 }
 BENCHMARK(saveLargestEntry)->Unit(benchmark::kMillisecond);
 
@@ -154,7 +152,8 @@ void oneWriteOfTheSameBytes(benchmark::State& state) {
     QTemporaryDir dir;
     ContentsWindow form;
     form.fillTitleContents(largestStore(), 0);
-    const QByteArray bytes = child<kesto::LineTextArea>(form, "textArea")->wholeText();
+    const QByteArray bytes =
+        form.findChild<kesto::LineTextArea*>(QStringLiteral("textArea"))->wholeText();
     const QByteArray path = dir.filePath(QStringLiteral("written.log")).toLocal8Bit();
     for (auto _ : state) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

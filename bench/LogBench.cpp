@@ -22,52 +22,52 @@ namespace {
 // Mixed Japanese and ASCII pieces of text, none of them a line end or Ctrl-Z.
 class TextMaker {
 public:
-    explicit TextMaker(unsigned seed) : nextRandom(seed) {}
+    explicit TextMaker(unsigned seed) : m_random(seed) {}
 
     // A line of exactly `length` bytes of text that is no title.
     std::string line(std::size_t length) {
         std::string line;
         while (line.size() < length) {
             const std::size_t room = length - line.size();
-            std::string piece = piece();
-            if (piece.size() > room)
-                piece = std::string(room, 'x');
-            line += piece;
+            std::string next = piece();
+            if (next.size() > room)
+                next = std::string(room, 'x');
+            line += next;
         }
         return line;
     }
 
 private:
     std::string piece() {
-        switch (nextRandom() % 10) {
+        switch (m_random() % 10) {
         case 0:
         case 1: // a hiragana
-            return {'\x82', static_cast<char>(0x9F + nextRandom() % 83)};
+            return {'\x82', static_cast<char>(0x9F + m_random() % 83)};
         case 2: // a katakana
-            return {'\x83', static_cast<char>(0x40 + nextRandom() % 0x3F)};
+            return {'\x83', static_cast<char>(0x40 + m_random() % 0x3F)};
         case 3:
         case 4: // a kanji of the first level
-            return {static_cast<char>(0x88 + nextRandom() % 8),
-                    static_cast<char>(0x80 + nextRandom() % 0x7C)};
+            return {static_cast<char>(0x88 + m_random() % 8),
+                    static_cast<char>(0x80 + m_random() % 0x7C)};
         case 5: // 、 。 「 」 or the full-width space
             return std::string("\x81\x41\x81\x42\x81\x75\x81\x76\x81\x40")
-                .substr(2 * (nextRandom() % 5), 2);
+                .substr(2 * (m_random() % 5), 2);
         case 6:
             return " ";
         case 7: { // an ASCII word
             std::string word;
-            for (unsigned n = 2 + nextRandom() % 6; n > 0; --n)
-                word += static_cast<char>('a' + nextRandom() % 26);
+            for (unsigned n = 2 + m_random() % 6; n > 0; --n)
+                word += static_cast<char>('a' + m_random() % 26);
             return word;
         }
         case 8:
-            return std::to_string(nextRandom() % 1000);
+            return std::to_string(m_random() % 1000);
         default: // ASCII punctuation
-            return std::string(1, ".,:;-!?/'\""[nextRandom() % 10]);
+            return std::string(1, ".,:;-!?/'\""[m_random() % 10]);
         }
     }
 
-    std::mt19937 nextRandom;
+    std::mt19937 m_random;
 };
 
 // Built piece by piece: GCC 12 warns falsely (-Wrestrict) about "#" + std::to_string(...).
@@ -85,8 +85,7 @@ std::string worstLog() {
     TextMaker maker(1);
     std::string log;
     for (int i = 1; i <= kesto::MaxStoredLines; ++i) {
-        log +=
-            i % 1500 == 1 ? numberedTitle(i, 1) + maker.line(240) : maker.line(255);
+        log += i % 1500 == 1 ? numberedTitle(i, 1) + maker.line(240) : maker.line(255);
         log += "\r\n";
     }
     return log;
@@ -109,18 +108,18 @@ std::string typicalLog() {
 
 // A log kept as a file (read once, so it sits in the page cache) and as bytes.
 struct LogFile {
-    explicit LogFile(std::string bytes) : Bytes(std::move(bytes)) {
+    explicit LogFile(std::string logBytes) : bytes(std::move(logBytes)) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "kesto-bench-XXXXXX").string();
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0)
             std::abort();
         ::close(fd);
-        Path = pattern;
-        std::ofstream(Path, std::ios::binary)
-            .write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+        path = pattern;
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    ~LogFile() { std::filesystem::remove(Path); }
+    ~LogFile() { std::filesystem::remove(path); }
 
     std::string bytes;
     std::string path;
@@ -159,12 +158,12 @@ double floorSeconds(const std::string& bytes) {
     return best;
 }
 
-kesto::LogStore& Store() {
+kesto::LogStore& sharedStore() {
     static kesto::LogStore store;
     return store;
 }
 
-const kesto::IndexCallbacks callbacks{
+const kesto::IndexCallbacks NoCallbacks{
     [](std::string_view display) { benchmark::DoNotOptimize(display.data()); },
     [](std::string_view) {}};
 
@@ -177,13 +176,13 @@ void memchrFloor(benchmark::State& state, const LogFile& (*file)()) {
 
 void loadAndScan(benchmark::State& state, const LogFile& (*file)()) {
     const LogFile& log = file();
-    kesto::LogStore& store = Store();
+    kesto::LogStore& store = sharedStore();
     double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         kesto::clearTitleTable(store);
-        kesto::readLog(store, log.path, Callbacks);
-        benchmark::DoNotOptimize(kesto::scanTitles(store, Callbacks));
+        kesto::readLog(store, log.path, NoCallbacks);
+        benchmark::DoNotOptimize(kesto::scanTitles(store, NoCallbacks));
         best = std::min(
             best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -192,12 +191,12 @@ void loadAndScan(benchmark::State& state, const LogFile& (*file)()) {
 }
 
 void scan(benchmark::State& state, const LogFile& (*file)()) {
-    kesto::LogStore& store = Store();
+    kesto::LogStore& store = sharedStore();
     kesto::clearTitleTable(store);
-    kesto::readLog(store, file().path, Callbacks);
+    kesto::readLog(store, file().path, NoCallbacks);
     for (auto _ : state) {
         kesto::clearTitleTable(store);
-        benchmark::DoNotOptimize(kesto::scanTitles(store, Callbacks));
+        benchmark::DoNotOptimize(kesto::scanTitles(store, NoCallbacks));
     }
 }
 

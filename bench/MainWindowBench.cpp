@@ -1,12 +1,10 @@
 // The main window's costs: opening a full log into the title list against the log index's own
 // load and scan of the same file, and the program's start-up against a bare main window.
 
-#include "LogIndex.h"
 #include "Boxes.h"
 #include "FileDialog.h"
+#include "LogIndex.h"
 #include "MainWindow.h"
-
-#include "ChildWidgets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +15,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <optional>
-
-using kesto::testing::child;
 
 namespace {
 
@@ -61,8 +57,7 @@ const QString& fullLogPath() {
     return path;
 }
 
-class SilentBoxes : public kesto::Boxes {
-public:
+struct SilentBoxes : kesto::Boxes {
     bool confirm(QWidget*, const QString&) override { return true; }
     void notice(QWidget*, const QString&) override { ++shown; }
     void error(QWidget*, const QString&) override { ++shown; }
@@ -77,11 +72,13 @@ void openFullLog(benchmark::State& state) {
     MainWindow form;
     for (auto _ : state) {
         form.openLog();
-        benchmark::DoNotOptimize(child<QListWidget>(form, "titleList")->count());
+        benchmark::DoNotOptimize(
+            form.findChild<QListWidget*>(QStringLiteral("titleList"))->count());
     }
     kesto::FileDialog::setRunner({});
     kesto::setBoxes(nullptr);
-    if (child<QListWidget>(form, "titleList")->count() != 799 || boxes.shown != 0)
+    if (form.findChild<QListWidget*>(QStringLiteral("titleList"))->count() != 799 ||
+        boxes.shown != 0)
         state.SkipWithError("the full log did not open to 799 titles");
 }
 BENCHMARK(openFullLog)->Unit(benchmark::kMillisecond);

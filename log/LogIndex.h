@@ -44,7 +44,7 @@ struct LineRange {
     std::int16_t last = 0;
 };
 // Valid for title numbers 1 .. number of listed titles. Any other number (0 for an empty
-// list, or past its end) gives first 0 and last -1, an empty range.
+// list, or past its end) gives First 0 and Last -1, an empty range.
 LineRange titleExtent(const LogStore& store, std::int16_t titleNumber);
 
 // The stored lines of `range`, in order (none for an empty range).

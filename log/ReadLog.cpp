@@ -88,13 +88,13 @@ public:
             const auto* cr = static_cast<const char*>(
                 std::memchr(next, Cr, static_cast<std::size_t>(end - next)));
             if (!cr) {
-                Append(next, end);
+                append(next, end);
                 break;
             }
             if (m_pendingLength == 0) {
                 storeLine(next, static_cast<std::size_t>(cr - next));
             } else {
-                Append(next, cr);
+                append(next, cr);
                 storeLine(m_pending, m_pendingLength);
                 m_pendingLength = 0;
             }
@@ -125,7 +125,7 @@ private:
 
     // Keeps the first bytes of a line that runs on into the next block; the part of a line
     // beyond 255 bytes is skipped. Any byte seen makes pendingLength positive.
-    void Append(const char* from, const char* to) {
+    void append(const char* from, const char* to) {
         const std::size_t room = MaxLineBytes - m_pendingLength;
         const std::size_t count = std::min(room, static_cast<std::size_t>(to - from));
         std::memcpy(m_pending + m_pendingLength, from, count);

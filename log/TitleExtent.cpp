@@ -3,7 +3,7 @@
 namespace kesto {
 
 // A number that names no listed title (0 when the list is empty, or past its end) gets an
-// empty range, first 0 and last -1, without reading any slot outside the table.
+// empty range, First 0 and Last -1, without reading any slot outside the table.
 LineRange titleExtent(const LogStore& store, std::int16_t titleNumber) {
     if (titleNumber < 1 || titleNumber > MaxListedTitles ||
         store.titleTable[static_cast<std::size_t>(titleNumber)] == 0)

@@ -5,15 +5,14 @@
 //
 // Each shot prepares its window and names its file; add a shot to the table to add a picture.
 
+#include "AboutBox.h"
 #include "Boxes.h"
-#include "FileDialog.h"
-#include "aboutBox.h"
-#include "MainWindow.h"
-#include "Startup.h"
 #include "ContentsWindow.h"
+#include "FileDialog.h"
+#include "MainWindow.h"
 #include "MessageEditor.h"
-
-#include "ChildWidgets.h"
+#include "PrintDialog.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,19 +20,17 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
 
-using kesto::testing::child;
-
 namespace {
 
 // A box would wait for a click nobody gives: print what it says and answer OK.
-class PrintedBoxes : public kesto::Boxes {
-public:
+struct PrintedBoxes : kesto::Boxes {
     bool confirm(QWidget*, const QString& text) override {
         print("confirm", text);
         return true;
@@ -54,43 +51,50 @@ private:
 struct Shot {
     QString file;
     // Brings the window into the state to show and gives it; nullptr when that failed.
-    std::function<QWidget*(const QString& sampleLog)> prepare;
+    std::function<QWidget*(const ApplicationWindows& windows, const QString& sampleLog)> prepare;
 };
 
-QWidget* mainWindowWithSample(const QString& sampleLog) {
+QWidget* mainWindowWithSample(const ApplicationWindows& windows, const QString& sampleLog) {
     kesto::FileDialog::setRunner(
         [sampleLog](QFileDialog&) { return std::optional<QString>(sampleLog); });
-    mainForm->openLog();
+    MainWindow& window = windows.mainWindow();
+    window.openLog();
     kesto::FileDialog::setRunner({});
-    if (child<QListWidget>(*mainForm, "titleList")->count() == 0)
+    auto* titleList = window.findChild<QListWidget*>(QStringLiteral("titleList"));
+    if (!titleList || titleList->count() == 0)
         return nullptr;
-    child<QListWidget>(*mainForm, "titleList")->setCurrentRow(13);
-    return mainForm;
+    titleList->setCurrentRow(13);
+    return &window;
 }
 
 // The entry selected in the main window's picture: a numbered message with a Japanese body.
 constexpr std::int16_t ShownEntry = 13;
 
-// shown without its modal loop, which would wait for the user.
-QWidget* aboutBoxShown(const QString&) {
-    aboutBox->show();
-    return aboutBox;
+// Shown without its modal loop, which would wait for the user.
+QWidget* aboutBoxShown(const ApplicationWindows& windows, const QString&) {
+    windows.aboutBox().show();
+    return &windows.aboutBox();
 }
 
-QWidget* contentsWindowShown(const QString&) {
-    if (!form1->fillTitleContents(mainForm->log(), ShownEntry))
+QWidget* contentsWindowShown(const ApplicationWindows& windows, const QString&) {
+    ContentsWindow& window = windows.contentsWindow();
+    if (!window.fillTitleContents(windows.mainWindow().log(), ShownEntry))
         return nullptr;
-    form1->show();
-    return form1;
+    window.show();
+    return &window;
 }
 
-QWidget* messageEditorShown(const QString&) {
-    child<QPlainTextEdit>(*form2, "textArea")->setPlainText(QStringLiteral("鈴木さん、こんばんは。\n\n"
-                                              "「好きな詩を一つ」、楽しく読みました。\n"
-                                              "冬の夜に読むなら、私は宮沢賢治を選びます。\n\n"
-                                              "\t\t\t\t\t\t高橋\n"));
-    form2->show();
-    return form2;
+QWidget* messageEditorShown(const ApplicationWindows& windows, const QString&) {
+    MessageEditor& editor = windows.messageEditor();
+    auto* textArea = editor.findChild<QPlainTextEdit*>(QStringLiteral("textArea"));
+    if (!textArea)
+        return nullptr;
+    textArea->setPlainText(QStringLiteral("鈴木さん、こんばんは。\n\n"
+                                          "「好きな詩を一つ」、楽しく読みました。\n"
+                                          "冬の夜に読むなら、私は宮沢賢治を選びます。\n\n"
+                                          "\t\t\t\t\t\t高橋\n"));
+    editor.show();
+    return &editor;
 }
 
 const std::vector<Shot> Shots = {
@@ -100,25 +104,16 @@ const std::vector<Shot> Shots = {
     {QStringLiteral("message-editor.png"), messageEditorShown},
 };
 
-// The print dialog answered with a PDF printer.
-class PrintToPdf : public kesto::ContentsDialogs {
-public:
-    explicit PrintToPdf(const QString& path) : printer(QPrinter::HighResolution) {
+// The shown entry printed through the contents window's own print command, the print dialog
+// answered with a PDF file.
+bool printShownEntry(const ApplicationWindows& windows, const QString& path) {
+    kesto::PrintDialog::setRunner([path](QPrintDialog&, QPrinter& printer) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-    }
-    QPrinter* choosePrinter(ContentsWindow&) override { return &printer; }
-
-private:
-    QPrinter printer;
-};
-
-// The shown entry printed through the contents window's own print command.
-bool printShownEntry(const QString& path) {
-    PrintToPdf toPdf(path);
-    kesto::setContentsDialogs(&toPdf);
-    form1->printContents();
-    kesto::setContentsDialogs(nullptr);
+        return true;
+    });
+    windows.contentsWindow().printContents();
+    kesto::PrintDialog::setRunner({});
     return QFileInfo(path).size() > 0;
 }
 
@@ -138,11 +133,11 @@ int main(int argc, char** argv) {
     PrintedBoxes boxes;
     kesto::setBoxes(&boxes);
     configureApplication();
-    createApplicationWindows();
+    const ApplicationWindows windows;
 
     int failures = 0;
     for (const Shot& shot : Shots) {
-        QWidget* window = shot.prepare(sampleLog);
+        QWidget* window = shot.prepare(windows, sampleLog);
         QApplication::processEvents();
         const QString path = output.filePath(shot.file);
         if (!window || boxes.errors > 0 || !window->grab().save(path)) {
@@ -154,14 +149,13 @@ int main(int argc, char** argv) {
     }
 
     const QString pdf = output.filePath(QStringLiteral("contents-print.pdf"));
-    if (boxes.errors > 0 || !printShownEntry(pdf)) {
+    if (boxes.errors > 0 || !printShownEntry(windows, pdf)) {
         std::fprintf(stderr, "could not print %s\n", qPrintable(pdf));
         ++failures;
     } else {
         std::printf("%s\n", qPrintable(pdf));
     }
 
-    destroyApplicationWindows();
     kesto::setBoxes(nullptr);
     return failures == 0 ? 0 : 1;
 }

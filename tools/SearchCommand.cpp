@@ -57,11 +57,10 @@ std::optional<SearchOptions> parseSearchArguments(const std::vector<std::string_
     return options;
 }
 
+// One line: what is wrong with the text, or how the command is used.
 void reportUsage(std::string_view problem) {
-    std::string message;
-    if (!problem.empty())
-        message = "kesto-index: " + std::string(problem) + "\n";
-    message += SearchUsage;
+    const std::string message =
+        problem.empty() ? std::string(SearchUsage) : "kesto-index: " + std::string(problem) + "\n";
     std::fwrite(message.data(), 1, message.size(), stderr);
 }
 

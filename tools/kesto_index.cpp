@@ -31,8 +31,7 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
 constexpr std::string_view Usage =
-    "usage: kesto-index [--utf8] LOG | kesto-index --contents N LOG\n"
-    "       kesto-index --search TEXT [--fold] [--utf8] PATH...\n";
+    "usage: kesto-index [--utf8] LOG | kesto-index --contents N LOG\n";
 
 enum class Mode { Bytes, Utf8, Contents };
 

@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     configureApplication();
-    createApplicationWindows();
-    ExitWhenPainted exitWhenPainted(*mainForm);
+    const ApplicationWindows windows;
+    ExitWhenPainted exitWhenPainted(windows.mainWindow());
     return QApplication::exec();
 }

@@ -223,7 +223,7 @@ Cp932Encoding encodeCp932(QStringView text) {
         const qsizetype runOut = out.size();
         if (encodeExactly(run, out))
             continue;
-        // find the first character that does not encode, one code point at a time.
+        // Find the first character that does not encode, one code point at a time.
         out.truncate(runOut);
         for (qsizetype j = 0; j < run.size();) {
             const qsizetype length = codePointLength(run, j);

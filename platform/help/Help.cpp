@@ -82,8 +82,4 @@ void Help::helpOnHelp(QWidget* parent) {
     present(viewer);
 }
 
-HelpViewer* Help::viewer() {
-    return sharedViewer.data();
-}
-
 } // namespace kesto

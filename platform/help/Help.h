@@ -7,8 +7,6 @@ class QWidget;
 
 namespace kesto {
 
-class HelpViewer;
-
 class Help {
 public:
     // The help file's name, e.g. "KESTOW.HLP"; it is looked up beside the program and in the
@@ -22,9 +20,6 @@ public:
     static void contents(QWidget* parent);
     static void partialKey(QWidget* parent, const QString& keyword);
     static void helpOnHelp(QWidget* parent);
-
-    // The viewer last opened (for tests), or nullptr.
-    static HelpViewer* viewer();
 };
 
 } // namespace kesto

@@ -100,7 +100,8 @@ private:
         if (!m_inTopic)
             return;
         if (m_current.title.isEmpty())
-            malformed(m_topicLine, QStringLiteral("トピック %1 に表題がありません").arg(m_current.id));
+            malformed(m_topicLine,
+                      QStringLiteral("トピック %1 に表題がありません").arg(m_current.id));
         while (!m_body.isEmpty() && m_body.last().trimmed().isEmpty())
             m_body.removeLast();
         m_current.body = m_body.join(QLatin1Char('\n'));
@@ -143,12 +144,12 @@ HelpFile HelpFile::parse(const QString& name, const QByteArray& bytes) {
         throw Failure(
             QStringLiteral("ヘルプファイル %1 は UTF-8 のテキストではありません").arg(name));
     HelpFile help;
-    help.topicList = Parser(name).run(text);
+    help.m_topics = Parser(name).run(text);
     return help;
 }
 
 const HelpTopic* HelpFile::find(const QString& id) const {
-    for (const HelpTopic& topic : topicList)
+    for (const HelpTopic& topic : m_topics)
         if (topic.id == id)
             return &topic;
     return nullptr;
@@ -157,7 +158,7 @@ const HelpTopic* HelpFile::find(const QString& id) const {
 QStringList HelpFile::keywords() const {
     QStringList all;
     QSet<QString> seen;
-    for (const HelpTopic& topic : topicList)
+    for (const HelpTopic& topic : m_topics)
         for (const QString& keyword : topic.keywords)
             if (!seen.contains(keyword.toCaseFolded())) {
                 seen.insert(keyword.toCaseFolded());
@@ -171,7 +172,7 @@ QStringList HelpFile::keywords() const {
 
 std::vector<const HelpTopic*> HelpFile::topicsFor(const QString& keyword) const {
     std::vector<const HelpTopic*> found;
-    for (const HelpTopic& topic : topicList)
+    for (const HelpTopic& topic : m_topics)
         if (topic.keywords.contains(keyword, Qt::CaseInsensitive))
             found.push_back(&topic);
     return found;

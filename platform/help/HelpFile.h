@@ -29,7 +29,7 @@ public:
     // Parses `bytes`; `name` names the file in the failure texts.
     static HelpFile parse(const QString& name, const QByteArray& bytes);
 
-    const std::vector<HelpTopic>& topics() const { return topicList; }
+    const std::vector<HelpTopic>& topics() const { return m_topics; }
     // The topic with `id`, or nullptr.
     const HelpTopic* find(const QString& id) const;
     // Every keyword of every topic, once each, sorted without regard to case.
@@ -38,7 +38,7 @@ public:
     std::vector<const HelpTopic*> topicsFor(const QString& keyword) const;
 
 private:
-    std::vector<HelpTopic> topicList;
+    std::vector<HelpTopic> m_topics;
 };
 
 // The keywords of `all` that hold `typed` (without regard to case), those that begin with it

@@ -14,17 +14,16 @@
 namespace kesto {
 namespace {
 
-constexpr int TopicIdRole = Qt::UserRole;
-
 QListWidgetItem* topicItem(const HelpTopic& topic) {
     auto* item = new QListWidgetItem(topic.title);
-    item->setData(TopicIdRole, topic.id);
+    item->setData(HelpViewer::TopicIdRole, topic.id);
     return item;
 }
 
 } // namespace
 
 HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("helpViewer"));
     setWindowTitle(QStringLiteral("KESTO ヘルプ"));
     setSizeGripEnabled(true);
     // An open help window never keeps the program running once the main window is closed.
@@ -32,29 +31,37 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
     resize(840, 520);
 
     m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("tabs"));
     m_topics = new QListWidget;
     m_topics->setObjectName(QStringLiteral("topicList"));
     m_tabs->addTab(m_topics, QStringLiteral("目次"));
 
-    auto* searchPage = new QWidget;
-    auto* searchLayout = new QVBoxLayout(searchPage);
-    searchLayout->addWidget(new QLabel(QStringLiteral("調べたい言葉を入力してください:")));
+    m_searchPage = new QWidget;
+    m_searchPage->setObjectName(QStringLiteral("searchPage"));
+    auto* searchLayout = new QVBoxLayout(m_searchPage);
+    auto* searchLabel = new QLabel(QStringLiteral("調べたい言葉を入力してください:"));
+    searchLabel->setObjectName(QStringLiteral("searchLabel"));
+    searchLayout->addWidget(searchLabel);
     m_search = new QLineEdit;
     m_search->setObjectName(QStringLiteral("searchEdit"));
     searchLayout->addWidget(m_search);
     m_keywords = new QListWidget;
     m_keywords->setObjectName(QStringLiteral("keywordList"));
     searchLayout->addWidget(m_keywords, 2);
-    searchLayout->addWidget(new QLabel(QStringLiteral("該当するトピック:")));
+    auto* keywordTopicLabel = new QLabel(QStringLiteral("該当するトピック:"));
+    keywordTopicLabel->setObjectName(QStringLiteral("keywordTopicLabel"));
+    searchLayout->addWidget(keywordTopicLabel);
     m_keywordTopics = new QListWidget;
     m_keywordTopics->setObjectName(QStringLiteral("keywordTopicList"));
     searchLayout->addWidget(m_keywordTopics, 1);
-    m_tabs->addTab(searchPage, QStringLiteral("キーワード"));
+    m_tabs->addTab(m_searchPage, QStringLiteral("キーワード"));
 
     auto* textPage = new QWidget;
+    textPage->setObjectName(QStringLiteral("textPage"));
     auto* textLayout = new QVBoxLayout(textPage);
     textLayout->setContentsMargins(0, 0, 0, 0);
     m_topicTitle = new QLabel;
+    m_topicTitle->setObjectName(QStringLiteral("topicTitle"));
     QFont titleFont = m_topicTitle->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
@@ -69,12 +76,14 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
     textLayout->addWidget(m_text);
 
     auto* splitter = new QSplitter;
+    splitter->setObjectName(QStringLiteral("splitter"));
     splitter->addWidget(m_tabs);
     splitter->addWidget(textPage);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({230, 610});
 
     auto* close = new QPushButton(QStringLiteral("閉じる"));
+    close->setObjectName(QStringLiteral("closeButton"));
     close->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -86,7 +95,7 @@ HelpViewer::HelpViewer(QWidget* parent) : QDialog(parent) {
 
     connect(close, &QPushButton::clicked, this, &QDialog::hide);
     connect(m_search, &QLineEdit::textEdited, this, &HelpViewer::narrow);
-    // enter in the search field opens what the list has chosen, not the dialog's default.
+    // Enter in the search field opens what the list has chosen, not the dialog's default.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_keywordTopics->count() > 0)
             topicItemChosen(m_keywordTopics->item(0));
@@ -126,12 +135,12 @@ bool HelpViewer::showTopic(const QString& id) {
             QSignalBlocker quiet(m_topics);
             m_topics->setCurrentRow(row);
         }
-    m_tabs->setCurrentIndex(0);
+    m_tabs->setCurrentWidget(m_topics);
     return true;
 }
 
 void HelpViewer::showSearch(const QString& keyword) {
-    m_tabs->setCurrentIndex(1);
+    m_tabs->setCurrentWidget(m_searchPage);
     m_search->setText(keyword);
     narrow(keyword);
     m_search->setFocus();
@@ -139,25 +148,7 @@ void HelpViewer::showSearch(const QString& keyword) {
 }
 
 bool HelpViewer::searchShown() const {
-    return m_tabs->currentIndex() == 1;
-}
-
-QString HelpViewer::searchText() const {
-    return m_search->text();
-}
-
-QStringList HelpViewer::listedKeywords() const {
-    QStringList listed;
-    for (int row = 0; row < m_keywords->count(); ++row)
-        listed.append(m_keywords->item(row)->text());
-    return listed;
-}
-
-QStringList HelpViewer::listedTopicIds() const {
-    QStringList listed;
-    for (int row = 0; row < m_keywordTopics->count(); ++row)
-        listed.append(m_keywordTopics->item(row)->data(TopicIdRole).toString());
-    return listed;
+    return m_tabs->currentWidget() == m_searchPage;
 }
 
 void HelpViewer::narrow(const QString& typed) {
@@ -190,7 +181,7 @@ void HelpViewer::topicItemChosen(QListWidgetItem* item) {
     showTopic(id);
     // Stay on the search page when a topic was chosen from it, so the user can look further.
     if (fromSearch)
-        m_tabs->setCurrentIndex(1);
+        m_tabs->setCurrentWidget(m_searchPage);
 }
 
 } // namespace kesto

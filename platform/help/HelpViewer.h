@@ -18,32 +18,21 @@ namespace kesto {
 class HelpViewer : public QDialog {
     Q_OBJECT
 public:
+    // The item data role that holds a topic's id in the viewer's topic lists.
+    static constexpr int TopicIdRole = Qt::UserRole;
+
     explicit HelpViewer(QWidget* parent = nullptr);
 
     // Replaces the help file shown; the topic and search lists are rebuilt.
     void setHelpFile(const HelpFile& help);
-    const HelpFile& file() const { return m_help; }
 
     // Shows the topic with `id` (the contents list tab); false when there is no such topic.
     bool showTopic(const QString& id);
     // Opens the keyword search with `keyword` typed in; an empty keyword lists every keyword.
     void showSearch(const QString& keyword);
 
-    QString currentTopicId() const { return m_currentId; }
-    bool searchShown() const;
-    QString searchText() const;
-    // The keywords the search list shows now, in order.
-    QStringList listedKeywords() const;
-    // The topics listed for the chosen keyword, by id.
-    QStringList listedTopicIds() const;
-
-    QLineEdit* searchEdit() const { return m_search; }
-    QListWidget* keywordList() const { return m_keywords; }
-    QListWidget* keywordTopicList() const { return m_keywordTopics; }
-    QListWidget* topicList() const { return m_topics; }
-    QTextBrowser* topicText() const { return m_text; }
-
 private:
+    bool searchShown() const;
     void narrow(const QString& typed);
     void keywordChosen();
     void topicItemChosen(QListWidgetItem* item);
@@ -51,6 +40,7 @@ private:
     HelpFile m_help;
     QString m_currentId;
     QTabWidget* m_tabs;
+    QWidget* m_searchPage;
     QListWidget* m_topics;
     QLineEdit* m_search;
     QListWidget* m_keywords;

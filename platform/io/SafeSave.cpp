@@ -1,7 +1,7 @@
 #include "SafeSave.h"
 
-#include "IoError.h"
 #include "Failure.h"
+#include "IoError.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -44,7 +44,7 @@ public:
     }
 
     PrintPages result() {
-        // pages begun after the last text (by the page rule or a final form feed) stay blank
+        // Pages begun after the last text (by the page rule or a final form feed) stay blank
         // and are not printed.
         m_pages.pageCount = m_pages.runs.empty() ? 1 : m_pages.runs.back().page + 1;
         return std::move(m_pages);

@@ -22,8 +22,8 @@ ApplicationHint::ApplicationHint() : QObject(QCoreApplication::instance()) {
 bool ApplicationHint::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (tip != current) {
-            current = tip;
+        if (tip != m_current) {
+            m_current = tip;
             emit hintChanged(tip);
         }
     }

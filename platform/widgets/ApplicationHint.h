@@ -22,7 +22,7 @@ protected:
 
 private:
     ApplicationHint();
-    QString current;
+    QString m_current;
 };
 
 } // namespace kesto

@@ -8,13 +8,13 @@ namespace kesto {
 BitmapButton::BitmapButton(QWidget* parent) : QPushButton(parent) {}
 
 void BitmapButton::setMargin(int margin) {
-    glyphMargin = margin;
+    m_glyphMargin = margin;
     update();
 }
 
 QRect BitmapButton::glyphRect() const {
     const QSize size = icon().isNull() ? QSize() : iconSize();
-    return QRect(QPoint(glyphMargin, (height() - size.height()) / 2), size);
+    return QRect(QPoint(m_glyphMargin, (height() - size.height()) / 2), size);
 }
 
 QRect BitmapButton::captionRect() const {

@@ -14,7 +14,7 @@ class BitmapButton : public QPushButton {
 public:
     explicit BitmapButton(QWidget* parent = nullptr);
 
-    int margin() const { return glyphMargin; }
+    int margin() const { return m_glyphMargin; }
     void setMargin(int margin);
 
     // Where paintEvent draws the glyph and the caption.
@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int glyphMargin = 2;
+    int m_glyphMargin = 2;
 };
 
 } // namespace kesto

@@ -11,21 +11,21 @@ namespace {
 // Watches its window for the first show event, centres it then and goes.
 class FirstShowingCentring : public QObject {
 public:
-    explicit FirstShowingCentring(QWidget& window) : QObject(&window), Window(window) {
+    explicit FirstShowingCentring(QWidget& window) : QObject(&window), m_window(window) {
         window.installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &Window && event->type() == QEvent::Show) {
-            centreOnScreen(Window);
-            Window.removeEventFilter(this);
+        if (watched == &m_window && event->type() == QEvent::Show) {
+            centreOnScreen(m_window);
+            m_window.removeEventFilter(this);
             deleteLater();
         }
         return false;
     }
 
 private:
-    QWidget& Window;
+    QWidget& m_window;
 };
 
 } // namespace

@@ -2,7 +2,6 @@
 // A failure that ends the running command, with its UTF-8 text (shown followed by "。").
 
 #include <QString>
-
 #include <stdexcept>
 
 namespace kesto {

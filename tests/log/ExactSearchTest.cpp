@@ -63,9 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"BackslashInsideSoIsNoMatch", "\x83\x5c", "\\", 0, None},
         // 亜 (88 9F) then ア: the 9F 83 in the middle looks like a pair but is not one
         BoundaryCase{"PairAcrossTwoCharactersIsNoMatch", "\x88\x9f\x83\x41", "\x9f\x83", 0, None},
-                     "\x83\x41"
-                     "A",
-                     "A", 0, 2},
         BoundaryCase{"AtLineStart", "ABC", "AB", 0, 0},
         BoundaryCase{"AtLineEnd", "xxABC", "BC", 0, 3},
         BoundaryCase{"WholeLine", "\x82\xa0", "\x82\xa0", 0, 0}, // あ

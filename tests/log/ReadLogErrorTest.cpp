@@ -1,5 +1,5 @@
-#include "LogTestSupport.h"
 #include "IoError.h"
+#include "LogTestSupport.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -32,7 +32,7 @@ int codeOfReading(const std::string& path) {
     }
 }
 
-// runs `body` in a child process and gives back its exit status (or -1 when it did not exit).
+// Runs `body` in a child process and gives back its exit status (or -1 when it did not exit).
 int inChild(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0)
@@ -133,7 +133,7 @@ TEST(ReadLogErrors, UnreadableFileIsDenied) {
     ::chmod(locked.c_str(), 0);
     ::chmod(open.c_str(), 0644);
 
-    // root reads everything, so the reads run as an unprivileged user.
+    // Root reads everything, so the reads run as an unprivileged user.
     constexpr int CannotDrop = 99;
     const int lockedCode = inChild([&] {
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||

@@ -1,6 +1,6 @@
-#include "LogTestSupport.h"
 #include "IoError.h"
 #include "LogReading.h"
+#include "LogTestSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -161,7 +161,8 @@ TEST(ReadLogFailure, ReadErrorPartWayKeepsTheLinesReadSoFar) {
     TempDir dir;
     LogStore store;
     Recorder recorder;
-    readLog(store, dir.write("old.log", makeLines(10, [](int i) { return "old" + std::to_string(i); })),
+    readLog(store,
+            dir.write("old.log", makeLines(10, [](int i) { return "old" + std::to_string(i); })),
             recorder.callbacks());
     store.logLoaded = 0; // as after a scan that found no title
 

@@ -19,7 +19,7 @@ TEST(TitleExtent, RunsToTheLineBeforeTheNextTitle) {
     TempDir dir;
     LogStore store;
     Recorder recorder;
-    // titles on lines 2, 3 (consecutive) and 5; the log ends with line 7.
+    // Titles on lines 2, 3 (consecutive) and 5; the log ends with line 7.
     readLog(store, dir.write("log.log", "intro\r\nLOG OUT\r\nLOG OUT\r\nbody\r\nLOG OUT\r\nb\r\nc"),
             recorder.callbacks());
     ASSERT_EQ(scanTitles(store, recorder.callbacks()), 3);
@@ -32,7 +32,8 @@ TEST(TitleExtent, LastListedTitleOfAFullTableEndsBeforeThe800th) {
     TempDir dir;
     LogStore store;
     Recorder recorder;
-    readLog(store, dir.write("full.log", makeLines(1000, [](int) { return "LOG OUT"; }) + "tail\r\n"),
+    readLog(store,
+            dir.write("full.log", makeLines(1000, [](int) { return "LOG OUT"; }) + "tail\r\n"),
             recorder.callbacks());
     ASSERT_EQ(scanTitles(store, recorder.callbacks()), 1000);
     EXPECT_EQ(pair(extent(store, 799)), std::make_pair(799, 799));

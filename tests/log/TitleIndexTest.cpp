@@ -65,7 +65,7 @@ const std::vector<DisplayCase> DisplayCases = {
     {"LowerJoin", {"ABC)=j x"}, {"x"}, {1}},
     // The join test comes before the numbered one, whatever rule recognised the line.
     {"NumberedTitleWithJoin", {"#1/2 a)=J b"}, {"a)=J b"}, {1}},
-    {"numbered",
+    {"Numbered",
      {"#0012/0034 " ABC WSP DEF, "body", "Subject"},
      {"#0012/0034 " ABC WSP "Subject"},
      {1}},
@@ -116,7 +116,7 @@ struct CapacityCase {
 
 class ScanTitlesCapacity : public ::testing::TestWithParam<CapacityCase> {};
 
-// title i is on line 2i - 1, with a body line after each.
+// Title i is on line 2i - 1, with a body line after each.
 TEST_P(ScanTitlesCapacity, ListsAtMost799AndCountsAll) {
     const int titles = GetParam().titles;
     Scanned scan(makeLines(2 * titles, [](int i) {

@@ -1,6 +1,6 @@
-#include "LogTestSupport.h"
 #include "ByteSearch.h"
 #include "LogIndex.h"
+#include "LogTestSupport.h"
 #include "TitleLiterals.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace kesto {
 namespace {
 
-// code page 932 pieces the fixtures are made of.
+// Code page 932 pieces the fixtures are made of.
 #define WSP "\x81\x40"                    // 　
 #define OSL "\x82\x6E\x82\x72\x82\x6B"    // ＯＳＬ
 #define XX "\x82\x77\x82\x77"             // ＸＸ

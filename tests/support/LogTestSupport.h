@@ -2,6 +2,7 @@
 // Small helpers for the log index tests: real files in a private folder, and callbacks that
 // record what the index reported.
 
+#include "CaseName.h"
 #include "LogIndex.h"
 
 #include <cstdlib>
@@ -56,13 +57,6 @@ struct Recorder {
     IndexCallbacks callbacks() {
         return {[this](std::string_view display) { titles.emplace_back(display); },
                 [this](std::string_view notice) { notices.emplace_back(notice); }};
-    }
-};
-
-// Names a parameterised case after its name field.
-struct CaseName {
-    template <typename Info> std::string operator()(const Info& testInfo) const {
-        return testInfo.param.name;
     }
 };
 

@@ -5,7 +5,6 @@
 #include "Boxes.h"
 
 #include <QString>
-
 #include <deque>
 #include <vector>
 

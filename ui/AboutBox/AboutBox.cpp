@@ -4,13 +4,12 @@
 #include "Centring.h"
 #include "Fonts.h"
 #include "SpeedButton.h"
+#include "ui_AboutBox.h"
 
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-
-#include "ui_AboutBox.h"
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::AboutBox>()) {
     m_ui->setupUi(this);

@@ -64,10 +64,13 @@ MessageEditor::MessageEditor(QWidget* parent)
             "ユーザー指定||アップファイル|*.UP|メールファイル|*.MIL|テキストファイル|*.TXT"));
 
     m_editMenu = new QMenu(this);
-    m_editMenu->addActions({m_ui->cutAction, m_ui->copyAction, m_ui->pasteAction, m_ui->deleteAction});
+    m_editMenu->setObjectName(QStringLiteral("editMenu"));
+    m_editMenu->addActions(
+        {m_ui->cutAction, m_ui->copyAction, m_ui->pasteAction, m_ui->deleteAction});
     connect(m_editMenu, &QMenu::aboutToShow, this, &MessageEditor::updateEditActions);
-    connect(m_ui->textArea, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_editMenu->popup(m_ui->textArea->viewport()->mapToGlobal(at)); });
+    connect(m_ui->textArea, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_editMenu->popup(m_ui->textArea->viewport()->mapToGlobal(at));
+    });
     connect(m_ui->cutAction, &QAction::triggered, this, &MessageEditor::cut);
     connect(m_ui->copyAction, &QAction::triggered, this, &MessageEditor::copy);
     connect(m_ui->pasteAction, &QAction::triggered, this, &MessageEditor::paste);
@@ -79,10 +82,11 @@ MessageEditor::MessageEditor(QWidget* parent)
     m_ui->textArea->document()->setModified(false);
     // Undoing back to the first text would clear the flag, but once the user has changed
     // anything the cancel button must ask for the rest of the run.
-    connect(m_ui->textArea->document(), &QTextDocument::modificationChanged, this, [this](bool modified) {
-        if (!modified)
-            m_ui->textArea->document()->setModified(true);
-    });
+    connect(m_ui->textArea->document(), &QTextDocument::modificationChanged, this,
+            [this](bool modified) {
+                if (!modified)
+                    m_ui->textArea->document()->setModified(true);
+            });
     m_ui->textArea->setFocus();
 }
 

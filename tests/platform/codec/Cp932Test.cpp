@@ -11,7 +11,7 @@
 namespace kesto {
 namespace {
 
-QByteArray Hex(const char* hex) {
+QByteArray bytesFromHex(const char* hex) {
     return QByteArray::fromHex(hex);
 }
 
@@ -40,7 +40,7 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 TEST_P(DecodeTest, GivesTheCharacters) {
     const DecodeCase& c = GetParam();
     const QString expected = QString::fromStdU16String(c.expected);
-    const QString decoded = decodeCp932(Hex(c.bytes), c.controls);
+    const QString decoded = decodeCp932(bytesFromHex(c.bytes), c.controls);
     EXPECT_EQ(decoded, expected) << codes(decoded) << " instead of " << codes(expected);
 }
 
@@ -120,7 +120,7 @@ TEST_P(AozoraDecodeTest, AgreesWithIconvLineByLine) {
         if (!expected) {
             // The one pair of these texts outside code page 932: EB 81 shows as U+FFFD, the
             // rest of its line as iconv reads it.
-            const qsizetype bad = line.indexOf(Hex("eb81"));
+            const qsizetype bad = line.indexOf(bytesFromHex("eb81"));
             ASSERT_GE(bad, 0) << GetParam() << " line " << lineNumber << " rejected by iconv";
             const auto before = iconvDecode(line.left(bad));
             const auto after = iconvDecode(line.mid(bad + 2));
@@ -141,7 +141,7 @@ TEST(AozoraDecode, TheNonCp932PairIsWhereTheReadmeSaysAndIsOneReplacement) {
     const QByteArray text = testing::readAozora("1872_ruby.txt");
     if (text.isEmpty())
         GTEST_SKIP() << "missing 1872_ruby.txt";
-    ASSERT_EQ(text.mid(121589, 2), Hex("eb81"));
+    ASSERT_EQ(text.mid(121589, 2), bytesFromHex("eb81"));
     const QString decoded = decodeCp932(text.left(121589 + 2), ControlBytes::Keep);
     EXPECT_EQ(decoded.back(), QChar(0xFFFD));
     EXPECT_EQ(decoded.count(QChar(0xFFFD)), 1);
@@ -159,7 +159,7 @@ TEST_P(EncodeTest, GivesTheBytes) {
     const EncodeCase& c = GetParam();
     const Cp932Encoding encoded = encodeCp932(QString::fromStdU16String(c.text));
     EXPECT_EQ(encoded.badIndex, -1);
-    EXPECT_EQ(hexOf(encoded.bytes), hexOf(Hex(c.bytes)));
+    EXPECT_EQ(hexOf(encoded.bytes), hexOf(bytesFromHex(c.bytes)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

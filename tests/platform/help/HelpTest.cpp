@@ -1,7 +1,9 @@
 #include "Help.h"
 
+#include "ChildWidgets.h"
 #include "CommandGuard.h"
 #include "Failure.h"
+#include "HelpFile.h"
 #include "HelpViewer.h"
 #include "ScriptedBoxes.h"
 
@@ -10,8 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -48,6 +52,69 @@ void write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// The help viewer the commands opened: a window of its own when opened over no window. Fails
+// the test when there is more than one, for the commands share a single viewer.
+HelpViewer* openedViewer() {
+    HelpViewer* found = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* viewer = qobject_cast<HelpViewer*>(window);
+        if (!viewer)
+            continue;
+        if (found)
+            ADD_FAILURE() << "more than one help viewer";
+        found = viewer;
+    }
+    return found;
+}
+
+QLineEdit* searchEdit(const HelpViewer& viewer) {
+    return testing::child<QLineEdit>(viewer, "searchEdit");
+}
+
+QListWidget* topicList(const HelpViewer& viewer) {
+    return testing::child<QListWidget>(viewer, "topicList");
+}
+
+QString topicText(const HelpViewer& viewer) {
+    return testing::child<QTextBrowser>(viewer, "topicText")->toPlainText();
+}
+
+bool searchShown(const HelpViewer& viewer) {
+    return testing::child<QTabWidget>(viewer, "tabs")->currentWidget() ==
+           testing::child<QWidget>(viewer, "searchPage");
+}
+
+QString searchText(const HelpViewer& viewer) {
+    return searchEdit(viewer)->text();
+}
+
+// The topic shown, by id, as the contents list marks it; its title must be the one shown.
+QString currentTopicId(const HelpViewer& viewer) {
+    const QListWidgetItem* item = topicList(viewer)->currentItem();
+    if (!item)
+        return {};
+    EXPECT_EQ(item->text(), testing::child<QLabel>(viewer, "topicTitle")->text());
+    return item->data(HelpViewer::TopicIdRole).toString();
+}
+
+// The keywords the search list shows now, in order.
+QStringList listedKeywords(const HelpViewer& viewer) {
+    const QListWidget* keywords = testing::child<QListWidget>(viewer, "keywordList");
+    QStringList listed;
+    for (int row = 0; row < keywords->count(); ++row)
+        listed.append(keywords->item(row)->text());
+    return listed;
+}
+
+// The topics listed for the chosen keyword, by id.
+QStringList listedTopicIds(const HelpViewer& viewer) {
+    const QListWidget* topics = testing::child<QListWidget>(viewer, "keywordTopicList");
+    QStringList listed;
+    for (int row = 0; row < topics->count(); ++row)
+        listed.append(topics->item(row)->data(HelpViewer::TopicIdRole).toString());
+    return listed;
+}
+
 // Japanese text reaches a line edit from the input method, not as key presses.
 void commit(QWidget* widget, const QString& text) {
     QInputMethodEvent event;
@@ -63,8 +130,8 @@ protected:
         Help::setHelpFile(m_path);
     }
     void TearDown() override {
-        if (Help::viewer())
-            Help::viewer()->hide();
+        if (HelpViewer* viewer = openedViewer())
+            viewer->hide();
         Help::setHelpFile(QString());
     }
 
@@ -74,89 +141,90 @@ protected:
 
 TEST_F(HelpCommands, ContentsAndHelpOnHelpOpenTheViewerOnTheirTopics) {
     Help::contents(nullptr);
-    HelpViewer* viewer = Help::viewer();
+    HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_FALSE(viewer->isModal());
-    EXPECT_EQ(viewer->currentTopicId(), QStringLiteral("contents"));
-    EXPECT_FALSE(viewer->searchShown());
-    EXPECT_EQ(viewer->topicText()->toPlainText(), QStringLiteral("the contents"));
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("contents"));
+    EXPECT_FALSE(searchShown(*viewer));
+    EXPECT_EQ(topicText(*viewer), QStringLiteral("the contents"));
 
     viewer->hide();
     Help::helpOnHelp(nullptr);
-    EXPECT_EQ(Help::viewer(), viewer); // one viewer, reused
+    EXPECT_EQ(openedViewer(), viewer); // one viewer, reused
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->currentTopicId(), QStringLiteral("using-help"));
-    EXPECT_EQ(viewer->topicText()->toPlainText(), QStringLiteral("how to use help"));
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("using-help"));
+    EXPECT_EQ(topicText(*viewer), QStringLiteral("how to use help"));
 }
 
 TEST_F(HelpCommands, PartialKeyWithAnEmptyKeywordListsEveryKeyword) {
     Help::partialKey(nullptr, QString());
-    HelpViewer* viewer = Help::viewer();
+    HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_TRUE(viewer->searchShown());
-    EXPECT_EQ(viewer->searchText(), QString());
-    EXPECT_EQ(viewer->listedKeywords(), viewer->file().keywords());
-    EXPECT_EQ(viewer->listedKeywords().size(), 8);
+    EXPECT_TRUE(searchShown(*viewer));
+    EXPECT_EQ(searchText(*viewer), QString());
+    EXPECT_EQ(listedKeywords(*viewer), HelpFile::load(m_path).keywords());
+    EXPECT_EQ(listedKeywords(*viewer).size(), 8);
 }
 
 TEST_F(HelpCommands, TypingNarrowsTheKeywordsAndChoosingOneOpensItsTopic) {
     Help::partialKey(nullptr, QString());
-    HelpViewer* viewer = Help::viewer();
+    HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
-    commit(viewer->searchEdit(), QStringLiteral("ログ"));
-    EXPECT_EQ(viewer->listedKeywords(),
+    commit(searchEdit(*viewer), QStringLiteral("ログ"));
+    EXPECT_EQ(listedKeywords(*viewer),
               (QStringList{QStringLiteral("ログ"), QStringLiteral("ログを開く")}));
     // The best match is chosen at once, with the topics that hold it.
-    EXPECT_EQ(viewer->listedTopicIds(),
+    EXPECT_EQ(listedTopicIds(*viewer),
               (QStringList{QStringLiteral("open"), QStringLiteral("save")}));
 
-    QTest::keyClick(viewer->searchEdit(), Qt::Key_Return);
-    EXPECT_EQ(viewer->currentTopicId(), QStringLiteral("open"));
-    EXPECT_TRUE(viewer->searchShown());
+    QTest::keyClick(searchEdit(*viewer), Qt::Key_Return);
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("open"));
+    EXPECT_TRUE(searchShown(*viewer));
     EXPECT_TRUE(viewer->isVisible()); // Enter in the search field does not close the viewer
 
-    viewer->searchEdit()->selectAll();
-    QTest::keyClicks(viewer->searchEdit(), QStringLiteral("log"));
-    EXPECT_EQ(viewer->listedKeywords(), QStringList{QStringLiteral("LOG")});
+    searchEdit(*viewer)->selectAll();
+    QTest::keyClicks(searchEdit(*viewer), QStringLiteral("log"));
+    EXPECT_EQ(listedKeywords(*viewer), QStringList{QStringLiteral("LOG")});
 
-    viewer->searchEdit()->selectAll();
-    QTest::keyClick(viewer->searchEdit(), Qt::Key_Backspace);
-    EXPECT_EQ(viewer->listedKeywords().size(), 8);
+    searchEdit(*viewer)->selectAll();
+    QTest::keyClick(searchEdit(*viewer), Qt::Key_Backspace);
+    EXPECT_EQ(listedKeywords(*viewer).size(), 8);
 
-    viewer->searchEdit()->setText(QString());
-    commit(viewer->searchEdit(), QStringLiteral("印刷"));
-    EXPECT_TRUE(viewer->listedKeywords().isEmpty());
-    EXPECT_TRUE(viewer->listedTopicIds().isEmpty());
+    searchEdit(*viewer)->setText(QString());
+    commit(searchEdit(*viewer), QStringLiteral("印刷"));
+    EXPECT_TRUE(listedKeywords(*viewer).isEmpty());
+    EXPECT_TRUE(listedTopicIds(*viewer).isEmpty());
 }
 
 TEST_F(HelpCommands, PartialKeyWithAKeywordStartsTheSearchWithIt) {
     Help::partialKey(nullptr, QStringLiteral("保存"));
-    HelpViewer* viewer = Help::viewer();
+    HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer->searchText(), QStringLiteral("保存"));
-    EXPECT_EQ(viewer->listedKeywords(),
+    EXPECT_EQ(searchText(*viewer), QStringLiteral("保存"));
+    EXPECT_EQ(listedKeywords(*viewer),
               (QStringList{QStringLiteral("保存"), QStringLiteral("内容の保存")}));
 }
 
 TEST_F(HelpCommands, ChoosingATopicInTheListShowsIt) {
     Help::contents(nullptr);
-    HelpViewer* viewer = Help::viewer();
+    HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
-    QListWidget* topics = viewer->topicList();
+    QListWidget* topics = topicList(*viewer);
     ASSERT_EQ(topics->count(), 4);
     QTest::mouseClick(topics->viewport(), Qt::LeftButton, {},
                       topics->visualItemRect(topics->item(2)).center());
-    EXPECT_EQ(viewer->currentTopicId(), QStringLiteral("save"));
-    EXPECT_EQ(viewer->topicText()->toPlainText(), QStringLiteral("how to save"));
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("save"));
+    EXPECT_EQ(topicText(*viewer), QStringLiteral("how to save"));
 }
 
 TEST_F(HelpCommands, AMissingHelpFileIsOneClearErrorAndLeavesTheViewerAsItWas) {
     Help::contents(nullptr);
-    ASSERT_NE(Help::viewer(), nullptr);
-    Help::viewer()->showTopic(QStringLiteral("save"));
-    Help::viewer()->hide();
+    HelpViewer* viewer = openedViewer();
+    ASSERT_NE(viewer, nullptr);
+    viewer->showTopic(QStringLiteral("save"));
+    viewer->hide();
     QFile::remove(m_path);
 
     testing::ScriptedBoxes boxes;
@@ -166,8 +234,9 @@ TEST_F(HelpCommands, AMissingHelpFileIsOneClearErrorAndLeavesTheViewerAsItWas) {
     EXPECT_EQ(
         boxes.textsOf(testing::ShownBox::Error),
         std::vector<QString>(3, QStringLiteral("ヘルプファイル KESTOW.HLP が見つかりません")));
-    EXPECT_FALSE(Help::viewer()->isVisible());
-    EXPECT_EQ(Help::viewer()->currentTopicId(), QStringLiteral("save"));
+    EXPECT_EQ(openedViewer(), viewer);
+    EXPECT_FALSE(viewer->isVisible());
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("save"));
 }
 
 TEST_F(HelpCommands, AMalformedHelpFileIsReportedNotShown) {

@@ -1,11 +1,11 @@
 // The about box: shown from the help menu, closed by enter or its close command, centred at
 // its first showing and found where it was left afterwards.
 
-#include "MainWindowFixture.h"
-#include "BitmapButton.h"
-#include "aboutBox.h"
+#include "AboutBox.h"
 
+#include "BitmapButton.h"
 #include "ChildWidgets.h"
+#include "MainWindowFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -18,9 +18,6 @@ namespace {
 
 class AboutBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override { aboutBox = &box; }
-    void TearDown() override { aboutBox = nullptr; }
-
     // Shows the box modally, lets `act` close it, and gives the modal result.
     int showAndThen(std::function<void(QWidget*)> act) {
         const auto answer = whenModal([this, act](QWidget* modal) {
@@ -90,10 +87,11 @@ TEST_F(AboutBoxTest, ShowsNameVersionAndAFixedSize) {
 TEST_F(AboutBoxTest, HelpMenuShowsTheBox) {
     ScriptedBoxes boxes;
     MainWindow form;
+    form.setAboutBox(&box);
     const auto answer = whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
     bool shown = false;
     QObject::connect(&box, &QDialog::finished, [&shown] { shown = true; });
-    form.aboutAction->trigger();
+    child<QAction>(form, "aboutAction")->trigger();
     EXPECT_TRUE(shown);
 }
 

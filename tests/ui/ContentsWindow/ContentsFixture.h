@@ -2,15 +2,22 @@
 // Shared pieces of the contents window tests: logs built from bytes, the window with scripted
 // boxes and dialogs, and a way to act while a window is shown modally.
 
+#include "ContentsWindow.h"
+#include "CrLf.h"
+#include "FileBytes.h"
+#include "LineTextArea.h"
 #include "LogIndex.h"
 #include "LogStore.h"
+#include "ModalDialogs.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
-#include "ContentsWindow.h"
+#include "ScriptedPrintDialogs.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -54,14 +61,6 @@ inline std::unique_ptr<LoadedLog> loadLog(const QByteArray& bytes) {
     return log;
 }
 
-// lines joined by CR LF, the last one too: a log file, and also the saved-contents format.
-inline QByteArray joinCrLf(const std::vector<QByteArray>& lines) {
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 // Fills `store` directly with `lines` (1-based line numbers in `titleLines`), for contents
 // that no title scan would produce, such as a title of the letter "a".
 inline void fillStore(LogStore& store, const std::vector<QByteArray>& lines,
@@ -86,7 +85,7 @@ inline void fillStore(LogStore& store, const std::vector<QByteArray>& lines,
 //   title 3, line 7: logout, listed as the logout marker; a title of one line
 //   title 4, line 8: listed as it is; holds a line with an LF byte and one with a tab
 inline QByteArray sampleLog() {
-    return joinCrLf({
+    return joinCrLf<QByteArray>({
         " PCVAN",
         "\x82\xe6\x82\xa4\x82\xb1\x82\xbb", // ようこそ
         "12)=J HELLO WORLD",
@@ -111,79 +110,14 @@ inline std::vector<QByteArray> storedLinesOf(const LogStore& store, std::int16_t
     return lines;
 }
 
-inline QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-inline bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-// answers the contents window's dialogs from a script: the save dialog's paths (none left:
-// cancel) and the printer (nullptr: cancel).
-class ScriptedDialogs : public ContentsDialogs {
-public:
-    ScriptedDialogs() { setContentsDialogs(this); }
-    ~ScriptedDialogs() override { setContentsDialogs(nullptr); }
-
-    ScriptedFileDialogs save;
-    QPrinter* printOn = nullptr;
-    int printDialogRuns = 0;
-
-    QPrinter* choosePrinter(ContentsWindow&) override {
-        ++printDialogRuns;
-        return printOn;
-    }
-};
-
 // The contents window with every box and dialog scripted, and a folder for its files.
 class ContentsTest : public ::testing::Test {
 protected:
-    ScriptedBoxes Boxes;
-    ScriptedDialogs dialogs;
+    ScriptedBoxes boxes;
+    ScriptedFileDialogs saveDialogs;
+    ScriptedPrintDialogs printDialogs;
     QTemporaryDir dir;
     ContentsWindow form;
-};
-
-// runs `action` as soon as the event loop of a modal showing runs (call it just before the
-// call that shows the window). A window still modal after `action` and a few seconds is closed
-// and reported, so that a broken test cannot hang the suite.
-inline void whenModal(std::function<void()> action) {
-    QTimer::singleShot(0, [action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            ADD_FAILURE() << "no window is shown modally";
-            return;
-        }
-        action();
-    });
-}
-
-// Closes every modal window left open after `seconds`, reporting each as a failure.
-class ModalWatchdog {
-public:
-    explicit ModalWatchdog(int seconds = 10) {
-        timer.setSingleShot(true);
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            for (int tries = 0; tries < 10; ++tries) {
-                QWidget* modal = QApplication::activeModalWidget();
-                if (!modal)
-                    break;
-                ADD_FAILURE() << "window left open: " << modal->objectName().toStdString();
-                modal->close();
-                QApplication::processEvents();
-            }
-        });
-        timer.start(seconds * 1000);
-    }
-
-private:
-    QTimer timer;
 };
 
 } // namespace kesto::testing

@@ -1,13 +1,14 @@
 // Printing the contents window's lines: to PDF files whose pages are counted, through the
 // real print dialog, and the failures of the print command.
 
+#include "ChildWidgets.h"
 #include "ContentsFixture.h"
+#include "ContentsWindow.h"
 #include "Cp932.h"
 #include "LineTextArea.h"
+#include "PrintDialog.h"
 #include "ScriptedBoxes.h"
-#include "ContentsWindow.h"
-
-#include "ChildWidgets.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,9 +24,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-using kesto::testing::LoadLog;
+using kesto::testing::fileBytes;
+using kesto::testing::loadLog;
 using kesto::testing::ModalWatchdog;
-using kesto::testing::readAll;
 using kesto::testing::whenModal;
 
 using kesto::testing::child;
@@ -33,7 +34,7 @@ using kesto::testing::child;
 namespace {
 
 int pageCount(const QByteArray& pdf) {
-    static const QRegularExpression page(QStringLiteral("/type\\s*/page(?!s)"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
     return static_cast<int>(QString::fromLatin1(pdf).count(page));
 }
 
@@ -62,7 +63,7 @@ protected:
 
     // The text lines of an aozora file, as a log of one title.
     std::unique_ptr<kesto::testing::LoadedLog> aozoraEntry(const char* name, int lines) {
-        QList<QByteArray> text = readAll(QStringLiteral(KESTO_AOZORA_DIR "/") + name).split('\n');
+        QList<QByteArray> text = fileBytes(QStringLiteral(KESTO_AOZORA_DIR "/") + name).split('\n');
         std::vector<QByteArray> entry{"LOG OUT"};
         for (int i = 0; i < lines && i < text.size(); ++i)
             entry.push_back(text[i].chopped(text[i].endsWith('\r') ? 1 : 0));
@@ -75,7 +76,7 @@ protected:
 TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
     // 『春と修羅』 lines of the short poem, all well within the printable width.
     const QList<QByteArray> poem =
-        readAll(QStringLiteral(KESTO_AOZORA_DIR "/45630_txt_23610.txt")).split('\n');
+        fileBytes(QStringLiteral(KESTO_AOZORA_DIR "/45630_txt_23610.txt")).split('\n');
     std::vector<QByteArray> lines;
     for (int i = 0; i < 4; ++i)
         lines.push_back(poem[i].chopped(1));
@@ -83,11 +84,11 @@ TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
     kesto::testing::fillStore(store, {lines[0], lines[1], "\x0c" + lines[2], "\x0c" + lines[3]},
                               {1});
     ASSERT_TRUE(form.fillTitleContents(store, 0));
-    dialogs.printOn = &pdf;
+    printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
 
-    EXPECT_TRUE(Boxes.shown.empty());
-    EXPECT_EQ(pageCount(readAll(pdfPath())), 3);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(pageCount(fileBytes(pdfPath())), 3);
     const auto second = pageText(pdfPath(), 2);
     if (!second)
         GTEST_SKIP() << "pdftotext is not installed; the page texts were not checked";
@@ -106,15 +107,15 @@ TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
     ASSERT_TRUE(form.fillTitleContents(log->store, 0));
     const int lines = child<kesto::LineTextArea>(form, "textArea")->lineCount();
     ASSERT_GT(lines, 300);
-    dialogs.printOn = &pdf;
+    printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 
     QFont font(QStringLiteral("System"), 10);
     const QFontMetrics metrics(font, &pdf);
     const int height = pdf.pageRect(QPrinter::DevicePixel).toRect().height();
     const int atMostPerPage = height / metrics.height() + 1;
-    const int pages = pageCount(readAll(pdfPath()));
+    const int pages = pageCount(fileBytes(pdfPath()));
     EXPECT_GE(pages, (lines + atMostPerPage - 1) / atMostPerPage);
     // Each stored line of at most 255 bytes wraps into a handful of printed lines at most.
     EXPECT_LE(pages, lines * 8 / (atMostPerPage / 2) + 1);
@@ -124,18 +125,18 @@ TEST_F(ContentsPrintTest, CancellingPrintsAndReportsNothing) {
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->store, 1));
     child<kesto::SpeedButton>(form, "printButton")->click(); // no printer scripted: cancel
-    EXPECT_EQ(dialogs.printDialogRuns, 1);
+    EXPECT_EQ(printDialogs.runs(), 1);
     EXPECT_FALSE(QFile::exists(pdfPath()));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ContentsPrintTest, APrinterThatCannotBeOpenedIsReported) {
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->store, 1));
     pdf.setOutputFileName(dir.filePath("missing/printed.pdf"));
-    dialogs.printOn = &pdf;
+    printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
-    EXPECT_EQ(Boxes.textsOf(kesto::testing::ShownBox::Error),
+    EXPECT_EQ(boxes.textsOf(kesto::testing::ShownBox::Error),
               std::vector<QString>{"選択したプリンタは有効ではありません"});
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
 }
@@ -143,14 +144,14 @@ TEST_F(ContentsPrintTest, APrinterThatCannotBeOpenedIsReported) {
 // The real dialog offers only what the print command honours; on a machine without printers
 // its PDF printer stays available, and printing through it writes the file.
 TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
-    kesto::setContentsDialogs(nullptr);
+    kesto::PrintDialog::setRunner({}); // the real dialog
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->store, 3));
     const bool noPrinters = QPrinterInfo::availablePrinters().isEmpty();
     ModalWatchdog watchdog(20);
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        ASSERT_EQ(dialog, child<kesto::PrintDialog>(form, "printDialog"));
+        ASSERT_EQ(dialog, child<QPrintDialog>(form, "printDialog"));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
@@ -163,18 +164,18 @@ TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
         auto* fileName = dialog->findChild<QLineEdit*>("filename");
         ASSERT_NE(printers, nullptr);
         ASSERT_NE(fileName, nullptr);
-        printers->setCurrentIndex(printers->count() - 1); // "print to file (PDF)"
+        printers->setCurrentIndex(printers->count() - 1); // "Print to File (PDF)"
         fileName->setText(pdfPath());
         static_cast<QDialog*>(dialog)->accept();
     });
     child<kesto::SpeedButton>(form, "printButton")->click();
-    kesto::setContentsDialogs(&dialogs);
     if (!noPrinters)
         GTEST_SKIP() << "this machine has printers; the PDF printer is hidden as it should be";
-    EXPECT_TRUE(Boxes.shown.empty());
-    ASSERT_NE(form.printer(), nullptr);
-    EXPECT_EQ(form.printer()->outputFormat(), QPrinter::PdfFormat);
-    EXPECT_EQ(pageCount(readAll(pdfPath())), 1);
+    EXPECT_TRUE(boxes.shown.empty());
+    const QPrinter* printer = child<kesto::PrintDialog>(form, "printDialog")->printer();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(printer->outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(pageCount(fileBytes(pdfPath())), 1);
 }
 
 } // namespace

@@ -1,14 +1,13 @@
 // Saving the contents window's lines: the saved-contents format byte for byte, failures in the
 // error box with the window left open, and the real save dialog's memory.
 
+#include "ChildWidgets.h"
 #include "ContentsFixture.h"
+#include "ContentsWindow.h"
 #include "FileDialog.h"
 #include "LineTextArea.h"
 #include "ScriptedBoxes.h"
 #include "Unprivileged.h"
-#include "ContentsWindow.h"
-
-#include "ChildWidgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,12 +21,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using kesto::testing::fileBytes;
 using kesto::testing::joinCrLf;
-using kesto::testing::LoadLog;
+using kesto::testing::loadLog;
 using kesto::testing::ModalWatchdog;
-using kesto::testing::readAll;
 using kesto::testing::whenModal;
-using kesto::testing::writeAll;
+using kesto::testing::writeFileBytes;
 
 using kesto::testing::child;
 
@@ -40,11 +39,11 @@ protected:
     // Fills the window with `position` of `store` and saves it to `path` (window not shown).
     void save(const kesto::LogStore& store, std::int16_t position, const QString& path) {
         ASSERT_TRUE(form.fillTitleContents(store, position));
-        dialogs.save.answers.push_back(path);
+        saveDialogs.answers.push_back(path);
         child<kesto::SpeedButton>(form, "saveButton")->click();
     }
 
-    std::vector<QString> errors() const { return Boxes.textsOf(kesto::testing::ShownBox::Error); }
+    std::vector<QString> errors() const { return boxes.textsOf(kesto::testing::ShownBox::Error); }
 };
 
 TEST_F(ContentsSaveTest, WritesEachStoredLineFollowedByCrLf) {
@@ -72,28 +71,28 @@ TEST_F(ContentsSaveTest, WritesEachStoredLineFollowedByCrLf) {
          }) {
         SCOPED_TRACE(c.name);
         const QString path = pathOf("saved.log");
-        Save(*c.store, c.position, path);
-        EXPECT_EQ(readAll(path).toHex(' '), c.expected.toHex(' '));
+        save(*c.store, c.position, path);
+        EXPECT_EQ(fileBytes(path).toHex(' '), c.expected.toHex(' '));
     }
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ContentsSaveTest, SavingOverALongerFileLeavesOnlyTheNewContents) {
     const auto sample = loadLog(kesto::testing::sampleLog());
     const QString path = pathOf("old.log");
-    ASSERT_TRUE(writeAll(path, QByteArray(4096, 'Z')));
-    Save(sample->store, 2, path);
-    EXPECT_EQ(readAll(path), "LOG OUT\r\n");
-    EXPECT_TRUE(Boxes.shown.empty());
+    ASSERT_TRUE(writeFileBytes(path, QByteArray(4096, 'Z')));
+    save(sample->store, 2, path);
+    EXPECT_EQ(fileBytes(path), "LOG OUT\r\n");
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ContentsSaveTest, CancellingWritesAndReportsNothing) {
     const auto sample = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(sample->store, 1));
     child<kesto::SpeedButton>(form, "saveButton")->click(); // the script holds no path: cancel
-    EXPECT_EQ(dialogs.save.runs(), 1);
+    EXPECT_EQ(saveDialogs.runs(), 1);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
 }
 
@@ -110,10 +109,10 @@ TEST_F(ContentsSaveTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen
              Case{"a directory", pathOf("folder")},
          }) {
         SCOPED_TRACE(c.name);
-        Boxes.shown.clear();
+        boxes.shown.clear();
         ModalWatchdog watchdog;
-        whenModal([&] {
-            dialogs.save.answers.push_back(c.path);
+        const auto answer = whenModal([&](QWidget*) {
+            saveDialogs.answers.push_back(c.path);
             child<kesto::SpeedButton>(form, "saveButton")->click();
             EXPECT_EQ(QApplication::activeModalWidget(), &form);
             EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
@@ -133,7 +132,7 @@ TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
     kesto::testing::fillStore(big, std::vector<QByteArray>(200, QByteArray(255, 'x')), {1});
     const QString path = pathOf("kept.log");
     const QByteArray old = "old contents\r\n";
-    ASSERT_TRUE(writeAll(path, old));
+    ASSERT_TRUE(writeFileBytes(path, old));
     ASSERT_TRUE(form.fillTitleContents(big, 0));
 
     rlimit saved{};
@@ -142,13 +141,13 @@ TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
     rlimit limited = saved;
     limited.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    dialogs.save.answers.push_back(path);
+    saveDialogs.answers.push_back(path);
     child<kesto::SpeedButton>(form, "saveButton")->click();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(errors().size(), 1u);
-    EXPECT_EQ(readAll(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.log"})
         << "no temporary file is left behind";
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 200);
@@ -162,7 +161,7 @@ TEST_F(ContentsSaveTest, AReadOnlyDirectoryIsReportedAsACreateError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
     const QString path = pathOf("locked/out.log");
     QFile::setPermissions(pathOf("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Save(sample->store, 1, path);
+    save(sample->store, 1, path);
     EXPECT_EQ(errors(), std::vector<QString>{"ファイル " + path + " を作成できません"});
     EXPECT_FALSE(QFile::exists(path));
     QFile::setPermissions(pathOf("locked"),
@@ -173,7 +172,7 @@ TEST_F(ContentsSaveTest, AReadOnlyDirectoryIsReportedAsACreateError) {
 // exactly its stored lines; together the entries give back the log from its first title on.
 TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
     kesto::testing::ScriptedBoxes boxes;
-    kesto::testing::ScriptedDialogs dialogs;
+    kesto::testing::ScriptedFileDialogs saveDialogs;
     QTemporaryDir dir;
     ContentsWindow form;
     struct Source {
@@ -190,7 +189,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
              Source{aozora + "1872_ruby.txt", true},
          }) {
         SCOPED_TRACE(source.path.toStdString());
-        QByteArray text = readAll(source.path);
+        QByteArray text = fileBytes(source.path);
         ASSERT_FALSE(text.isEmpty());
         if (source.wrap) {
             if (!text.endsWith("\r\n"))
@@ -205,9 +204,9 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
             const auto position = static_cast<std::int16_t>(p);
             const QString path = dir.filePath(QString("entry%1.txt").arg(p));
             ASSERT_TRUE(form.fillTitleContents(log->store, position));
-            dialogs.save.answers.push_back(path);
+            saveDialogs.answers.push_back(path);
             form.saveContents();
-            const QByteArray saved = readAll(path);
+            const QByteArray saved = fileBytes(path);
             ASSERT_EQ(saved, joinCrLf(kesto::testing::storedLinesOf(
                                  log->store, static_cast<std::int16_t>(position + 1))))
                 << "entry " << p;
@@ -234,7 +233,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
     const QString path = pathOf("chosen.log");
     ModalWatchdog watchdog;
 
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_EQ(dialog, &child<kesto::FileDialog>(form, "saveDialog")->dialog());
         EXPECT_EQ(dialog->selectedNameFilter(), "ユーザー指定 (*)");
@@ -243,10 +242,10 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
         static_cast<QDialog*>(dialog)->accept();
     });
     child<kesto::SpeedButton>(form, "saveButton")->click();
-    EXPECT_EQ(readAll(path), "LOG OUT\r\n");
+    EXPECT_EQ(fileBytes(path), "LOG OUT\r\n");
 
     ASSERT_TRUE(form.fillTitleContents(sample->store, 3));
-    whenModal([&] {
+    const auto answer2 = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_EQ(dialog, &child<kesto::FileDialog>(form, "saveDialog")->dialog());
         EXPECT_EQ(dialog->selectedNameFilter(), "ユーザー指定 (*)");
@@ -255,8 +254,8 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
         static_cast<QDialog*>(dialog)->reject();
     });
     child<kesto::SpeedButton>(form, "saveButton")->click();
-    EXPECT_EQ(readAll(path), "LOG OUT\r\n") << "cancel leaves the file";
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_EQ(fileBytes(path), "LOG OUT\r\n") << "cancel leaves the file";
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

@@ -1,15 +1,15 @@
 // The contents window shown from a log: layout, caption, lines, back, reopen, placement.
 
+#include "ContentsWindow.h"
+
+#include "ChildWidgets.h"
 #include "ContentsFixture.h"
 #include "Cp932.h"
 #include "FileDialog.h"
 #include "LineTextArea.h"
-#include "SpeedButton.h"
-#include "ScriptedBoxes.h"
-#include "ContentsWindow.h"
 #include "MessageEditor.h"
-
-#include "ChildWidgets.h"
+#include "ScriptedBoxes.h"
+#include "SpeedButton.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,7 +19,7 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
-using kesto::testing::LoadLog;
+using kesto::testing::loadLog;
 using kesto::testing::ModalWatchdog;
 using kesto::testing::whenModal;
 
@@ -32,14 +32,17 @@ protected:
     std::unique_ptr<kesto::testing::LoadedLog> log = loadLog(kesto::testing::sampleLog());
 
     QString screenLine(int index) const {
-        return child<kesto::LineTextArea>(form, "textArea")->document()->findBlockByNumber(index).text();
+        return child<kesto::LineTextArea>(form, "textArea")
+            ->view()
+            .document()
+            ->findBlockByNumber(index)
+            .text();
     }
 };
 
 TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
-    EXPECT_EQ(form1, &form);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.windowTitle(), "form1");
+    EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.size(), QSize(614, 367));
     EXPECT_EQ(form.font().family(), "System");
     EXPECT_EQ(form.font().pixelSize(), 13);
@@ -47,7 +50,8 @@ TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
 
     form.show();
     EXPECT_EQ(child<QWidget>(form, "buttonPanel")->geometry(), QRect(0, 0, 614, 33));
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->geometry(), QRect(0, 33, 614, 367 - 33));
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->geometry(),
+              QRect(0, 33, 614, 367 - 33));
     form.hide();
 
     struct Button {
@@ -56,7 +60,8 @@ TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
         QString hint;
     };
     for (const Button& button :
-         {Button{child<kesto::SpeedButton>(form, "backButton"), {8, 4}, "戻る"}, Button{child<kesto::SpeedButton>(form, "saveButton"), {32, 4}, "保存"},
+         {Button{child<kesto::SpeedButton>(form, "backButton"), {8, 4}, "戻る"},
+          Button{child<kesto::SpeedButton>(form, "saveButton"), {32, 4}, "保存"},
           Button{child<kesto::SpeedButton>(form, "messageButton"), {56, 4}, "ﾒｯｾｰｼﾞ"},
           Button{child<kesto::SpeedButton>(form, "printButton"), {80, 4}, "印刷"}}) {
         SCOPED_TRACE(button.hint.toStdString());
@@ -67,12 +72,16 @@ TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
             << "glyph " << button.widget->glyph().toStdString();
     }
 
-    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->isReadOnly());
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->view().isReadOnly());
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().lineWrapMode(),
+              QPlainTextEdit::NoWrap);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->view().verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->view().textInteractionFlags() &
+                Qt::TextSelectableByKeyboard);
 }
 
 TEST_F(ContentsWindowTest, SaveDialogOffersItsThreeFiltersAndReplacesWithoutAsking) {
@@ -101,13 +110,13 @@ TEST_F(ContentsWindowTest, CaptionIsTheStoredTitleLine) {
         ASSERT_NE(log->displayTexts[static_cast<std::size_t>(c.position)], c.storedLine);
         ModalWatchdog watchdog;
         bool shown = false;
-        whenModal([&] {
+        const auto answer = whenModal([&](QWidget*) {
             shown = true;
             EXPECT_EQ(QApplication::activeModalWidget(), &form);
             EXPECT_EQ(form.windowTitle(), kesto::decodeCp932(c.storedLine));
             EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), c.lines);
             EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->line(0), c.storedLine);
-            EXPECT_EQ(form.focusWidget(), child<kesto::LineTextArea>(form, "textArea"));
+            EXPECT_EQ(form.focusWidget(), &child<kesto::LineTextArea>(form, "textArea")->view());
             child<kesto::SpeedButton>(form, "backButton")->click();
         });
         form.showTitleContents(log->store, c.position);
@@ -131,29 +140,32 @@ TEST_F(ContentsWindowTest, EachStoredLineIsOneLineOnScreenAndKeepsItsBytes) {
 
 TEST_F(ContentsWindowTest, BackEmptiesTheTextAreaAndCloses) {
     ModalWatchdog watchdog;
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
         child<kesto::SpeedButton>(form, "backButton")->click();
     });
     form.showTitleContents(log->store, 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 0);
-    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->toPlainText().isEmpty());
+    EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->view().toPlainText().isEmpty());
     EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->wholeText().isEmpty());
 }
 
 TEST_F(ContentsWindowTest, AfterTheCloseBoxTheNextTitleShowsAlone) {
     ModalWatchdog watchdog;
-    whenModal([&] { form.close(); });
+    const auto answer = whenModal([&](QWidget*) { form.close(); });
     form.showTitleContents(log->store, 1);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4) << "the close box leaves the text";
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4)
+        << "the close box leaves the text";
 
-    whenModal([&] {
+    const auto answer2 = whenModal([&](QWidget*) {
         EXPECT_EQ(form.windowTitle(), "ABCD  (12/31) subject");
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 3);
-        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(), "ABCD  (12/31) subject\r\nx\ny\r\ntab\there\r\n");
-        EXPECT_FALSE(child<kesto::LineTextArea>(form, "textArea")->toPlainText().contains("HELLO"));
+        EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(),
+                  "ABCD  (12/31) subject\r\nx\ny\r\ntab\there\r\n");
+        EXPECT_FALSE(
+            child<kesto::LineTextArea>(form, "textArea")->view().toPlainText().contains("HELLO"));
         form.close();
     });
     form.showTitleContents(log->store, 3);
@@ -184,14 +196,14 @@ TEST_F(ContentsWindowTest, APositionWithoutATitleDoesNothing) {
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.windowTitle(), caption);
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->wholeText(), "LOG OUT\r\n");
-        EXPECT_TRUE(Boxes.shown.empty());
+        EXPECT_TRUE(boxes.shown.empty());
     }
 }
 
 TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
     ModalWatchdog watchdog;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
         const QPoint centre = form.frameGeometry().center();
         EXPECT_LE((centre - screen.center()).manhattanLength(), 2)
             << centre.x() << "," << centre.y();
@@ -202,7 +214,7 @@ TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
     form.showTitleContents(log->store, 0);
 
     for (int showing = 0; showing < 2; ++showing) {
-        whenModal([&] {
+        const auto answer2 = whenModal([&](QWidget*) {
             EXPECT_EQ(form.pos(), screen.topLeft() + QPoint(17, 23));
             EXPECT_EQ(form.size(), QSize(500, 280));
             child<kesto::SpeedButton>(form, "backButton")->click();
@@ -212,22 +224,19 @@ TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
 }
 
 TEST_F(ContentsWindowTest, MessageButtonWithoutAnEditorDoesNothing) {
-    MessageEditor* editor = form2;
-    form2 = nullptr;
     ASSERT_TRUE(form.fillTitleContents(log->store, 1));
     ModalWatchdog watchdog(2);
     child<kesto::SpeedButton>(form, "messageButton")->click();
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
-    form2 = editor;
 }
 
 TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText) {
     auto editor = std::make_unique<MessageEditor>();
-    ASSERT_EQ(form2, editor.get());
+    form.setMessageEditor(editor.get());
     ModalWatchdog watchdog;
     bool editorShown = false;
-    whenModal([&] {
-        whenModal([&] {
+    const auto answer = whenModal([&](QWidget*) {
+        const auto answer2 = whenModal([&](QWidget*) {
             editorShown = QApplication::activeModalWidget() == editor.get();
             editor->close();
         });
@@ -239,8 +248,7 @@ TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText)
         form.close();
     });
     form.showTitleContents(log->store, 1);
-    editor.reset();
-    form2 = nullptr;
+    form.setMessageEditor(nullptr);
 }
 
 } // namespace

@@ -1,16 +1,15 @@
 // The contents command from the main window: the contents button's enabled state, and a
 // double click or the button showing the chosen title, in the windows the program creates.
 
+#include "ChildWidgets.h"
 #include "ContentsFixture.h"
+#include "ContentsWindow.h"
 #include "LineTextArea.h"
-#include "SpeedButton.h"
+#include "MainWindow.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
-#include "MainWindow.h"
+#include "SpeedButton.h"
 #include "Startup.h"
-#include "ContentsWindow.h"
-
-#include "ChildWidgets.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -28,7 +27,7 @@ namespace {
 
 class MainWindowContentsTest : public ::testing::Test {
 protected:
-    kesto::testing::ScriptedBoxes Boxes;
+    kesto::testing::ScriptedBoxes boxes;
     kesto::testing::ScriptedFileDialogs fileDialogs;
     QTemporaryDir dir;
 
@@ -47,7 +46,7 @@ protected:
 
     void Open(const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QString::fromUtf8(name));
-        ASSERT_TRUE(kesto::testing::writeAll(path, bytes));
+        ASSERT_TRUE(kesto::testing::writeFileBytes(path, bytes));
         fileDialogs.answers.push_back(path);
         mainWindow->openLog();
     }
@@ -83,7 +82,7 @@ TEST_F(MainWindowContentsTest, TheContentsButtonIsEnabledAtTheFirstChangeOfSelec
     child<kesto::SpeedButton>(*mainWindow, "contentsButton")->click();
     QApplication::processEvents();
     EXPECT_FALSE(contentsWindow->isVisible());
-    EXPECT_EQ(Boxes.textsOf(kesto::testing::ShownBox::Error), std::vector<QString>{});
+    EXPECT_EQ(boxes.textsOf(kesto::testing::ShownBox::Error), std::vector<QString>{});
 }
 
 TEST_F(MainWindowContentsTest, ADoubleClickOrTheContentsButtonShowsTheChosenTitle) {
@@ -101,11 +100,12 @@ TEST_F(MainWindowContentsTest, ADoubleClickOrTheContentsButtonShowsTheChosenTitl
         SCOPED_TRACE(c.way);
         ModalWatchdog watchdog;
         bool shown = false;
-        whenModal([&] {
+        const auto answer = whenModal([&](QWidget*) {
             shown = true;
             EXPECT_EQ(QApplication::activeModalWidget(), contentsWindow);
             EXPECT_EQ(contentsWindow->windowTitle(), c.caption);
-            EXPECT_EQ(child<kesto::LineTextArea>(*contentsWindow, "textArea")->lineCount(), c.lines);
+            EXPECT_EQ(child<kesto::LineTextArea>(*contentsWindow, "textArea")->lineCount(),
+                      c.lines);
             child<kesto::SpeedButton>(*contentsWindow, "backButton")->click();
         });
         if (std::string_view(c.way) == "contents button") {
@@ -117,7 +117,8 @@ TEST_F(MainWindowContentsTest, ADoubleClickOrTheContentsButtonShowsTheChosenTitl
         EXPECT_TRUE(shown);
         EXPECT_FALSE(contentsWindow->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        EXPECT_EQ(child<QListWidget>(*mainWindow, "titleList")->currentRow(), c.row) << "the selection stays";
+        EXPECT_EQ(child<QListWidget>(*mainWindow, "titleList")->currentRow(), c.row)
+            << "the selection stays";
         EXPECT_EQ(child<kesto::LineTextArea>(*contentsWindow, "textArea")->lineCount(), 0);
     }
 }

@@ -2,11 +2,13 @@
 // Shared pieces of the main window tests: log files on disk, a scripted open dialog and a way
 // to act on the modal window a command opens.
 
+#include "ChildWidgets.h"
+#include "CrLf.h"
+#include "FileBytes.h"
+#include "MainWindow.h"
+#include "ModalDialogs.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
-#include "MainWindow.h"
-
-#include "ChildWidgets.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -20,30 +22,6 @@
 #include <memory>
 
 namespace kesto::testing {
-
-// calls `act` once with the modal widget a command is about to wait on, from inside its loop.
-// Keep the result for as long as the command may run: a modal window that never came must
-// not be answered by a later test.
-[[nodiscard]] inline std::unique_ptr<QTimer> whenModal(std::function<void(QWidget*)> act) {
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            act(modal);
-        }
-    });
-    timer->start();
-    return timer;
-}
-
-// CR LF joined lines, the way logs are written.
-inline QByteArray lines(std::initializer_list<QByteArray> lines) {
-    QByteArray joined;
-    for (const QByteArray& line : lines)
-        joined += line + "\r\n";
-    return joined;
-}
 
 // A log with `titles` board menu lines, each listed as "TITLE nnnn", between body lines.
 inline QByteArray menuLog(int titles) {
@@ -61,9 +39,7 @@ protected:
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
         const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        EXPECT_TRUE(writeFileBytes(path, bytes)) << path.toStdString();
         return path;
     }
 
@@ -81,7 +57,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    ScriptedBoxes Boxes;
+    ScriptedBoxes boxes;
     ScriptedFileDialogs dialogs;
     MainWindow form;
 };

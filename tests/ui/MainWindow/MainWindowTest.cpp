@@ -1,29 +1,31 @@
 // The main window apart from the open command: its start state, hints in the status line,
 // the exit command and the close box, the help commands and the contents command.
 
-#include "MainWindowFixture.h"
+#include "ChildWidgets.h"
+#include "ContentsWindow.h"
 #include "Help.h"
 #include "HelpFile.h"
 #include "HelpViewer.h"
+#include "MainWindowFixture.h"
 #include "SpeedButton.h"
-#include "ContentsWindow.h"
-
-#include "ChildWidgets.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QWindow>
 
 namespace kesto::testing {
 namespace {
 
-const QByteArray ThreeTitles =
-    lines({"01)=J FIRST", "body 1", "02)=J SECOND", "body 2", "03)=J THIRD", "body 3"});
+const QByteArray ThreeTitles = joinCrLf<QByteArray>(
+    {"01)=J FIRST", "body 1", "02)=J SECOND", "body 2", "03)=J THIRD", "body 3"});
 
 TEST_F(MainWindowTest, StartsWithCaptionStatusLineEmptyCountAndContentsButtonDisabled) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
@@ -64,24 +66,31 @@ TEST_P(HintTest, LongHintReachesTheStatusLine) {
 INSTANTIATE_TEST_SUITE_P(
     Places, HintTest,
     ::testing::Values(
-        HintCase{"OpenItem", [](MainWindow& f) { highlight(f, "fileMenu", child<QAction>(f, "openAction")); },
+        HintCase{"OpenItem",
+                 [](MainWindow& f) { highlight(f, "fileMenu", child<QAction>(f, "openAction")); },
                  QStringLiteral("ログを開きます")},
-        HintCase{"ExitItem", [](MainWindow& f) { highlight(f, "fileMenu", child<QAction>(f, "exitAction")); },
+        HintCase{"ExitItem",
+                 [](MainWindow& f) { highlight(f, "fileMenu", child<QAction>(f, "exitAction")); },
                  QStringLiteral("KESTO を終了します")},
-        HintCase{"AboutItem", [](MainWindow& f) { highlight(f, "helpMenu", child<QAction>(f, "aboutAction")); },
+        HintCase{"AboutItem",
+                 [](MainWindow& f) { highlight(f, "helpMenu", child<QAction>(f, "aboutAction")); },
                  QStringLiteral("プログラム情報を表示します")},
-        HintCase{"openButton", [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "openButton")); },
+        HintCase{"OpenButton",
+                 [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "openButton")); },
                  QStringLiteral("ログを開きます")},
-        HintCase{"ExitButton", [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "exitButton")); },
+        HintCase{"ExitButton",
+                 [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "exitButton")); },
                  QStringLiteral("KESTO を終了する")},
-        HintCase{"ContentsButton", [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "contentsButton")); },
+        HintCase{"ContentsButton",
+                 [](MainWindow& f) { enter(child<kesto::SpeedButton>(f, "contentsButton")); },
                  QStringLiteral("内容を表示する")},
         // Off the button, and onto a menu item without a hint: the status line empties.
         HintCase{"LeavingAButton",
                  [](MainWindow& f) {
                      enter(child<kesto::SpeedButton>(f, "openButton"));
                      QEvent leave(QEvent::Leave);
-                     QCoreApplication::sendEvent(child<kesto::SpeedButton>(f, "openButton"), &leave);
+                     QCoreApplication::sendEvent(child<kesto::SpeedButton>(f, "openButton"),
+                                                 &leave);
                  },
                  QString()},
         HintCase{"ItemWithoutHint",
@@ -104,12 +113,12 @@ TEST_P(ExitTest, ExitAsksAndOnlyOkReleasesTheLinesAndCloses) {
     const bool confirmed = GetParam();
     form.show();
     Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
-    Boxes.shown.clear();
-    Boxes.confirmAnswers.push_back(confirmed);
+    boxes.shown.clear();
+    boxes.confirmAnswers.push_back(confirmed);
 
     child<kesto::SpeedButton>(form, "exitButton")->click();
 
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Confirm),
+    EXPECT_EQ(boxes.textsOf(ShownBox::Confirm),
               std::vector<QString>{QStringLiteral("KESTO を終了します。\r\nよろしいですか？")});
     EXPECT_EQ(form.isVisible(), !confirmed);
     EXPECT_EQ(form.log().logLines[1] == nullptr, confirmed);
@@ -117,15 +126,15 @@ TEST_P(ExitTest, ExitAsksAndOnlyOkReleasesTheLinesAndCloses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ExitTest, ::testing::Bool(),
-                         [](const auto& test) { return test.param ? "ok" : "Cancel"; });
+                         [](const auto& test) { return test.param ? "Ok" : "Cancel"; });
 
 TEST_F(MainWindowTest, CloseBoxClosesWithoutAQuestion) {
     form.show();
     Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
-    Boxes.shown.clear();
+    boxes.shown.clear();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.windowHandle()->close();
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(form.isVisible());
 }
 
@@ -146,32 +155,44 @@ protected:
 
 TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
     GetParam().item(form)->trigger();
-    ASSERT_TRUE(Boxes.shown.empty()) << Boxes.shown[0].text.toStdString();
-    HelpViewer* viewer = Help::viewer();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    // The viewer is made over the window the command came from.
+    auto* viewer = child<HelpViewer>(form, "helpViewer");
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
-    EXPECT_EQ(viewer->searchShown(), GetParam().searchShown);
+    EXPECT_EQ(child<QTabWidget>(*viewer, "tabs")->currentWidget() ==
+                  child<QWidget>(*viewer, "searchPage"),
+              GetParam().searchShown);
     if (GetParam().searchShown) {
-        EXPECT_EQ(viewer->searchText(), QString());
-        EXPECT_GT(viewer->listedKeywords().size(), 10);
+        EXPECT_EQ(child<QLineEdit>(*viewer, "searchEdit")->text(), QString());
+        EXPECT_GT(child<QListWidget>(*viewer, "keywordList")->count(), 10);
     } else {
-        EXPECT_EQ(viewer->currentTopicId(), GetParam().topic);
+        const QListWidgetItem* shown = child<QListWidget>(*viewer, "topicList")->currentItem();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), child<QLabel>(*viewer, "topicTitle")->text());
+        EXPECT_EQ(shown->data(HelpViewer::TopicIdRole).toString(), GetParam().topic);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, HelpCommandTest,
     ::testing::Values(
-        HelpCase{"Contents", [](MainWindow& f) { return child<QAction>(f, "helpContentsAction"); }, HelpFile::ContentsId, false},
-        HelpCase{"KeywordSearch", [](MainWindow& f) { return child<QAction>(f, "helpKeywordAction"); }, QString(), true},
-        HelpCase{"helpOnHelp", [](MainWindow& f) { return child<QAction>(f, "helpUsageAction"); }, HelpFile::HelpOnHelpId, false}),
+        HelpCase{"Contents", [](MainWindow& f) { return child<QAction>(f, "helpContentsAction"); },
+                 HelpFile::ContentsId, false},
+        HelpCase{"KeywordSearch",
+                 [](MainWindow& f) { return child<QAction>(f, "helpKeywordAction"); }, QString(),
+                 true},
+        HelpCase{"HelpOnHelp", [](MainWindow& f) { return child<QAction>(f, "helpUsageAction"); },
+                 HelpFile::HelpOnHelpId, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainWindowTest, MissingHelpFileIsAnErrorNotACrash) {
     Help::setHelpFile(folder.filePath(QStringLiteral("KESTOW.HLP")));
-    for (QAction* item : {child<QAction>(form, "helpContentsAction"), child<QAction>(form, "helpKeywordAction"), child<QAction>(form, "helpUsageAction")})
+    for (QAction* item :
+         {child<QAction>(form, "helpContentsAction"), child<QAction>(form, "helpKeywordAction"),
+          child<QAction>(form, "helpUsageAction")})
         item->trigger();
-    const std::vector<QString> errors = Boxes.textsOf(ShownBox::Error);
+    const std::vector<QString> errors = boxes.textsOf(ShownBox::Error);
     ASSERT_EQ(errors.size(), 3u);
     for (const QString& text : errors)
         EXPECT_TRUE(text.contains(QStringLiteral("KESTOW.HLP"))) << text.toStdString();
@@ -182,14 +203,12 @@ class ContentsCommandTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        saved = form1;
-        form1 = &Contents;
-        Contents.installEventFilter(&Shows);
+        form.setContentsWindow(&contents);
+        contents.installEventFilter(&shows);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
     }
-    void TearDown() override { form1 = saved; }
 
     // Closes the contents window as soon as it is shown, noting its caption.
     void closeContentsWhenShown() {
@@ -206,9 +225,8 @@ protected:
                 ++count;
             return false;
         }
-    } Shows;
-    ContentsWindow Contents;
-    ContentsWindow* saved = nullptr;
+    } shows;
+    ContentsWindow contents;
     QString shownCaption;
     std::unique_ptr<QTimer> closer;
 };
@@ -216,7 +234,9 @@ protected:
 TEST_F(ContentsCommandTest, FirstSelectionChangeEnablesTheButtonForGood) {
     EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
     QTest::mouseClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {},
-                      child<QListWidget>(form, "titleList")->visualItemRect(child<QListWidget>(form, "titleList")->item(1)).center());
+                      child<QListWidget>(form, "titleList")
+                          ->visualItemRect(child<QListWidget>(form, "titleList")->item(1))
+                          .center());
     EXPECT_EQ(child<QListWidget>(form, "titleList")->currentRow(), 1);
     EXPECT_TRUE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
 
@@ -235,11 +255,14 @@ TEST_F(ContentsCommandTest, KeysChangingTheSelectionEnableTheButton) {
 
 TEST_F(ContentsCommandTest, DoubleClickShowsTheTitleUnderItsStoredLine) {
     closeContentsWhenShown();
-    const QPoint third = child<QListWidget>(form, "titleList")->visualItemRect(child<QListWidget>(form, "titleList")->item(2)).center();
+    const QPoint third = child<QListWidget>(form, "titleList")
+                             ->visualItemRect(child<QListWidget>(form, "titleList")->item(2))
+                             .center();
     // The first press of a double click arrives as a click.
     QTest::mouseClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {}, third);
-    QTest::mouseDClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {}, third);
-    EXPECT_EQ(Shows.count, 1);
+    QTest::mouseDClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {},
+                       third);
+    EXPECT_EQ(shows.count, 1);
     EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
 }
 
@@ -247,7 +270,7 @@ TEST_F(ContentsCommandTest, ContentsButtonShowsTheSelectedTitle) {
     child<QListWidget>(form, "titleList")->setCurrentRow(1);
     closeContentsWhenShown();
     child<kesto::SpeedButton>(form, "contentsButton")->click();
-    EXPECT_EQ(Shows.count, 1);
+    EXPECT_EQ(shows.count, 1);
     EXPECT_EQ(shownCaption, QStringLiteral("02)=J SECOND"));
 }
 
@@ -260,15 +283,15 @@ TEST_F(ContentsCommandTest, FocusAloneChoosesNoTitle) {
     EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
     closeContentsWhenShown();
     form.showSelectedTitle();
-    EXPECT_EQ(Shows.count, 0);
+    EXPECT_EQ(shows.count, 0);
 }
 
 TEST_F(ContentsCommandTest, WithoutASelectionNothingIsShown) {
     ASSERT_EQ(child<QListWidget>(form, "titleList")->currentRow(), -1);
     form.showSelectedTitle();
     form.showSelectedTitle();
-    EXPECT_EQ(Shows.count, 0);
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_EQ(shows.count, 0);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 } // namespace

@@ -1,11 +1,10 @@
 // The open command of the main window: confirmation, dialog, caption, list, count and the
 // failures, through scripted boxes; a few cases drive the real boxes and the real dialog.
 
-#include "MainWindowFixture.h"
-#include "Unprivileged.h"
-#include "Startup.h"
-
 #include "ChildWidgets.h"
+#include "MainWindowFixture.h"
+#include "Startup.h"
+#include "Unprivileged.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -26,7 +25,7 @@ const QString ReplaceQuestion =
     QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
 
 // One login banner, one notice heading and one board menu entry.
-const QByteArray SmallLog = lines({
+const QByteArray SmallLog = joinCrLf<QByteArray>({
     "CONNECT 2400",
     " PCVAN",
     // 今回のお知らせ
@@ -47,7 +46,7 @@ using OpenCommandTest = MainWindowTest;
 TEST_F(OpenCommandTest, FirstOpenListsDecodedTitlesAndCountWithoutAsking) {
     Open(writeFile(QStringLiteral("0101.LOG"), SmallLog));
 
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - 0101.LOG"));
     EXPECT_EQ(listTexts(), SmallLogTitles);
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 4"));
@@ -58,12 +57,13 @@ TEST_F(OpenCommandTest, CountHasNoLeadingZeros) {
     Open(writeFile(QStringLiteral("twelve.LOG"), menuLog(12)));
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 12"));
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 12);
-    EXPECT_EQ(child<QListWidget>(form, "titleList")->item(11)->text(), QStringLiteral("TITLE 0012"));
+    EXPECT_EQ(child<QListWidget>(form, "titleList")->item(11)->text(),
+              QStringLiteral("TITLE 0012"));
 }
 
 TEST_F(OpenCommandTest, ShippedSampleListsEveryKindOfTitle) {
     Open(QStringLiteral(KESTO_SAMPLES_DIR "/PCVAN0101.LOG"));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 22"));
     const QStringList texts = listTexts();
     for (const QString& expected :
@@ -80,7 +80,7 @@ TEST_F(OpenCommandTest, ShippedSampleListsEveryKindOfTitle) {
 
 TEST_F(OpenCommandTest, TextThatIsNotALogIsReported) {
     Open(QStringLiteral(KESTO_SAMPLES_DIR "/README-not-a-log.TXT"));
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Notice),
+    EXPECT_EQ(boxes.textsOf(ShownBox::Notice),
               std::vector<QString>{QStringLiteral("ログと認識できませんでした！")});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
 }
@@ -97,19 +97,19 @@ TEST_P(ReplaceTest, SecondOpenAsksAndOnlyOkWithAFileReplacesTheLog) {
     const ReplaceCase& replace = GetParam();
     Open(writeFile(QStringLiteral("first.LOG"), SmallLog));
     const QString second = writeFile(QStringLiteral("second.LOG"), menuLog(3));
-    Boxes.shown.clear();
+    boxes.shown.clear();
     const int runsBefore = dialogs.runs();
 
-    Boxes.confirmAnswers.push_back(replace.confirmed);
+    boxes.confirmAnswers.push_back(replace.confirmed);
     if (replace.dialogAnswer)
         dialogs.answers.push_back(second);
     else
         dialogs.answers.push_back(std::nullopt);
     form.openLog();
 
-    ASSERT_EQ(Boxes.shown.size(), 1u);
-    EXPECT_EQ(Boxes.shown[0].type, ShownBox::Confirm);
-    EXPECT_EQ(Boxes.shown[0].text, ReplaceQuestion);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].type, ShownBox::Confirm);
+    EXPECT_EQ(boxes.shown[0].text, ReplaceQuestion);
     EXPECT_EQ(dialogs.runs() - runsBefore, replace.confirmed ? 1 : 0);
     if (replace.confirmed && replace.dialogAnswer) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - second.LOG"));
@@ -126,7 +126,7 @@ TEST_P(ReplaceTest, SecondOpenAsksAndOnlyOkWithAFileReplacesTheLog) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplaceTest,
-                         ::testing::Values(ReplaceCase{"ok", true, QStringLiteral("second")},
+                         ::testing::Values(ReplaceCase{"Ok", true, QStringLiteral("second")},
                                            ReplaceCase{"Cancel", false, QStringLiteral("second")},
                                            ReplaceCase{"OkThenDialogCancelled", true,
                                                        std::nullopt}),
@@ -136,7 +136,7 @@ TEST_F(OpenCommandTest, CancelledFirstDialogChangesNothing) {
     dialogs.answers.push_back(std::nullopt);
     form.openLog();
     EXPECT_EQ(dialogs.runs(), 1);
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
     EXPECT_EQ(form.log().logLoaded, 0);
@@ -144,27 +144,28 @@ TEST_F(OpenCommandTest, CancelledFirstDialogChangesNothing) {
 
 TEST_F(OpenCommandTest, FileWithoutTitlesRestoresCaptionKeepsCountAndAsksNoMore) {
     Open(writeFile(QStringLiteral("first.LOG"), SmallLog));
-    Open(writeFile(QStringLiteral("plain.TXT"), lines({"just", "some", "text"})));
+    Open(writeFile(QStringLiteral("plain.TXT"), joinCrLf<QByteArray>({"just", "some", "text"})));
 
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Notice),
+    EXPECT_EQ(boxes.textsOf(ShownBox::Notice),
               std::vector<QString>{QStringLiteral("ログと認識できませんでした！")});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 4"));
     EXPECT_EQ(form.log().logLoaded, 0);
 
-    Boxes.shown.clear();
+    boxes.shown.clear();
     Open(writeFile(QStringLiteral("again.LOG"), SmallLog));
-    EXPECT_TRUE(Boxes.textsOf(ShownBox::Confirm).empty());
+    EXPECT_TRUE(boxes.textsOf(ShownBox::Confirm).empty());
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 4);
 }
 
 TEST_F(OpenCommandTest, FullTitleTableListsSevenHundredNinetyNineAndCountsAll) {
     Open(writeFile(QStringLiteral("full.LOG"), menuLog(801)));
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Notice),
+    EXPECT_EQ(boxes.textsOf(ShownBox::Notice),
               std::vector<QString>(2, QStringLiteral("タイトルテーブルがいっぱいになりました！")));
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 799);
-    EXPECT_EQ(child<QListWidget>(form, "titleList")->item(798)->text(), QStringLiteral("TITLE 0799"));
+    EXPECT_EQ(child<QListWidget>(form, "titleList")->item(798)->text(),
+              QStringLiteral("TITLE 0799"));
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 801"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - full.LOG"));
 }
@@ -183,7 +184,7 @@ TEST_F(OpenCommandTest, CaptionShowsTheFileNamePartOfThePath) {
     for (const auto& sample : cases) {
         ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("x")));
         Open(writeFile(QStringLiteral("x/") + sample.fileName, SmallLog));
-        EXPECT_TRUE(Boxes.textsOf(ShownBox::Error).empty()) << sample.fileName.toStdString();
+        EXPECT_TRUE(boxes.textsOf(ShownBox::Error).empty()) << sample.fileName.toStdString();
         EXPECT_EQ(form.windowTitle(), sample.caption);
         EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 4);
     }
@@ -201,23 +202,23 @@ class OpenFailureTest : public MainWindowTest, public ::testing::WithParamInterf
 // and the loaded flag keep what they had, so the next open asks again.
 TEST_P(OpenFailureTest, ErrorBoxShowsTheTextAndLeavesWhatWasDone) {
     Open(writeFile(QStringLiteral("first.LOG"), SmallLog));
-    Boxes.shown.clear();
+    boxes.shown.clear();
     const QString path = GetParam().makePath(folder.path());
-    Boxes.confirmAnswers.push_back(true);
+    boxes.confirmAnswers.push_back(true);
     Open(path);
 
-    ASSERT_EQ(Boxes.shown.size(), 2u);
-    EXPECT_EQ(Boxes.shown[1].type, ShownBox::Error);
-    EXPECT_EQ(Boxes.shown[1].text, GetParam().text);
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].type, ShownBox::Error);
+    EXPECT_EQ(boxes.shown[1].text, GetParam().text);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - ") + QFileInfo(path).fileName());
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 4"));
     EXPECT_EQ(form.log().logLoaded, 1);
     EXPECT_EQ(form.log().titleTable[1], 0);
 
-    Boxes.shown.clear();
+    boxes.shown.clear();
     form.openLog();
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Confirm).size(), 1u);
+    EXPECT_EQ(boxes.textsOf(ShownBox::Confirm).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,7 +255,7 @@ TEST_F(OpenCommandTest, UnreadableFileIsReported) {
     const QString path = writeFile(QStringLiteral("locked.LOG"), SmallLog);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
     Open(path);
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Error),
+    EXPECT_EQ(boxes.textsOf(ShownBox::Error),
               std::vector<QString>{QStringLiteral("ファイルへのアクセスが拒否されました")});
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
 }
@@ -350,7 +351,7 @@ TEST_F(OpenCommandTest, RealDialogOffersLogAndTextFilesAndOpensTheTypedOne) {
     EXPECT_EQ(shownEntries, (QStringList{QStringLiteral("ログ・ファイル"),
                                          QStringLiteral("テキスト・ファイル")}));
     EXPECT_EQ(shownEntry, QStringLiteral("ログ・ファイル"));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - picked.log"));
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 4);
 }
@@ -358,7 +359,8 @@ TEST_F(OpenCommandTest, RealDialogOffersLogAndTextFilesAndOpensTheTypedOne) {
 // Upper- and lower-case names both pass the entries' patterns, also where the file system
 // matches names case-sensitively.
 TEST_F(OpenCommandTest, DialogPatternsMatchEitherCase) {
-    const QStringList filters = child<kesto::FileDialog>(form, "openDialog")->dialog().nameFilters();
+    const QStringList filters =
+        child<kesto::FileDialog>(form, "openDialog")->dialog().nameFilters();
     ASSERT_EQ(filters.size(), 2);
     const struct {
         int entry;
@@ -387,7 +389,7 @@ TEST_F(OpenCommandTest, RealDialogCancelledChangesNothing) {
         dialog->reject();
     });
     form.openLog();
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
     EXPECT_EQ(form.log().logLoaded, 0);
 }

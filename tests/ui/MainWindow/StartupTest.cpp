@@ -3,10 +3,10 @@
 
 #include "Startup.h"
 
-#include "Help.h"
 #include "AboutBox.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
+#include "Help.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "PrintDialog.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,15 +1,17 @@
 // The message editor on the offscreen platform: what it saves, when it asks, what survives.
 
-#include "Cp932.h"
-#include "FileDialog.h"
-#include "SpeedButton.h"
-#include "ScriptedBoxes.h"
-#include "ScriptedFileDialogs.h"
-#include "Cp932Preference.h"
-#include "ContentsWindow.h"
 #include "MessageEditor.h"
 
+#include "CaseName.h"
 #include "ChildWidgets.h"
+#include "ContentsWindow.h"
+#include "Cp932.h"
+#include "Cp932Preference.h"
+#include "FileBytes.h"
+#include "FileDialog.h"
+#include "ScriptedBoxes.h"
+#include "ScriptedFileDialogs.h"
+#include "SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +36,8 @@
 #include <vector>
 
 using kesto::testing::child;
+using kesto::testing::fileBytes;
+using kesto::testing::writeFileBytes;
 
 namespace {
 
@@ -44,21 +48,8 @@ using kesto::testing::ShownBox;
 
 const QString CancelQuestion = QStringLiteral("編集されています。\r\n中止してよろしいですか？");
 
-std::string Hex(const QByteArray& bytes) {
+std::string hexOf(const QByteArray& bytes) {
     return bytes.toHex(' ').toUpper().toStdString();
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<no file>");
-    return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // What the platform's Japanese input hands the text control: a composition, then the
@@ -69,10 +60,6 @@ void commitText(QWidget* widget, const QString& text) {
     QInputMethodEvent committed;
     committed.setCommitString(text);
     QCoreApplication::sendEvent(widget, &committed);
-}
-
-template <class Case> std::string nameOf(const ::testing::TestParamInfo<Case>& named) {
-    return named.param.name;
 }
 
 void setClipboardText(const QString& text) {
@@ -95,7 +82,9 @@ protected:
     void SetUp() override { QGuiApplication::clipboard()->clear(); }
 
     QString pathOf(const QString& name) const { return dir.filePath(name); }
-    bool modified() const { return child<QPlainTextEdit>(editor, "textArea")->document()->isModified(); }
+    bool modified() const {
+        return child<QPlainTextEdit>(editor, "textArea")->document()->isModified();
+    }
     QString Text() const { return child<QPlainTextEdit>(editor, "textArea")->toPlainText(); }
     void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // shown as a plain window, so that handlers can be driven without a modal loop; active,
@@ -133,7 +122,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    ScriptedBoxes Boxes;
+    ScriptedBoxes boxes;
     ScriptedFileDialogs dialogs; // the save dialog's answers; none left: cancel
     MessageEditor editor;
 };
@@ -145,7 +134,7 @@ TEST_F(EditorTest, FreshEditorSavesNothingAndClosesWithoutAQuestion) {
         EXPECT_TRUE(dialogs.offered.empty()) << "the save dialog ran";
         click(child<kesto::SpeedButton>(editor, "cancelButton"));
     }));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(Text(), QStringLiteral("\n"));
     EXPECT_FALSE(modified());
 
@@ -158,7 +147,7 @@ struct SaveCase {
     QByteArray expected;
 };
 
-void printTo(const SaveCase& named, std::ostream* out) {
+void PrintTo(const SaveCase& named, std::ostream* out) {
     *out << named.name;
 }
 
@@ -167,15 +156,15 @@ class SavedBytes : public EditorTest, public ::testing::WithParamInterface<SaveC
 TEST_P(SavedBytes, AreTheTextWithCrLfBetweenLines) {
     const QString path = pathOf(QStringLiteral("MESSAGE.UP"));
     // A longer file already there: the save replaces it, without a question.
-    writeFile(path, QByteArray(64, 'z'));
+    ASSERT_TRUE(writeFileBytes(path, QByteArray(64, 'z')));
     show();
     GetParam().edit(editor);
     dialogs.answers.push_back(path);
 
     click(child<kesto::SpeedButton>(editor, "saveButton"));
 
-    EXPECT_EQ(Hex(fileBytes(path)), Hex(GetParam().expected));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_EQ(hexOf(fileBytes(path)), hexOf(GetParam().expected));
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(editor.isVisible()) << "a successful save closes the editor";
     EXPECT_TRUE(modified()) << "a save never clears the flag";
 }
@@ -185,11 +174,13 @@ void selectAll(MessageEditor& editor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    editor, SavedBytes,
+    Editor, SavedBytes,
     ::testing::Values(
         // The caret starts before the initial line break, which ends up after the text.
-        SaveCase{"TypedAtTheStart", [](MessageEditor& e) { QTest::keyClicks(child<QPlainTextEdit>(e, "textArea"), "ABC"); },
-                 QByteArray("\x41\x42\x43\x0D\x0A")},
+        SaveCase{
+            "TypedAtTheStart",
+            [](MessageEditor& e) { QTest::keyClicks(child<QPlainTextEdit>(e, "textArea"), "ABC"); },
+            QByteArray("\x41\x42\x43\x0D\x0A")},
         SaveCase{"LastLineWithoutBreak",
                  [](MessageEditor& e) {
                      selectAll(e);
@@ -204,17 +195,24 @@ INSTANTIATE_TEST_SUITE_P(
                      QTest::keyClick(child<QPlainTextEdit>(e, "textArea"), Qt::Key_Delete);
                  },
                  QByteArray()},
-        SaveCase{"TabTyped", [](MessageEditor& e) { QTest::keyClick(child<QPlainTextEdit>(e, "textArea"), Qt::Key_Tab); },
+        SaveCase{"TabTyped",
+                 [](MessageEditor& e) {
+                     QTest::keyClick(child<QPlainTextEdit>(e, "textArea"), Qt::Key_Tab);
+                 },
                  QByteArray("\x09\x0D\x0A")},
         SaveCase{"ShiftEnterIsALineBreakToo",
                  [](MessageEditor& e) {
                      QTest::keyClicks(child<QPlainTextEdit>(e, "textArea"), "a");
-                     QTest::keyClick(child<QPlainTextEdit>(e, "textArea"), Qt::Key_Return, Qt::ShiftModifier);
+                     QTest::keyClick(child<QPlainTextEdit>(e, "textArea"), Qt::Key_Return,
+                                     Qt::ShiftModifier);
                      QTest::keyClicks(child<QPlainTextEdit>(e, "textArea"), "b");
                  },
                  QByteArray("a\r\nb\r\n")},
         // 日本語ｶﾅ through the input method.
-        SaveCase{"JapaneseTyped", [](MessageEditor& e) { commitText(child<QPlainTextEdit>(e, "textArea"), u"日本語ｶﾅ"_qs); },
+        SaveCase{"JapaneseTyped",
+                 [](MessageEditor& e) {
+                     commitText(child<QPlainTextEdit>(e, "textArea"), u"日本語ｶﾅ"_qs);
+                 },
                  QByteArray("\x93\xFA\x96\x7B\x8C\xEA\xB6\xC5\x0D\x0A")},
         // The JIS forms of 〜 ‖ − ¢ £ ¬ — and the JIS-Roman ¥ and ‾.
         SaveCase{"LookAlikesTyped",
@@ -237,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                      child<QAction>(e, "pasteAction")->trigger();
                  },
                  QByteArray("\x1A\x1C\x7F\x0D\x0A")}),
-    nameOf<SaveCase>);
+    kesto::testing::CaseName());
 
 struct RefusalCase {
     const char* name;
@@ -245,7 +243,7 @@ struct RefusalCase {
     QString message;
 };
 
-void printTo(const RefusalCase& named, std::ostream* out) {
+void PrintTo(const RefusalCase& named, std::ostream* out) {
     *out << named.name;
 }
 
@@ -253,7 +251,7 @@ class UnsavableText : public EditorTest, public ::testing::WithParamInterface<Re
 
 TEST_P(UnsavableText, IsRefusedAndNothingIsWritten) {
     const QString path = pathOf(QStringLiteral("MAIL.MIL"));
-    writeFile(path, "old bytes");
+    ASSERT_TRUE(writeFileBytes(path, "old bytes"));
     show();
     setClipboardText(GetParam().pasted);
     child<QAction>(editor, "pasteAction")->trigger();
@@ -262,7 +260,7 @@ TEST_P(UnsavableText, IsRefusedAndNothingIsWritten) {
 
     click(child<kesto::SpeedButton>(editor, "saveButton"));
 
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Error), std::vector<QString>{GetParam().message});
+    EXPECT_EQ(boxes.textsOf(ShownBox::Error), std::vector<QString>{GetParam().message});
     EXPECT_EQ(fileBytes(path), QByteArray("old bytes"));
     EXPECT_TRUE(editor.isVisible());
     EXPECT_EQ(Text(), before);
@@ -270,7 +268,7 @@ TEST_P(UnsavableText, IsRefusedAndNothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    editor, UnsavableText,
+    Editor, UnsavableText,
     ::testing::Values(
         RefusalCase{"Emoji", u"ok\U0001F600"_qs,
                     u"保存できない文字があります: 「\U0001F600」 (1 行目)"_qs},
@@ -281,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"保存できない文字があります: 「\U00020B9F」 (2 行目)"_qs},
         RefusalCase{"FirstOfSeveral", u"\r\n\r\né\U0001F600"_qs,
                     u"保存できない文字があります: 「é」 (3 行目)"_qs}),
-    nameOf<RefusalCase>);
+    kesto::testing::CaseName());
 
 enum class Clipboard { Empty, Text, ImageOnly };
 
@@ -292,7 +290,7 @@ struct PopupCase {
     bool pasteEnabled;
 };
 
-void printTo(const PopupCase& named, std::ostream* out) {
+void PrintTo(const PopupCase& named, std::ostream* out) {
     *out << named.name;
 }
 
@@ -300,11 +298,13 @@ class PopupStates : public EditorTest, public ::testing::WithParamInterface<Popu
 protected:
     void openPopup() {
         const QPoint at(20, 20);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                child<QPlainTextEdit>(editor, "textArea")->viewport()->mapToGlobal(at));
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, at,
+            child<QPlainTextEdit>(editor, "textArea")->viewport()->mapToGlobal(at));
         QCoreApplication::sendEvent(child<QPlainTextEdit>(editor, "textArea")->viewport(), &event);
         ASSERT_TRUE(child<QMenu>(editor, "editMenu")->isVisible());
-        EXPECT_EQ(child<QMenu>(editor, "editMenu")->pos(), child<QPlainTextEdit>(editor, "textArea")->viewport()->mapToGlobal(at));
+        EXPECT_EQ(child<QMenu>(editor, "editMenu")->pos(),
+                  child<QPlainTextEdit>(editor, "textArea")->viewport()->mapToGlobal(at));
     }
 };
 
@@ -332,13 +332,13 @@ TEST_P(PopupStates, FollowSelectionAndClipboard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    editor, PopupStates,
+    Editor, PopupStates,
     ::testing::Values(PopupCase{"NothingAnywhere", false, Clipboard::Empty, false},
                       PopupCase{"TextOnClipboard", false, Clipboard::Text, true},
                       PopupCase{"PictureOnClipboard", false, Clipboard::ImageOnly, false},
-                      PopupCase{"selection", true, Clipboard::Empty, false},
+                      PopupCase{"Selection", true, Clipboard::Empty, false},
                       PopupCase{"SelectionAndText", true, Clipboard::Text, true}),
-    nameOf<PopupCase>);
+    kesto::testing::CaseName());
 
 TEST_F(PopupStates, AreDecidedAgainAtEveryOpening) {
     show();
@@ -362,13 +362,13 @@ TEST_F(PopupStates, AreDecidedAgainAtEveryOpening) {
 
 struct EditCase {
     const char* name;
-    QAction* MessageEditor::*item;
+    const char* action; // its object name
     QString text;
     QString clipboard;
     bool modified;
 };
 
-void printTo(const EditCase& named, std::ostream* out) {
+void PrintTo(const EditCase& named, std::ostream* out) {
     *out << named.name;
 }
 
@@ -381,7 +381,7 @@ TEST_P(EditCommands, ActOnTheSelection) {
     selectRange(child<QPlainTextEdit>(editor, "textArea"), 0, 1);
     setClipboardText(QStringLiteral("XY"));
 
-    (editor.*GetParam().item)->trigger();
+    child<QAction>(editor, GetParam().action)->trigger();
 
     EXPECT_EQ(Text(), GetParam().text);
     EXPECT_EQ(clipboardText(), GetParam().clipboard);
@@ -389,18 +389,18 @@ TEST_P(EditCommands, ActOnTheSelection) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    editor, EditCommands,
-    ::testing::Values(EditCase{"Cut", &MessageEditor::cutAction, u""_qs, u"\n"_qs, true},
-                      EditCase{"Copy", &MessageEditor::copyAction, u"\n"_qs, u"\n"_qs, false},
-                      EditCase{"Paste", &MessageEditor::pasteAction, u"XY"_qs, u"XY"_qs, true},
-                      EditCase{"Delete", &MessageEditor::deleteAction, u""_qs, u"XY"_qs, true}),
-    nameOf<EditCase>);
+    Editor, EditCommands,
+    ::testing::Values(EditCase{"Cut", "cutAction", u""_qs, u"\n"_qs, true},
+                      EditCase{"Copy", "copyAction", u"\n"_qs, u"\n"_qs, false},
+                      EditCase{"Paste", "pasteAction", u"XY"_qs, u"XY"_qs, true},
+                      EditCase{"Delete", "deleteAction", u""_qs, u"XY"_qs, true}),
+    kesto::testing::CaseName());
 
 TEST_F(EditorTest, CancelOnAModifiedTextAsksFirst) {
     EXPECT_TRUE(showModally([&] {
         QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "hello");
         selectRange(child<QPlainTextEdit>(editor, "textArea"), 1, 4);
-        Boxes.confirmAnswers = {false, true};
+        boxes.confirmAnswers = {false, true};
 
         click(child<kesto::SpeedButton>(editor, "cancelButton"));
         ASSERT_TRUE(editor.isVisible()) << "answered ｷｬﾝｾﾙ, the editor stays open";
@@ -411,7 +411,7 @@ TEST_F(EditorTest, CancelOnAModifiedTextAsksFirst) {
 
         click(child<kesto::SpeedButton>(editor, "cancelButton"));
     }));
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Confirm),
+    EXPECT_EQ(boxes.textsOf(ShownBox::Confirm),
               (std::vector<QString>{CancelQuestion, CancelQuestion}));
 }
 
@@ -422,9 +422,9 @@ TEST_F(EditorTest, UndoingEveryChangeStillCountsAsModified) {
     ASSERT_EQ(Text(), QStringLiteral("\n"));
 
     EXPECT_TRUE(modified());
-    Boxes.confirmAnswers = {false};
+    boxes.confirmAnswers = {false};
     click(child<kesto::SpeedButton>(editor, "cancelButton"));
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Confirm), std::vector<QString>{CancelQuestion});
+    EXPECT_EQ(boxes.textsOf(ShownBox::Confirm), std::vector<QString>{CancelQuestion});
 }
 
 TEST_F(EditorTest, OwnCloseClosesAModifiedEditorWithoutAQuestion) {
@@ -435,7 +435,7 @@ TEST_F(EditorTest, OwnCloseClosesAModifiedEditorWithoutAQuestion) {
         // What the close box and Alt+F4 do: the window system asks the window to close.
         editor.windowHandle()->close();
     }));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(EditorTest, SaveIntoAMissingFolderReportsAndStaysOpen) {
@@ -446,7 +446,7 @@ TEST_F(EditorTest, SaveIntoAMissingFolderReportsAndStaysOpen) {
         click(child<kesto::SpeedButton>(editor, "saveButton"));
         EXPECT_TRUE(editor.isVisible());
     }));
-    EXPECT_EQ(Boxes.textsOf(ShownBox::Error),
+    EXPECT_EQ(boxes.textsOf(ShownBox::Error),
               std::vector<QString>{QStringLiteral("ファイル %1 を作成できません").arg(path)});
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(Text(), QStringLiteral("abc\n"));
@@ -469,7 +469,8 @@ TEST_F(EditorTest, SaveDialogOffersTheLastPathAndTheFirstFilter) {
     show();
     click(child<kesto::SpeedButton>(editor, "saveButton")); // cancelled
     EXPECT_TRUE(editor.isVisible());
-    click(child<kesto::SpeedButton>(editor, "saveButton")); // a cancel does not forget the path either
+    click(child<kesto::SpeedButton>(editor,
+                                    "saveButton")); // a cancel does not forget the path either
 
     ASSERT_EQ(dialogs.offered.size(), 3U);
     for (std::size_t run : {1U, 2U}) {
@@ -493,7 +494,7 @@ const char* nameOf(Closing closing) {
     return "";
 }
 
-void printTo(Closing closing, std::ostream* out) {
+void PrintTo(Closing closing, std::ostream* out) {
     *out << nameOf(closing);
 }
 
@@ -531,12 +532,13 @@ TEST_P(Reopening, FindsEverythingAsItWas) {
         EXPECT_EQ(Text(), text);
         EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->textCursor().anchor(), 7);
         EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->textCursor().position(), 3);
-        EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->verticalScrollBar()->value(), scrolled);
+        EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->verticalScrollBar()->value(),
+                  scrolled);
         EXPECT_TRUE(modified());
 
-        Boxes.confirmAnswers = {false};
+        boxes.confirmAnswers = {false};
         click(child<kesto::SpeedButton>(editor, "cancelButton"));
-        EXPECT_EQ(Boxes.textsOf(ShownBox::Confirm).size(),
+        EXPECT_EQ(boxes.textsOf(ShownBox::Confirm).size(),
                   GetParam() == Closing::CancelConfirmed ? 2U : 1U)
             << "the cancel button asks again";
         click(child<kesto::SpeedButton>(editor, "saveButton")); // cancelled in the dialog
@@ -567,13 +569,13 @@ TEST_F(EditorTest, FirstShowingAtTheDesignedPlaceLaterWhereTheUserLeftIt) {
 }
 
 TEST_F(EditorTest, Layout) {
-    EXPECT_EQ(form2, &editor);
     show();
     EXPECT_EQ(editor.windowTitle(), u"ﾒｯｾｰｼﾞ"_qs);
     EXPECT_EQ(editor.font().family(), u"System"_qs);
     EXPECT_EQ(editor.font().pixelSize(), 13);
     EXPECT_EQ(child<QWidget>(editor, "buttonPanel")->geometry(), QRect(0, 0, editor.width(), 33));
-    EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->geometry(), QRect(0, 33, editor.width(), editor.height() - 33));
+    EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->geometry(),
+              QRect(0, 33, editor.width(), editor.height() - 33));
     EXPECT_EQ(child<kesto::SpeedButton>(editor, "cancelButton")->geometry(), QRect(8, 4, 25, 25));
     EXPECT_EQ(child<kesto::SpeedButton>(editor, "saveButton")->geometry(), QRect(32, 4, 25, 25));
     EXPECT_EQ(child<kesto::SpeedButton>(editor, "cancelButton")->toolTip(), u"ｷｬﾝｾﾙ"_qs);
@@ -584,11 +586,15 @@ TEST_F(EditorTest, Layout) {
     EXPECT_FALSE(child<kesto::SpeedButton>(editor, "saveButton")->icon().isNull());
     EXPECT_EQ(QApplication::focusWidget(), child<QPlainTextEdit>(editor, "textArea"));
 
-    EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->verticalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOn);
     // No word wrap: a long line stays one line and scrolls sideways.
     QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), QString(300, u'w'));
-    EXPECT_EQ(child<QPlainTextEdit>(editor, "textArea")->document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_EQ(
+        child<QPlainTextEdit>(editor, "textArea")->document()->firstBlock().layout()->lineCount(),
+        1);
     EXPECT_GT(child<QPlainTextEdit>(editor, "textArea")->horizontalScrollBar()->maximum(), 0);
 
     QStringList items;
@@ -608,6 +614,7 @@ TEST_F(EditorTest, Layout) {
 
 TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
     ContentsWindow contents;
+    contents.setMessageEditor(&editor);
     contents.show();
     bool wasModal = false;
     QTimer::singleShot(0, [&] {
@@ -615,7 +622,8 @@ TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
         QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "memo");
         editor.close();
     });
-    click(child<kesto::SpeedButton>(contents, "messageButton")); // returns once the editor has closed
+    click(
+        child<kesto::SpeedButton>(contents, "messageButton")); // returns once the editor has closed
 
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(editor.isVisible());
@@ -628,7 +636,7 @@ TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
 TEST_F(EditorTest, RealSaveDialog) {
     kesto::FileDialog::setRunner({});
     const QString path = pathOf(QStringLiteral("OLD.MIL"));
-    writeFile(path, "an older and longer message");
+    ASSERT_TRUE(writeFileBytes(path, "an older and longer message"));
     auto atTheDialog = [&](const std::function<void(QFileDialog*)>& act) {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -648,7 +656,7 @@ TEST_F(EditorTest, RealSaveDialog) {
         });
         click(child<kesto::SpeedButton>(editor, "saveButton"));
     }));
-    EXPECT_EQ(Hex(fileBytes(path)), Hex("ABC\r\n"));
+    EXPECT_EQ(hexOf(fileBytes(path)), hexOf("ABC\r\n"));
 
     EXPECT_FALSE(showModally([&] {
         atTheDialog([&](QFileDialog* dialog) {
@@ -660,7 +668,7 @@ TEST_F(EditorTest, RealSaveDialog) {
         click(child<kesto::SpeedButton>(editor, "saveButton"));
         EXPECT_TRUE(editor.isVisible());
     }));
-    EXPECT_TRUE(Boxes.shown.empty());
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 // Every double-byte code that decodes to a character, typed in as that character: one line
@@ -696,7 +704,7 @@ TEST_F(EditorTest, EveryDoubleByteCharacterSavesAsItsCode) {
     const QString path = pathOf(QStringLiteral("ALL.TXT"));
     dialogs.answers.push_back(path);
     click(child<kesto::SpeedButton>(editor, "saveButton"));
-    ASSERT_TRUE(Boxes.shown.empty()) << Boxes.shown.front().text.toStdString();
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown.front().text.toStdString();
 
     const QList<QByteArray> saved = fileBytes(path).split('\n');
     ASSERT_EQ(saved.size(), static_cast<qsizetype>(lines.size() + 2)); // typed, initial, end

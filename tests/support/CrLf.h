@@ -1,0 +1,23 @@
+#pragma once
+// Lines joined the way logs and saved contents are written: each line followed by CR LF, the
+// last one too. Works for std::string and QByteArray lines alike.
+
+#include <initializer_list>
+#include <vector>
+
+namespace kesto::testing {
+
+template <typename Lines> auto joinCrLf(const Lines& lines) {
+    typename Lines::value_type joined;
+    for (const auto& line : lines) {
+        joined += line;
+        joined += "\r\n";
+    }
+    return joined;
+}
+
+template <typename Line> Line joinCrLf(std::initializer_list<Line> lines) {
+    return joinCrLf(std::vector<Line>(lines));
+}
+
+} // namespace kesto::testing

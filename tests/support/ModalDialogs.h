@@ -1,0 +1,53 @@
+#pragma once
+// Driving modal windows in tests: act on the modal window a command opens from inside its
+// loop, and never let a window left open hang the suite.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kesto::testing {
+
+// Calls `act` once with the modal window a command is about to wait on, from inside its loop.
+// Keep the result for as long as the command may run: a modal window that never came must not
+// be answered by a later test.
+[[nodiscard]] inline std::unique_ptr<QTimer> whenModal(std::function<void(QWidget*)> act) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(5);
+    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), act = std::move(act)] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            act(modal);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+// Closes every modal window still open `seconds` after it was made, reporting each as a
+// failure, so that a broken test fails instead of waiting for a click nobody gives.
+class ModalWatchdog {
+public:
+    explicit ModalWatchdog(int seconds = 10) {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            for (int tries = 0; tries < 10; ++tries) {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal)
+                    break;
+                ADD_FAILURE() << "window left open: " << modal->objectName().toStdString();
+                modal->close();
+                QApplication::processEvents();
+            }
+        });
+        m_timer.start(seconds * 1000);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace kesto::testing
