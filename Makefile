@@ -6,6 +6,7 @@ BUILD     ?= build
 RELEASE   ?= build-release
 ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
+CLANGBUILD ?= build-clang
 FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
 
@@ -15,7 +16,7 @@ PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev li
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build test test-main test-asan test-fuzz bench run fuzz install screenshots clean format format-check
+.PHONY: deps build test test-main test-clang test-asan test-fuzz bench run fuzz install screenshots clean format format-check
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -31,7 +32,14 @@ build: deps
 
 test: build format-check
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
-	$(MAKE) test-asan test-fuzz
+	$(MAKE) test-clang test-asan test-fuzz
+
+# The same suites built with clang: both compilers must build and pass everything.
+test-clang: deps
+	cmake -S . -B $(CLANGBUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_WERROR=ON \
+	  -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(CLANGBUILD) -j $(JOBS)
+	cd $(CLANGBUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 120 -j $(JOBS)
 
 format-check:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
@@ -57,17 +65,17 @@ fuzz: $(FUZZBUILD)/fuzz/fuzz_log
 	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus fuzz/corpus
 
 bench: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DKESTO_BENCH=ON
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTO_BENCH=ON
 	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench
 	$(RELEASE)/bench/kesto_bench
 
 run: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(RELEASE) -j $(JOBS) --target kesto kesto-index
 	$(RELEASE)/bin/kesto
 
 install: deps
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(RELEASE) -j $(JOBS)
 	$(SUDO) cmake --install $(RELEASE)
 
@@ -78,4 +86,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZBUILD)
+	rm -rf $(BUILD) $(RELEASE) $(ASAN) $(FUZZBUILD) $(CLANGBUILD)

@@ -1,10 +1,10 @@
 #include "IoError.h"
 #include "LogTestSupport.h"
+#include "Unprivileged.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,8 +17,6 @@ namespace {
 
 using testing::Recorder;
 using testing::TempDir;
-
-constexpr int Unprivileged = 65534; // nobody / nogroup
 
 // The I/O error code of reading `path`, 0 when it reads.
 int codeOfReading(const std::string& path) {
@@ -126,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Paths, ReadLogErrors, ::testing::ValuesIn(ErrorCases),
                          testing::CaseName());
 
 TEST(ReadLogErrors, UnreadableFileIsDenied) {
+    // Root reads everything, so the test runs again as an unprivileged user.
+    if (kesto::testing::rerunUnprivileged())
+        return;
     TempDir dir;
     ::chmod(dir.folder().c_str(), 0755);
     const std::string locked = dir.write("locked.log", "LOG OUT\r\n");
@@ -133,21 +134,9 @@ TEST(ReadLogErrors, UnreadableFileIsDenied) {
     ::chmod(locked.c_str(), 0);
     ::chmod(open.c_str(), 0644);
 
-    // Root reads everything, so the reads run as an unprivileged user.
-    constexpr int CannotDrop = 99;
-    const int lockedCode = inChild([&] {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||
-                                 ::setresgid(Unprivileged, Unprivileged, Unprivileged) != 0 ||
-                                 ::setresuid(Unprivileged, Unprivileged, Unprivileged) != 0))
-            return CannotDrop;
-        // The folder is open to everybody: a refusal can only come from the file itself.
-        if (codeOfReading(open) != 0)
-            return 98;
-        return codeOfReading(locked);
-    });
-    if (lockedCode == CannotDrop)
-        GTEST_SKIP() << "cannot switch to user " << Unprivileged;
-    EXPECT_EQ(lockedCode, 5);
+    // The folder is open to everybody: a refusal can only come from the file itself.
+    EXPECT_EQ(codeOfReading(open), 0);
+    EXPECT_EQ(codeOfReading(locked), 5);
 }
 
 TEST(ReadLogErrors, TooManyOpenFiles) {

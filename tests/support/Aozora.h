@@ -3,10 +3,17 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <vector>
 
 namespace kesto::testing {
+
+// Whether the texts are where the build was told; tests that need them skip visibly otherwise:
+//     if (!aozoraPresent()) GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
+inline bool aozoraPresent() {
+    return QFileInfo(QString::fromUtf8(KESTO_AOZORA_DIR) + "/1872_ruby.txt").isFile();
+}
 
 inline QString aozoraPath(const char* name) {
     return QString::fromUtf8(KESTO_AOZORA_DIR) + '/' + QString::fromLatin1(name);

@@ -1,39 +1,76 @@
 #pragma once
 // Tests run as root in CI, and root ignores permission bits. A test about them runs itself
-// again, alone, as an unprivileged user:
+// again, alone, as an unprivileged user (uid and gid 65534, no groups):
 //     if (kesto::testing::rerunUnprivileged()) return;
 // returns true in the root process, once the child's verdict has been recorded, and false
-// where the test should simply go on (not root, or already the child).
+// where the test should simply go on (not root, or already the child). This is the one way
+// the suites drop root; it needs only the standard library and setpriv (util-linux).
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QStandardPaths>
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace kesto::testing {
 
 inline bool rerunUnprivileged() {
     if (::geteuid() != 0)
         return false;
-    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) {
-        ADD_FAILURE() << "running as root and setpriv (util-linux) is missing";
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        ADD_FAILURE() << "cannot find the test program to run again";
         return true;
     }
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        QStringLiteral("setpriv"),
-        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-         QStringLiteral("--clear-groups"), QStringLiteral("--"),
-         QCoreApplication::applicationFilePath(),
-         QStringLiteral("--gtest_filter=%1.%2")
-             .arg(QString::fromUtf8(test->test_suite_name()), QString::fromUtf8(test->name()))});
-    EXPECT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    std::vector<std::string> arguments{
+        "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", self, filter};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int output[2];
+    if (::pipe(output) != 0) {
+        ADD_FAILURE() << "pipe failed";
+        return true;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    ::posix_spawn_file_actions_addclose(&actions, output[0]);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "setpriv", &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (spawned != 0) {
+        ::close(output[0]);
+        ADD_FAILURE() << "running as root and setpriv (util-linux) cannot be started";
+        return true;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(output[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
     return true;
 }
 
