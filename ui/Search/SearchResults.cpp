@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThreadPool>
 #include <algorithm>
 #include <string_view>
 
@@ -19,8 +20,16 @@ QString pathOf(const kesto::SearchHit& hit) {
 
 } // namespace
 
+void releaseInBackground(std::vector<QList<kesto::SearchHit>>&& batches) {
+    if (batches.empty())
+        return;
+    QThreadPool::globalInstance()->start(
+        [released = std::move(batches)]() mutable { released.clear(); });
+}
+
 void SearchResults::clear(const QString& folder, const QStringList& titleTexts) {
     beginResetModel();
+    releaseInBackground(std::move(m_batches));
     m_batches.clear();
     m_firstRows.clear();
     m_rows = 0;

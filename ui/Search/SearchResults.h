@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+// Hits of a large search are many small blocks of memory, and giving them back takes longer
+// than the window may wait: a thread of Qt's pool releases them instead.
+void releaseInBackground(std::vector<QList<kesto::SearchHit>>&& batches);
+
 // One hit, as the main window needs it to show the place.
 struct SearchResult {
     QString path;
@@ -30,9 +34,9 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Empties the list for a search below `folder` (the file column shows paths below it; an
-    // empty folder: file names only). `titleTexts`, when given, are the titles as the main
-    // window lists them, shown instead of the hits' own title texts.
+    // Empties the list (its hits released in the background) for a search below `folder` (the file
+    // column shows paths below it; an empty folder: file names only). `titleTexts`, when given, are
+    // the titles as the main window lists them, shown instead of the hits' own title texts.
     void clear(const QString& folder = QString(), const QStringList& titleTexts = {});
     // Adds hits at the end, in the order given.
     void append(const QList<kesto::SearchHit>& hits);

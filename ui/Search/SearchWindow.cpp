@@ -148,6 +148,8 @@ void SearchWindow::startSearch() {
 
 void SearchWindow::resetResults() {
     m_statusTimer.stop();
+    releaseInBackground(std::move(m_unlisted));
+    m_unlisted.clear();
     m_results->clear();
     m_ui->errorList->clear();
     m_ui->errorLabel->hide();
@@ -212,6 +214,8 @@ void SearchWindow::takeHits(const QList<kesto::SearchHit>& hits) {
         m_results->append(hits); // the workers' batch itself, not a copy of it
     else if (room > 0)
         m_results->append(hits.first(room));
+    else
+        m_unlisted.push_back(hits); // released with the next status, off this thread
     scheduleStatus();
 }
 
@@ -238,6 +242,9 @@ void SearchWindow::scheduleStatus() {
 }
 
 void SearchWindow::showStatus() {
+    // By now the workers' deliveries of these hits are gone, and these are the last copies.
+    releaseInBackground(std::move(m_unlisted));
+    m_unlisted.clear();
     m_ui->progressBar->setRange(0, std::max(m_files, 1));
     // A finished search of no files is complete all the same.
     m_ui->progressBar->setValue(m_state == State::Finished && m_files == 0 ? 1 : m_filesDone);

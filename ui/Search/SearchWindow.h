@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QModelIndex;
 
@@ -98,6 +99,7 @@ private:
     QString m_searchedText; // what was searched, with its fold option, for activated hits
     bool m_searchedFolded = false;
     QTimer m_statusTimer;
+    std::vector<QList<kesto::SearchHit>> m_unlisted; // hits past MaxListedHits, to be released
     std::size_t m_matchingLines = 0;
     int m_filesDone = 0;
     int m_files = 0;
