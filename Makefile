@@ -52,22 +52,27 @@ test-asan: deps
 $(FUZZBUILD)/fuzz/fuzz_log: deps
 	cmake -S . -B $(FUZZBUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTO_WERROR=ON -DKESTO_LOG_ONLY=ON \
 	  -DBUILD_TESTING=OFF -DKESTO_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_log
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target fuzz_log fuzz_search
 
 test-fuzz: $(FUZZBUILD)/fuzz/fuzz_log
-	mkdir -p $(FUZZBUILD)/corpus
+	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/corpus-fuzz_search
 	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_SECONDS) -max_len=70000 \
 	  $(FUZZBUILD)/corpus fuzz/corpus
+	$(FUZZBUILD)/fuzz/fuzz_search -max_total_time=$(FUZZ_SECONDS) -max_len=300 \
+	  $(FUZZBUILD)/corpus-fuzz_search fuzz/corpus/fuzz_search
 
 fuzz: $(FUZZBUILD)/fuzz/fuzz_log
-	mkdir -p $(FUZZBUILD)/corpus fuzz/artifacts
+	mkdir -p $(FUZZBUILD)/corpus $(FUZZBUILD)/corpus-fuzz_search fuzz/artifacts
 	$(FUZZBUILD)/fuzz/fuzz_log -max_total_time=$(FUZZ_LONG_SECONDS) -max_len=400000 \
 	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus fuzz/corpus
+	$(FUZZBUILD)/fuzz/fuzz_search -max_total_time=$(FUZZ_LONG_SECONDS) -max_len=300 \
+	  -artifact_prefix=fuzz/artifacts/ $(FUZZBUILD)/corpus-fuzz_search fuzz/corpus/fuzz_search
 
 bench: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTO_BENCH=ON
-	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench
+	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench kesto-index kesto_search_archive
 	$(RELEASE)/bench/kesto_bench
+	sh bench/search_vs_rg.sh $(RELEASE)/bin $(abspath ../shared/data/aozora)
 
 run: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

@@ -1,11 +1,12 @@
 // The folder search in the search window against `kesto-index --search` on the same archive of
-// about 300 MB of logs, and the longest time the window's event loop waited while it ran.
+// 300 MB of session logs, and the longest time the window's event loop waited while it ran.
 //
 // The window's time runs from the press of its search button to the last hit listed and the
 // final count shown; the command line's from its start to its exit, its output thrown away.
 // Counters: window_s, cli_s, window_to_cli (target at most 1.3) and longest_wait_ms (target at
 // most 50).
 
+#include "AozoraLog.h"
 #include "SearchWindow.h"
 
 #include <QApplication>
@@ -20,73 +21,35 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace {
 
-constexpr int DistinctLogs = 8;
-constexpr int ArchiveLogs = 150; // hard links to the distinct ones, about 2 MB each
+constexpr int ArchiveMegabytes = 300;
 
-QByteArray aozora(const char* name) {
-    QFile file(QStringLiteral(KESTO_AOZORA_DIR "/") + QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Sessions of a board: numbered menu titles, each followed by a stretch of real text, up to
-// the 11 999 lines a log stores.
-QByteArray sessionLog(const std::vector<QByteArray>& texts, int seed) {
-    QByteArray log = "CONNECT 9600\r\n";
-    int lines = 1;
-    int title = 1;
-    std::size_t text = static_cast<std::size_t>(seed) % texts.size();
-    qsizetype at = (seed * 7919) % std::max<qsizetype>(texts[text].size(), 1);
-    while (lines < 11999) {
-        const QByteArray number = QByteArray::number(title++).rightJustified(4, '0');
-        log += number + ")=J TITLE " + number + "\r\n";
-        ++lines;
-        for (int i = 0; i < 40 && lines < 11999; ++i, ++lines) {
-            qsizetype end = texts[text].indexOf("\r\n", at);
-            if (end < 0) {
-                text = (text + 1) % texts.size();
-                at = 0;
-                end = texts[text].indexOf("\r\n", at);
-            }
-            log += texts[text].mid(at, end - at) + "\r\n";
-            at = end + 2;
-        }
-    }
-    return log;
-}
-
-// Made once for the run; empty when the Aozora texts are missing.
+// Session logs of real text, as the engine's own benchmarks make them, written once for the
+// run; empty when the Aozora texts are missing.
 const QString& archive() {
     static QTemporaryDir folder;
     static const QString path = [] {
-        std::vector<QByteArray> texts;
-        for (const char* name : {"1872_ruby.txt", "4363_ruby_5763.txt", "113_ruby_995.txt",
-                                 "3798_ruby_27269.txt", "45630_txt_23610.txt"})
-            if (QByteArray text = aozora(name); !text.isEmpty())
-                texts.push_back(text);
-        if (texts.empty() || !folder.isValid())
+        const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
+        if (pieces.empty() || !folder.isValid())
             return QString();
-        QDir().mkpath(folder.filePath(QStringLiteral("logs")));
-        for (int i = 0; i < ArchiveLogs; ++i) {
-            const QString name =
-                folder.filePath(QStringLiteral("logs/PCVAN%1.LOG").arg(i, 4, 10, QLatin1Char('0')));
-            if (i < DistinctLogs) {
-                QFile file(name);
-                if (!file.open(QIODevice::WriteOnly) || file.write(sessionLog(texts, i)) < 0)
-                    return QString();
-            } else {
-                const QString original =
-                    folder.filePath(QStringLiteral("logs/PCVAN%1.LOG")
-                                        .arg(i % DistinctLogs, 4, 10, QLatin1Char('0')));
-                if (::link(QFile::encodeName(original).constData(),
-                           QFile::encodeName(name).constData()) != 0)
-                    return QString();
-            }
+        const QString root = folder.filePath(QStringLiteral("logs"));
+        std::size_t written = 0;
+        for (unsigned n = 0; written < std::size_t{ArchiveMegabytes} * 1024 * 1024; ++n) {
+            const QString year = QStringLiteral("%1/year%2").arg(root).arg(1990 + n / 50);
+            QDir().mkpath(year);
+            const std::string log = kesto::bench::aozoraLog(pieces, n + 1, 11000);
+            QFile file(QStringLiteral("%1/S%2.LOG").arg(year).arg(n, 5, 10, QLatin1Char('0')));
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(log.data(), static_cast<qint64>(log.size())) !=
+                    static_cast<qint64>(log.size()))
+                return QString();
+            written += log.size();
         }
-        return folder.filePath(QStringLiteral("logs"));
+        return root;
     }();
     return path;
 }

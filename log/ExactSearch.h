@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kesto {
@@ -29,6 +30,21 @@ bool isCharacterBoundary(std::string_view line, std::size_t offset);
 // Byte offset of the first occurrence of `pattern` at or after `from` that starts at a
 // character boundary; npos when there is none. An empty pattern is found nowhere.
 std::size_t findAtBoundary(std::string_view line, std::string_view pattern, std::size_t from = 0);
+
+// The same search with the pattern prepared once, for searching many lines.
+class BoundarySearch {
+public:
+    explicit BoundarySearch(std::string_view pattern);
+    std::size_t find(std::string_view line, std::size_t from = 0) const;
+    std::string_view pattern() const { return m_pattern; }
+
+private:
+    std::string m_pattern;
+    // Two of the pattern's rarest bytes at different offsets, tested together at every start
+    // (the same offset twice for a pattern of one byte).
+    std::size_t m_first = 0;
+    std::size_t m_second = 0;
+};
 
 // The listed title (1 .. 799) whose lines hold stored line `lineNumber`; 0 for lines before
 // the first title, lines of titles past the 799th, and numbers outside the log.

@@ -11,16 +11,16 @@ namespace {
 
 class ExactMatcher final : public LineMatcher {
 public:
-    explicit ExactMatcher(std::string pattern) : m_pattern(std::move(pattern)) {}
+    explicit ExactMatcher(std::string_view pattern) : m_search(pattern) {}
     std::optional<LineMatch> find(std::string_view line, std::size_t from) const override {
-        const std::size_t offset = findAtBoundary(line, m_pattern, from);
+        const std::size_t offset = m_search.find(line, from);
         if (offset == std::string_view::npos)
             return std::nullopt;
-        return LineMatch{offset, m_pattern.size()};
+        return LineMatch{offset, m_search.pattern().size()};
     }
 
 private:
-    std::string m_pattern;
+    BoundarySearch m_search;
 };
 
 class FoldingMatcher final : public LineMatcher {

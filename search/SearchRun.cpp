@@ -14,9 +14,19 @@ namespace kesto {
 
 namespace {
 
-// How far ahead of the file being handed over the workers may run: results wait in memory
-// until their turn, so this bounds what a slow file can hold up.
-constexpr std::size_t FilesAheadPerWorker = 4;
+// How far ahead of the file being handed over the workers may run. Results wait in memory
+// until their turn, so both the number of files and the bytes waiting are bounded; but one
+// file held up (its worker preempted on a busy machine) must not stop the others soon, or
+// the whole pool waits for it.
+constexpr std::size_t FilesAheadPerWorker = 64;
+constexpr std::size_t WaitingBytesBudget = 64 * 1024 * 1024;
+
+std::size_t sizeInMemory(const FileResult& result) {
+    std::size_t bytes = sizeof(FileResult) + result.path.size() + result.prepared.size();
+    for (const SearchHit& hit : result.hits)
+        bytes += sizeof(SearchHit) + hit.path.size() + hit.titleText.size() + hit.lineBytes.size();
+    return bytes;
+}
 
 struct StopFlags {
     const std::atomic<bool>& cancel;
@@ -39,7 +49,6 @@ FileResult searchWithStore(LogStore& store, const std::string& path, std::size_t
     try {
         clearTitleTable(store);
         readLog(store, path, callbacks);
-        scanTitles(store, callbacks);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
@@ -54,14 +63,21 @@ FileResult searchWithStore(LogStore& store, const std::string& path, std::size_t
         SearchHit hit;
         hit.path = path;
         hit.fileIndex = fileIndex;
-        hit.titleNumber = titleOfLine(store, line);
-        if (hit.titleNumber > 0 && static_cast<std::size_t>(hit.titleNumber) <= titles.size())
-            hit.titleText = titles[static_cast<std::size_t>(hit.titleNumber - 1)];
         hit.lineNumber = static_cast<std::int16_t>(line);
         hit.offset = match->offset;
         hit.length = match->length;
         hit.lineBytes = text;
         result.hits.push_back(std::move(hit));
+    }
+    result.matchingLines = result.hits.size();
+    // Titles matter only to a log with hits; most logs of a search have none.
+    if (result.hits.empty())
+        return result;
+    scanTitles(store, callbacks);
+    for (SearchHit& hit : result.hits) {
+        hit.titleNumber = titleOfLine(store, hit.lineNumber);
+        if (hit.titleNumber > 0 && static_cast<std::size_t>(hit.titleNumber) <= titles.size())
+            hit.titleText = titles[static_cast<std::size_t>(hit.titleNumber - 1)];
     }
     return result;
 }
@@ -69,9 +85,10 @@ FileResult searchWithStore(LogStore& store, const std::string& path, std::size_t
 class Pool {
 public:
     Pool(const std::vector<std::string>& files, const LineMatcher& matcher,
-         const std::atomic<bool>& cancel, unsigned workers)
-        : m_files(files), m_matcher(matcher), m_stop{cancel, m_abandon}, m_results(files.size()),
-          m_window(FilesAheadPerWorker * workers) {
+         const std::function<void(FileResult&)>& prepare, const std::atomic<bool>& cancel,
+         unsigned workers)
+        : m_files(files), m_matcher(matcher), m_prepare(prepare), m_stop{cancel, m_abandon},
+          m_results(files.size()), m_window(FilesAheadPerWorker * workers) {
         m_threads.reserve(workers);
         try {
             for (unsigned i = 0; i < workers; ++i)
@@ -98,6 +115,7 @@ public:
         }
         FileResult result = std::move(*m_results[m_delivered]);
         m_results[m_delivered].reset();
+        m_waitingBytes -= sizeInMemory(result);
         ++m_delivered;
         lock.unlock();
         m_room.notify_all();
@@ -112,9 +130,12 @@ private:
             std::size_t index;
             {
                 std::unique_lock lock(m_mutex);
+                // The next file to hand over is always read, whatever is waiting.
                 m_room.wait(lock, [this] {
                     return m_stop.raised() || m_claimed >= m_files.size() ||
-                           m_claimed < m_delivered + m_window;
+                           m_claimed == m_delivered ||
+                           (m_claimed < m_delivered + m_window &&
+                            m_waitingBytes < WaitingBytesBudget);
                 });
                 if (m_stop.raised() || m_claimed >= m_files.size())
                     return;
@@ -123,14 +144,18 @@ private:
             FileResult result;
             try {
                 result = searchWithStore(store, m_files[index], index, m_matcher, stop);
+                if (m_prepare && !stop())
+                    m_prepare(result);
             } catch (const std::exception& failure) {
                 result.path = m_files[index];
                 result.fileIndex = index;
                 result.hits.clear();
                 result.failure = failure.what();
             }
+            const std::size_t bytes = sizeInMemory(result);
             {
                 std::lock_guard lock(m_mutex);
+                m_waitingBytes += bytes;
                 m_results[index] = std::move(result);
             }
             m_ready.notify_one();
@@ -150,6 +175,7 @@ private:
 
     const std::vector<std::string>& m_files;
     const LineMatcher& m_matcher;
+    const std::function<void(FileResult&)>& m_prepare;
     std::atomic<bool> m_abandon{false};
     StopFlags m_stop;
     std::vector<std::optional<FileResult>> m_results;
@@ -157,6 +183,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_room;
+    std::size_t m_waitingBytes = 0;
     std::size_t m_claimed = 0;
     std::size_t m_delivered = 0;
     std::vector<std::thread> m_threads;
@@ -194,7 +221,7 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, found.files.size()));
-    Pool pool(found.files, matcher, cancel, workers);
+    Pool pool(found.files, matcher, callbacks.prepare, cancel, workers);
     while (summary.filesDone < summary.files) {
         std::optional<FileResult> result = pool.next();
         if (!result) {
@@ -202,7 +229,7 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
             break;
         }
         ++summary.filesDone;
-        summary.matchingLines += result->hits.size();
+        summary.matchingLines += result->matchingLines;
         if (result->failure)
             ++summary.failedFiles;
         if (callbacks.fileDone)

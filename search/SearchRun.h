@@ -33,6 +33,8 @@ struct FileResult {
     std::size_t fileIndex = 0;
     std::vector<SearchHit> hits;        // one per matching line, in line order
     std::optional<std::string> failure; // the I/O error text (UTF-8, no "。") when unreadable
+    std::size_t matchingLines = 0;      // hits.size() as found, whatever prepare did to hits
+    std::string prepared;               // what SearchCallbacks::prepare made of the result
 };
 
 struct SearchSummary {
@@ -48,6 +50,10 @@ struct SearchCallbacks {
     std::function<void(std::size_t files)> started;
     // A folder below a searched folder that could not be listed.
     std::function<void(const WalkFailure&)> walkFailed;
+    // Optional: called for each file's result on the worker that read it, in no order, so
+    // that work such as formatting runs in parallel (it may fill `prepared` and drop the hits).
+    // Must be safe to call from several threads at once.
+    std::function<void(FileResult&)> prepare;
     // Each file's result, strictly in file order, on the thread that called runSearch.
     std::function<void(FileResult&&)> fileDone;
 };

@@ -89,8 +89,18 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
         callbacks.walkFailed = [](const WalkFailure& failure) {
             reportError(failure.path, failure.errorText);
         };
+        // The rows are made on the workers; this thread only writes them, in file order.
+        callbacks.prepare = [&options](FileResult& result) {
+            std::string& out = result.prepared;
+            for (const SearchHit& hit : result.hits) {
+                out += "match\t" + hit.path + "\t" + std::to_string(hit.titleNumber) + "\t" +
+                       std::to_string(hit.lineNumber) + "\t";
+                out += options->utf8 ? escapeUtf8(hit.lineBytes) : escapeBytes(hit.lineBytes);
+                out += '\n';
+            }
+            result.hits.clear();
+        };
         std::size_t filesSearched = 0;
-        std::string out;
         callbacks.fileDone = [&](FileResult&& result) {
             if (result.failure) {
                 flush(stdout); // keep the error beside the file's place in the output
@@ -98,14 +108,7 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
                 return;
             }
             ++filesSearched;
-            out.clear();
-            for (const SearchHit& hit : result.hits) {
-                out += "match\t" + hit.path + "\t" + std::to_string(hit.titleNumber) + "\t" +
-                       std::to_string(hit.lineNumber) + "\t";
-                out += options->utf8 ? escapeUtf8(hit.lineBytes) : escapeBytes(hit.lineBytes);
-                out += '\n';
-            }
-            writeTo(stdout, out);
+            writeTo(stdout, result.prepared);
         };
         const std::atomic<bool> cancel{false};
         const SearchSummary summary = runSearch(options->paths, *made.matcher, callbacks, cancel);

@@ -3,12 +3,16 @@
 #include "Cp932.h"
 
 #include <QStringView>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <unicode/unorm2.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kesto {
 
@@ -183,10 +187,150 @@ void foldLine(std::string_view line, FoldedLine& out) {
     flush();
 }
 
+// The first character of the canonical decomposition: what a composed character is built on.
+char16_t baseOf(char16_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    if (U_FAILURE(status))
+        return c;
+    UChar out[8];
+    const int32_t length = unorm2_normalize(nfd, &c, 1, out, 8, &status);
+    return U_SUCCESS(status) && length > 0 ? out[0] : c;
+}
+
+// A rough cost of looking for a byte in Japanese text: bytes of the lead range turn up both as
+// first and as second bytes.
+int byteCost(unsigned char byte) {
+    if (isLeadByte(byte) || byte == 0x20 || byte == 0x40)
+        return 4;
+    if (byte >= 0x80)
+        return 2;
+    if (byte >= 0x40 || (byte >= 0x30 && byte <= 0x39))
+        return 3;
+    return 1;
+}
+
 } // namespace
 
 FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
-    : m_pattern(fold(decodeCp932(patternBytes, ControlBytes::Keep))) {}
+    : m_pattern(fold(decodeCp932(patternBytes, ControlBytes::Keep))) {
+    if (m_pattern.isEmpty())
+        return;
+    const FoldTables& tables = foldTables();
+    // Every unit (single byte or pair) with the character it decodes to.
+    struct Unit {
+        unsigned char lead;
+        unsigned char trail;
+        bool pair;
+        char16_t c;
+    };
+    std::vector<Unit> units;
+    for (int byte = 0; byte < 256; ++byte)
+        if (!isLeadByte(static_cast<unsigned char>(byte)))
+            units.push_back({static_cast<unsigned char>(byte), 0, false,
+                             tables.singleChar(static_cast<unsigned char>(byte))});
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (isLeadByte(static_cast<unsigned char>(lead)) &&
+                isTrailByte(static_cast<unsigned char>(trail)))
+                units.push_back({static_cast<unsigned char>(lead),
+                                 static_cast<unsigned char>(trail), true,
+                                 tables.pairChar(static_cast<unsigned char>(lead),
+                                                 static_cast<unsigned char>(trail))});
+    // A lead byte at the end of a line, or before a byte that cannot follow it, is a unit of
+    // its own (U+FFFD).
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        if (isLeadByte(static_cast<unsigned char>(lead)))
+            units.push_back({static_cast<unsigned char>(lead), 0, false, 0xFFFD});
+
+    // For each character of the pattern, the units that can give it and what looking for them
+    // costs; the cheapest few are looked for.
+    constexpr std::size_t CharactersLookedFor = 3;
+    std::vector<std::pair<int, std::vector<const Unit*>>> candidates;
+    for (const QChar patternChar : m_pattern) {
+        const char16_t c = patternChar.unicode();
+        const char16_t base = baseOf(c);
+        std::vector<const Unit*> triggers;
+        int cost = 0;
+        for (const Unit& unit : units) {
+            const std::u16string_view form = tables.folded(unit.c);
+            if (form.find(c) == std::u16string_view::npos &&
+                form.find(base) == std::u16string_view::npos)
+                continue;
+            triggers.push_back(&unit);
+            cost += byteCost(unit.pair ? unit.trail : unit.lead);
+        }
+        const bool seen = std::any_of(candidates.begin(), candidates.end(),
+                                      [&](const auto& other) { return other.second == triggers; });
+        if (!seen)
+            candidates.emplace_back(cost, std::move(triggers));
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (candidates.size() > CharactersLookedFor)
+        candidates.resize(CharactersLookedFor);
+    for (const auto& [cost, units_] : candidates) {
+        Triggers triggers;
+        triggers.pairs.assign(65536 / 64, 0);
+        for (const Unit* unit : units_) {
+            if (unit->pair) {
+                triggers.trail[unit->trail] = true;
+                const std::size_t bit = static_cast<std::size_t>(unit->lead) << 8 | unit->trail;
+                triggers.pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            } else {
+                triggers.byte[unit->lead] = true;
+            }
+        }
+        for (int b = 0; b < 256; ++b)
+            if (triggers.byte[static_cast<std::size_t>(b)] ||
+                triggers.trail[static_cast<std::size_t>(b)])
+                triggers.ends.push_back(static_cast<unsigned char>(b));
+        m_triggers.push_back(std::move(triggers));
+    }
+}
+
+bool FoldedMatcher::Triggers::isTriggerAt(const unsigned char* bytes, std::size_t i) const {
+    const unsigned char b = bytes[i];
+    if (byte[b])
+        return true;
+    if (!trail[b] || i == 0)
+        return false;
+    const std::size_t bit = static_cast<std::size_t>(bytes[i - 1]) << 8 | b;
+    return pairs[bit / 64] >> (bit % 64) & 1;
+}
+
+bool FoldedMatcher::Triggers::foundIn(std::string_view line) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Up to four bytes to look for: sixteen bytes at a time, each place tested only on a hit.
+    if (!ends.empty() && ends.size() <= 4) {
+        __m128i wanted[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            wanted[k] = _mm_set1_epi8(static_cast<char>(ends[std::min(k, ends.size() - 1)]));
+        for (; i + 16 <= size; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, wanted[0]), _mm_cmpeq_epi8(block, wanted[1])),
+                _mm_or_si128(_mm_cmpeq_epi8(block, wanted[2]), _mm_cmpeq_epi8(block, wanted[3])));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+                 mask &= mask - 1)
+                if (isTriggerAt(bytes, i + static_cast<unsigned>(__builtin_ctz(mask))))
+                    return true;
+        }
+    }
+#endif
+    for (; i < size; ++i)
+        if (isTriggerAt(bytes, i))
+            return true;
+    return false;
+}
+
+bool FoldedMatcher::mayMatch(std::string_view line) const {
+    return std::all_of(m_triggers.begin(), m_triggers.end(),
+                       [line](const Triggers& triggers) { return triggers.foundIn(line); });
+}
 
 QString FoldedMatcher::fold(const QString& text) {
     const std::u16string folded = normalize(std::u16string_view(
@@ -197,7 +341,7 @@ QString FoldedMatcher::fold(const QString& text) {
 
 std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
                                                         std::size_t from) const {
-    if (m_pattern.isEmpty() || from >= line.size())
+    if (m_pattern.isEmpty() || from >= line.size() || !mayMatch(line.substr(from)))
         return std::nullopt;
     thread_local FoldedLine folded;
     foldLine(line, folded);

@@ -5,7 +5,9 @@
 // line bytes that hold it.
 
 #include <QString>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -35,7 +37,23 @@ public:
     static QString fold(const QString& text);
 
 private:
+    // The units that can give one character of the pattern: on their own, or as the base a
+    // sound mark composes with.
+    struct Triggers {
+        std::array<bool, 256> byte{};     // single-byte units
+        std::array<bool, 256> trail{};    // second bytes of double-byte units
+        std::vector<std::uint64_t> pairs; // 65536 bits: lead << 8 | trail
+        std::vector<unsigned char> ends;  // every byte above, when there are few of them
+        bool foundIn(std::string_view line) const;
+        bool isTriggerAt(const unsigned char* bytes, std::size_t i) const;
+    };
+    // A line can only match when it holds a unit of each of a few chosen characters of the
+    // pattern. Looking for those bytes first spares folding nearly every line that cannot
+    // match.
+    bool mayMatch(std::string_view line) const;
+
     QString m_pattern;
+    std::vector<Triggers> m_triggers; // the cheapest characters' first
 };
 
 } // namespace kesto
