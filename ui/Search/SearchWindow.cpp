@@ -86,10 +86,16 @@ SearchWindow::SearchWindow(QWidget* parent)
 
 SearchWindow::~SearchWindow() = default;
 
-void SearchWindow::openFor(Scope scope) {
+void SearchWindow::showHeldLogName() {
     const HeldLog held = m_heldLog ? m_heldLog() : HeldLog{};
     const bool holdsLog = held.store && held.store->logLoaded == 1;
     m_ui->heldLogName->setText(holdsLog ? QFileInfo(held.path).fileName() : NoHeldLogName);
+}
+
+void SearchWindow::openFor(Scope scope) {
+    showHeldLogName();
+    const HeldLog held = m_heldLog ? m_heldLog() : HeldLog{};
+    const bool holdsLog = held.store && held.store->logLoaded == 1;
     if (scope == Scope::Folder) {
         m_ui->folderScope->setChecked(true);
         if (m_ui->folderPath->text().isEmpty() && holdsLog)
@@ -310,6 +316,8 @@ void SearchWindow::activateResult(const QModelIndex& index) {
     if (!index.isValid())
         return;
     emit resultActivated(m_results->result(index.row()), m_searchedText, m_searchedFolded);
+    // Showing a hit of another file opened that file.
+    showHeldLogName();
 }
 
 void SearchWindow::done(int result) {

@@ -78,6 +78,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showHeldLogName();
     void searchHeldLog(const kesto::LineMatcher& matcher);
     void searchFolder(const QString& folder, std::shared_ptr<const kesto::LineMatcher> matcher);
     void takeHits(const QList<kesto::SearchHit>& hits);

@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -135,6 +136,59 @@ TEST(LineTextArea, RealTextReadsBackByteForByte) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             ASSERT_EQ(shown[static_cast<qsizetype>(i)], decodeCp932(lines[i])) << "line " << i;
     }
+}
+
+// Spans are given in kept bytes and land on the characters that show them: the cases where a
+// byte count and a character count part.
+TEST(LineTextArea, SpansOfBytesSelectTheCharactersThatShowThem) {
+    struct Case {
+        const char* name;
+        QByteArray line;
+        LineTextArea::ByteSpan span;
+        int start;        // on screen
+        QString selected; // on screen
+    };
+    for (const Case& c : {
+             Case{"after a double-byte character", "\x83\x41\x41", {0, 2, 1}, 1, "A"}, // アA
+             Case{"a double-byte character", "x\x82\xa0y", {0, 1, 2}, 1, "あ"},
+             Case{"after half-width kana", "\xb6\xde!", {0, 2, 1}, 2, "!"}, // ｶﾞ!
+             Case{"after an undecodable pair", "\xeb\x81z", {0, 2, 1}, 1, "z"},
+             Case{"a lead byte cut at the end", "ab\x82", {0, 2, 1}, 2, "\ufffd"},
+             Case{"past the end of the line", "ab", {0, 1, 9}, 1, "b"},
+         }) {
+        SCOPED_TRACE(c.name);
+        LineTextArea area;
+        appendAll(area, {"first", c.line}, Append::AllAtOnce);
+        LineTextArea::ByteSpan span = c.span;
+        span.line = 1;
+        area.selectSpan(span);
+        const QTextCursor cursor = area.view().textCursor();
+        EXPECT_EQ(cursor.blockNumber(), 1);
+        EXPECT_EQ(cursor.selectionStart() - cursor.block().position(), c.start);
+        EXPECT_EQ(cursor.selectedText(), c.selected);
+
+        area.markSpans({span, {0, 0, 1}}, 0);
+        const QList<QTextEdit::ExtraSelection> marks = area.view().extraSelections();
+        ASSERT_EQ(marks.size(), 2);
+        EXPECT_EQ(marks[0].cursor.selectedText(), c.selected);
+        EXPECT_EQ(marks[1].cursor.selectedText(), QStringLiteral("f"));
+        EXPECT_NE(marks[0].format.background(), marks[1].format.background()); // the current one
+        EXPECT_EQ(area.line(1), c.line); // nothing of it changed
+    }
+}
+
+TEST(LineTextArea, ASpanOutsideTheLinesSelectsAndMarksNothing) {
+    LineTextArea area;
+    appendAll(area, {"one", "two"}, Append::AllAtOnce);
+    area.selectSpan({1, 1, 1});
+    area.selectSpan({2, 0, 1});
+    area.selectSpan({-1, 0, 1});
+    EXPECT_EQ(area.view().textCursor().selectedText(), QStringLiteral("w"));
+    area.markSpans({{5, 0, 1}});
+    EXPECT_TRUE(area.view().extraSelections().isEmpty());
+    area.markSpans({{0, 0, 1}});
+    area.clear();
+    EXPECT_TRUE(area.view().extraSelections().isEmpty());
 }
 
 } // namespace

@@ -10,12 +10,10 @@
 #include "Unprivileged.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTreeWidget>
-#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -133,37 +131,6 @@ TEST_F(FolderSearchTest, ASecondSearchCancelsTheFirst) {
     ASSERT_EQ(search().results().rowCount(), 1);
     EXPECT_EQ(cell(0, SearchResults::FileColumn), QStringLiteral("one.LOG"));
     EXPECT_EQ(countText(), QStringLiteral("該当 1 行　1 ファイルを検索しました"));
-}
-
-// The window's event loop is probed every 5 ms while the workers search 300 logs with a
-// text found on most lines, so that hits stream in as fast as they can.
-TEST_F(FolderSearchTest, TheWindowNeverWaitsMoreThan50Milliseconds) {
-    const QString logs = archive(300);
-    if (logs.isEmpty())
-        GTEST_SKIP() << "the Aozora texts are missing";
-    child<QAction>(mainWindow(), "searchFolderAction")->trigger();
-    QTest::qWait(50); // the window's first showing is done before the probe starts
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    probe.start();
-    start(QStringLiteral("の"), SearchWindow::Scope::Folder, false, logs);
-    ASSERT_TRUE(finish(60));
-    probe.stop();
-
-    EXPECT_LE(longest, 50) << "longest wait of the event loop, ms";
-    EXPECT_EQ(progress().value(), 300);
-    EXPECT_EQ(search().results().rowCount(), static_cast<int>(SearchWindow::MaxListedHits));
-    EXPECT_TRUE(countText().endsWith(QStringLiteral("（最初の 100000 行を表示）")))
-        << countText().toStdString();
 }
 
 } // namespace

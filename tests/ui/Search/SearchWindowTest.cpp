@@ -187,6 +187,7 @@ TEST_F(SearchWindowTest, AHitInAnotherFileOpensItByTheOpenCommandsRules) {
     EXPECT_EQ(shown.start, 2);
     EXPECT_EQ(shown.selected, QStringLiteral("needle"));
     EXPECT_EQ(child<QListWidget>(mainWindow(), "titleList")->currentRow(), 1);
+    EXPECT_EQ(child<QLabel>(search(), "heldLogName")->text(), QStringLiteral("second.LOG"));
 }
 
 TEST_F(SearchWindowTest, WhatCannotBeSearchedIsRefusedWithANotice) {
