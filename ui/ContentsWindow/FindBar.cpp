@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 #include <string_view>
 
 namespace {
@@ -29,9 +30,9 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::F
                            : kesto::LineTextArea::ByteSpan{};
         findAll(from.line, from.offset);
     });
-    connect(m_ui->nextButton, &QPushButton::clicked, this, &FindBar::findNext);
-    connect(m_ui->previousButton, &QPushButton::clicked, this, &FindBar::findPrevious);
-    connect(m_ui->closeFindButton, &QPushButton::clicked, this, &FindBar::closeBar);
+    connect(m_ui->nextButton, &QToolButton::clicked, this, &FindBar::findNext);
+    connect(m_ui->previousButton, &QToolButton::clicked, this, &FindBar::findPrevious);
+    connect(m_ui->closeFindButton, &QToolButton::clicked, this, &FindBar::closeBar);
     // Hidden until Ctrl+F: the contents window looks as it always did.
     hide();
 }
@@ -139,6 +140,9 @@ void FindBar::showCurrent() {
 }
 
 void FindBar::showCount() {
+    // The count takes the room the bar has left and never widens the window; a refusal too
+    // long for it is shown whole as its tooltip.
+    m_ui->matchCount->setToolTip(m_problem);
     if (!m_problem.isEmpty())
         m_ui->matchCount->setText(m_problem);
     else if (m_ui->findText->text().isEmpty())

@@ -2,9 +2,10 @@
 // boundaries (or folded), every one marked on screen, the current one selected; the keys that
 // open, step through and close it; the text area unchanged by all of it.
 
+#include "FindBar.h"
+
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
-#include "FindBar.h"
 #include "HeldLogs.h"
 #include "LineMatcher.h"
 #include "LineTextArea.h"
@@ -69,8 +70,8 @@ protected:
         child<QCheckBox>(window, "foldOption")->setChecked(folded);
         // Typed as a user types it, any character (keyClicks knows ASCII only).
         for (const QChar character : text)
-            QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(window, "findText"),
-                                Qt::Key_unknown, QString(character), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(window, "findText"), Qt::Key_unknown,
+                                QString(character), Qt::NoModifier);
     }
 
     QString count() const { return child<QLabel>(window, "matchCount")->text(); }
@@ -103,6 +104,7 @@ TEST_P(FindBarMatches, MarksEveryMatchOnScreenAndSelectsTheFirst) {
     ASSERT_FALSE(c.expected.empty());
     EXPECT_EQ(selection(), c.expected.front());
     EXPECT_EQ(count(), QStringLiteral("1 / %1").arg(c.expected.size()));
+    EXPECT_EQ(window.size(), QSize(614, 367)); // opening the bar leaves the window's size
     EXPECT_EQ(area().wholeText(), keptBefore);
     EXPECT_TRUE(area().view().isReadOnly());
 }
@@ -158,12 +160,14 @@ TEST_F(FindBarTest, EnterAndF3GoOnShiftF3GoesBackAndBothWrapAround) {
          }) {
         SCOPED_TRACE(step.count);
         QTest::keyClick(child<QLineEdit>(window, "findText"), step.key, step.modifiers);
-        EXPECT_EQ(selection(), (ScreenSpan{step.line, static_cast<int>(step.line == 3 ? 6 : 4), "A"}));
+        EXPECT_EQ(selection(),
+                  (ScreenSpan{step.line, static_cast<int>(step.line == 3 ? 6 : 4), "A"}));
         EXPECT_EQ(count(), QString::fromLatin1(step.count));
         // The current match is the one marked apart from the others.
         const QList<QTextEdit::ExtraSelection> marks = area().view().extraSelections();
         ASSERT_EQ(marks.size(), 3);
-        EXPECT_NE(marks[step.line - 1].format.background(), marks[step.line % 3].format.background());
+        EXPECT_NE(marks[step.line - 1].format.background(),
+                  marks[step.line % 3].format.background());
     }
     EXPECT_TRUE(window.isVisible());
 }
@@ -192,7 +196,9 @@ TEST_F(FindBarTest, EscClosesTheBarFirstAndTheWindowOnlyAfterwards) {
 
 TEST_F(FindBarTest, ATextCodePage932CannotHoldIsRefusedAndNothingIsMarked) {
     show({"price 100"});
+    const QSize size = window.size();
     find(QStringLiteral("€"));
+    EXPECT_EQ(window.size(), size); // the bar takes its room from the text area
     // The engine's own words, which name the character.
     EXPECT_EQ(count(), kesto::makeLineMatcher(QStringLiteral("€"), false).problem);
     EXPECT_TRUE(count().contains(QStringLiteral("「€」")));
