@@ -1,7 +1,6 @@
 #include "SearchWindow.h"
 
 #include "Boxes.h"
-#include "Cp932.h"
 #include "ExactSearch.h"
 #include "FileDialog.h"
 #include "FolderSearch.h"
@@ -29,6 +28,10 @@ const QString NoFolder = QStringLiteral("検索するフォルダを入力して
 const QString MissingFolder = QStringLiteral("フォルダ %1 が見つかりません。");
 
 constexpr int StatusIntervalMs = 100;
+
+bool holdsTitles(const SearchWindow::HeldLog& held) {
+    return held.store && held.store->logLoaded == 1;
+}
 
 } // namespace
 
@@ -86,19 +89,22 @@ SearchWindow::SearchWindow(QWidget* parent)
 
 SearchWindow::~SearchWindow() = default;
 
+SearchWindow::HeldLog SearchWindow::heldLog() const {
+    return m_heldLog ? m_heldLog() : HeldLog{};
+}
+
 void SearchWindow::showHeldLogName() {
-    const HeldLog held = m_heldLog ? m_heldLog() : HeldLog{};
-    const bool holdsLog = held.store && held.store->logLoaded == 1;
-    m_ui->heldLogName->setText(holdsLog ? QFileInfo(held.path).fileName() : NoHeldLogName);
+    const HeldLog held = heldLog();
+    m_ui->heldLogName->setText(holdsTitles(held) ? QFileInfo(held.path).fileName() : NoHeldLogName);
 }
 
 void SearchWindow::openFor(Scope scope) {
     showHeldLogName();
-    const HeldLog held = m_heldLog ? m_heldLog() : HeldLog{};
-    const bool holdsLog = held.store && held.store->logLoaded == 1;
+    const HeldLog held = heldLog();
     if (scope == Scope::Folder) {
         m_ui->folderScope->setChecked(true);
-        if (m_ui->folderPath->text().isEmpty() && holdsLog)
+        // A first folder search starts where the held log is.
+        if (m_ui->folderPath->text().isEmpty() && holdsTitles(held))
             m_ui->folderPath->setText(
                 QDir::toNativeSeparators(QFileInfo(held.path).absolutePath()));
     } else {
@@ -125,8 +131,8 @@ void SearchWindow::startSearch() {
         return;
     }
     if (m_ui->heldLogScope->isChecked()) {
-        const HeldLog held = m_heldLog ? m_heldLog() : HeldLog{};
-        if (!held.store || held.store->logLoaded != 1) {
+        const HeldLog held = heldLog();
+        if (!holdsTitles(held)) {
             kesto::currentBoxes().notice(this, NoHeldLog);
             return;
         }
@@ -134,7 +140,7 @@ void SearchWindow::startSearch() {
         resetResults();
         m_searchedText = text;
         m_searchedFolded = folded;
-        searchHeldLog(*made.matcher);
+        searchHeldLog(held, *made.matcher);
         return;
     }
     const QString folder = m_ui->folderPath->text().trimmed();
@@ -156,7 +162,6 @@ void SearchWindow::resetResults() {
     m_statusTimer.stop();
     releaseInBackground(std::move(m_unlisted));
     m_unlisted.clear();
-    m_results->clear();
     m_ui->errorList->clear();
     m_ui->errorLabel->hide();
     m_ui->errorList->hide();
@@ -169,10 +174,7 @@ void SearchWindow::resetResults() {
 
 // The held log is at most 11 999 lines in memory: searched here at once, without workers,
 // and so never while the main window could change it.
-// The held log is at most 11 999 lines in memory: searched here at once, without workers,
-// and so never while the main window could change it.
-void SearchWindow::searchHeldLog(const kesto::LineMatcher& matcher) {
-    const HeldLog held = m_heldLog();
+void SearchWindow::searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher) {
     const kesto::LogStore& store = *held.store;
     m_results->clear(QString(), held.titleTexts);
     const std::string path = QFile::encodeName(held.path).toStdString();

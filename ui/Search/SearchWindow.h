@@ -78,8 +78,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    HeldLog heldLog() const;
     void showHeldLogName();
-    void searchHeldLog(const kesto::LineMatcher& matcher);
+    void searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher);
     void searchFolder(const QString& folder, std::shared_ptr<const kesto::LineMatcher> matcher);
     void takeHits(const QList<kesto::SearchHit>& hits);
     void takeFailure(const QString& path, const QString& errorText);
