@@ -61,12 +61,15 @@ protected:
                   2);
         ASSERT_TRUE(window.fillTitleContents(store, 0));
         window.show();
+        area().setFocus();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
     void find(const QString& text, bool folded = false) {
-        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        // Where the focus is when the window shows: the text area.
+        QTest::keyClick(const_cast<QPlainTextEdit*>(&area().view()), Qt::Key_F,
+                        Qt::ControlModifier);
         child<QCheckBox>(window, "foldOption")->setChecked(folded);
         // Typed as a user types it, any character (keyClicks knows ASCII only).
         for (const QChar character : text)
