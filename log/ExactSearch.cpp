@@ -92,6 +92,8 @@ std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const 
     const auto candidatesAt = [&](std::size_t block) {
         const __m128i atFirst =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block + m_first));
+        if (length == 1)
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(atFirst, first)));
         const __m128i atSecond =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block + m_second));
         return static_cast<unsigned>(_mm_movemask_epi8(

@@ -23,18 +23,27 @@ bool isEscapedControl(unsigned code) {
 
 } // namespace
 
+void appendEscapedBytes(std::string& out, std::string_view bytes) {
+    // Runs that need no escape are copied whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (!isEscapedControl(byte) && byte != 0x5C)
+            continue;
+        out.append(bytes.data() + run, i - run);
+        if (byte == 0x5C)
+            out += "\\\\";
+        else
+            appendEscape(out, byte);
+        run = i + 1;
+    }
+    out.append(bytes.data() + run, bytes.size() - run);
+}
+
 std::string escapeBytes(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isEscapedControl(byte))
-            appendEscape(out, byte);
-        else if (byte == 0x5C)
-            out += "\\\\";
-        else
-            out += c;
-    }
+    appendEscapedBytes(out, bytes);
     return out;
 }
 

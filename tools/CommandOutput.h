@@ -10,6 +10,7 @@ namespace kesto {
 
 // The bytes as they are, with control bytes as \xHH and the backslash doubled.
 std::string escapeBytes(std::string_view bytes);
+void appendEscapedBytes(std::string& out, std::string_view bytes);
 // The bytes decoded as the windows show them, in UTF-8, with the same escapes.
 std::string escapeUtf8(std::string_view bytes);
 

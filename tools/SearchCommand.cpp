@@ -93,9 +93,17 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
         callbacks.prepare = [&options](FileResult& result) {
             std::string& out = result.prepared;
             for (const SearchHit& hit : result.hits) {
-                out += "match\t" + hit.path + "\t" + std::to_string(hit.titleNumber) + "\t" +
-                       std::to_string(hit.lineNumber) + "\t";
-                out += options->utf8 ? escapeUtf8(hit.lineBytes) : escapeBytes(hit.lineBytes);
+                out += "match\t";
+                out += hit.path;
+                out += '\t';
+                out += std::to_string(hit.titleNumber);
+                out += '\t';
+                out += std::to_string(hit.lineNumber);
+                out += '\t';
+                if (options->utf8)
+                    out += escapeUtf8(hit.lineBytes);
+                else
+                    appendEscapedBytes(out, hit.lineBytes);
                 out += '\n';
             }
             result.hits.clear();

@@ -1,8 +1,10 @@
 // kesto-index: the log index on the command line, for scripts and for checking the index
 // against real logs. It runs the core of the open command and prints the title list.
 //
-//   kesto-index [--utf8] LOG       lines, one "title" row per listed title, count
+//   kesto-index [--utf8] LOG...    lines, one "title" row per listed title, count; with
+//                                  several logs each index follows a "file" row
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
+//   kesto-index --help | --version
 
 #include "CommandOutput.h"
 #include "IoError.h"
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,41 +33,92 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-constexpr std::string_view Usage =
-    "usage: kesto-index [--utf8] LOG | kesto-index --contents N LOG\n";
+constexpr std::string_view Usage = "usage: kesto-index [--utf8] LOG... | kesto-index --contents N "
+                                   "LOG | kesto-index --help | kesto-index --version\n";
 
-enum class Mode { Bytes, Utf8, Contents };
+constexpr std::string_view HelpText =
+    "usage: kesto-index [--utf8] LOG...\n"
+    "       kesto-index --contents N LOG\n"
+    "       kesto-index --search TEXT [--fold] [--utf8] PATH...\n"
+    "       kesto-index --help | --version\n"
+    "\n"
+    "Prints the title index that KESTO builds for each log (code page 932 text).\n"
+    "\n"
+    "  LOG...          for each log: lines<TAB>S, then title<TAB>n<TAB>first<TAB>last<TAB>text\n"
+    "                  for each listed title, then count<TAB>N; with several logs each\n"
+    "                  index is preceded by file<TAB>PATH\n"
+    "  --utf8          title texts in UTF-8 instead of their code page 932 bytes\n"
+    "  --contents N    the bytes of title N exactly as the contents window saves them\n"
+    "  --search TEXT   the stored lines holding TEXT (starting at a character) in each PATH,\n"
+    "                  a log of any name or a folder (its *.LOG and *.TXT at any depth):\n"
+    "                  match<TAB>PATH<TAB>title<TAB>line<TAB>text for each, then\n"
+    "                  matches<TAB>K<TAB>F (matching lines, files searched)\n"
+    "  --fold          with --search: full and half width, upper and lower case alike\n"
+    "  --              the arguments that follow are logs, even if they begin with -\n"
+    "  --help          show this help and exit\n"
+    "  --version       show the version and exit\n"
+    "\n"
+    "Notices go to standard error as notice<TAB>TEXT, failures as error<TAB>TEXT (with\n"
+    "several logs: notice<TAB>PATH<TAB>TEXT and error<TAB>PATH<TAB>TEXT).\n"
+    "Exit status: 0 done, 1 a file could not be read or the output not written, 2 bad usage.\n";
+
+constexpr std::string_view VersionText = "kesto-index " KESTO_VERSION "\n";
+
+enum class Mode { Index, Contents, Help, Version };
 
 struct Options {
-    Mode output = Mode::Bytes;
+    Mode mode = Mode::Index;
+    bool utf8 = false;
     std::string contentsNumber;
-    std::string path;
+    std::vector<std::string> paths;
 };
 
+// The whole command line or nothing: nothing is printed for a command line that is wrong
+// anywhere.
 std::optional<Options> parseArguments(const std::vector<std::string_view>& args) {
     Options options;
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        options.mode = Mode::Help;
+        return options;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        options.mode = Mode::Version;
+        return options;
+    }
     std::size_t next = 0;
     if (next < args.size() && args[next] == "--utf8") {
-        options.output = Mode::Utf8;
+        options.utf8 = true;
         ++next;
     } else if (next < args.size() && args[next] == "--contents") {
-        options.output = Mode::Contents;
+        options.mode = Mode::Contents;
         if (++next == args.size())
             return std::nullopt;
         options.contentsNumber = args[next++];
     }
-    if (next < args.size() && args[next] == "--")
-        ++next;
-    else if (next < args.size() && args[next].starts_with("-") && args[next] != "-")
+    bool optionsEnded = false;
+    for (; next < args.size(); ++next) {
+        const std::string_view arg = args[next];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg.starts_with("-") && arg != "-")
+            return std::nullopt;
+        options.paths.emplace_back(arg);
+    }
+    if (options.paths.empty() || (options.mode == Mode::Contents && options.paths.size() != 1))
         return std::nullopt;
-    if (next + 1 != args.size())
-        return std::nullopt;
-    options.path = args[next];
     return options;
 }
 
-void showNotice(std::string_view text) {
-    std::string line = "notice\t";
+// Writes one diagnostic line to standard error; `path` names the log when several are read.
+void report(std::string_view kind, std::string_view path, std::string_view text) {
+    std::string line(kind);
+    line += '\t';
+    if (!path.empty()) {
+        line += escapeBytes(path);
+        line += '\t';
+    }
     line.append(text);
     line += '\n';
     writeTo(stderr, line);
@@ -80,46 +134,103 @@ std::optional<std::int16_t> titleNumber(std::string_view text, int listed) {
     return static_cast<std::int16_t>(number);
 }
 
-int run(const Options& options) {
-    auto store = std::make_unique<kesto::LogStore>();
+// A log read and indexed as the open command does it, notices reported as they come.
+struct IndexedLog {
+    std::unique_ptr<kesto::LogStore> store = std::make_unique<kesto::LogStore>();
     std::vector<std::string> titles;
+    std::int16_t count = 0;
+};
+
+IndexedLog readAndIndex(const std::string& path,
+                        const std::function<void(std::string_view)>& notice) {
+    IndexedLog log;
     const kesto::IndexCallbacks callbacks{
-        [&titles](std::string_view display) { titles.emplace_back(display); }, showNotice};
+        [&log](std::string_view display) { log.titles.emplace_back(display); }, notice};
+    kesto::clearTitleTable(*log.store);
+    kesto::readLog(*log.store, path, callbacks);
+    log.count = kesto::scanTitles(*log.store, callbacks);
+    if (log.count == 0)
+        notice(kesto::NotALogNotice);
+    return log;
+}
 
-    kesto::clearTitleTable(*store);
-    kesto::readLog(*store, options.path, callbacks);
-    const std::int16_t count = kesto::scanTitles(*store, callbacks);
-    if (count == 0)
-        showNotice(kesto::NotALogNotice);
-    const int listed = static_cast<int>(titles.size());
-
-    if (options.output == Mode::Contents) {
-        const auto number = titleNumber(options.contentsNumber, listed);
-        if (!number) {
-            const std::string message = "kesto-index: no title " + options.contentsNumber +
-                                        " (the log lists " + std::to_string(listed) + ")\n";
-            writeTo(stderr, message);
-            return ExitUsage;
-        }
-        writeTo(stdout, kesto::savedContents(
-                            kesto::titleLines(*store, kesto::titleExtent(*store, *number))));
-        flush(stdout);
-        return ExitOk;
-    }
-
-    std::string out = "lines\t" + std::to_string(store->lineEnd - 1) + "\n";
+std::string indexText(const IndexedLog& log, bool utf8) {
+    std::string out = "lines\t" + std::to_string(log.store->lineEnd - 1) + "\n";
+    const int listed = static_cast<int>(log.titles.size());
     for (int n = 1; n <= listed; ++n) {
-        const kesto::LineRange range = kesto::titleExtent(*store, static_cast<std::int16_t>(n));
-        const std::string& display = titles[static_cast<std::size_t>(n - 1)];
+        const kesto::LineRange range = kesto::titleExtent(*log.store, static_cast<std::int16_t>(n));
+        const std::string& display = log.titles[static_cast<std::size_t>(n - 1)];
         out += "title\t" + std::to_string(n) + "\t" + std::to_string(range.first) + "\t" +
                std::to_string(range.last) + "\t";
-        out += options.output == Mode::Utf8 ? escapeUtf8(display) : escapeBytes(display);
+        out += utf8 ? escapeUtf8(display) : escapeBytes(display);
         out += '\n';
     }
-    out += "count\t" + std::to_string(count) + "\n";
-    writeTo(stdout, out);
+    out += "count\t" + std::to_string(log.count) + "\n";
+    return out;
+}
+
+// One log: its index exactly as it always was. Several: each index under a "file" row, a log
+// that cannot be read reported and passed over, and status 1 at the end if any was.
+int printIndexes(const Options& options) {
+    const bool several = options.paths.size() > 1;
+    int status = ExitOk;
+    for (const std::string& path : options.paths) {
+        const std::string_view named = several ? std::string_view(path) : std::string_view();
+        std::string out;
+        try {
+            const IndexedLog log = readAndIndex(
+                path, [named](std::string_view text) { report("notice", named, text); });
+            out = indexText(log, options.utf8);
+        } catch (const kesto::IoError& failure) {
+            if (!several)
+                throw;
+            report("error", named, std::string(failure.what()) + "。");
+            status = ExitFailure;
+            continue;
+        }
+        if (several)
+            out = "file\t" + escapeBytes(path) + "\n" + out;
+        writeTo(stdout, out);
+        flush(stdout);
+    }
+    return status;
+}
+
+int printContents(const Options& options) {
+    const IndexedLog log = readAndIndex(options.paths.front(),
+                                        [](std::string_view text) { report("notice", {}, text); });
+    const int listed = static_cast<int>(log.titles.size());
+    const auto number = titleNumber(options.contentsNumber, listed);
+    if (!number) {
+        const std::string message = "kesto-index: no title " + options.contentsNumber +
+                                    " (the log lists " + std::to_string(listed) + ")\n";
+        writeTo(stderr, message);
+        return ExitUsage;
+    }
+    writeTo(stdout, kesto::savedContents(
+                        kesto::titleLines(*log.store, kesto::titleExtent(*log.store, *number))));
     flush(stdout);
     return ExitOk;
+}
+
+int printText(std::string_view text) {
+    writeTo(stdout, text);
+    flush(stdout);
+    return ExitOk;
+}
+
+int run(const Options& options) {
+    switch (options.mode) {
+    case Mode::Index:
+        return printIndexes(options);
+    case Mode::Contents:
+        return printContents(options);
+    case Mode::Help:
+        return printText(HelpText);
+    case Mode::Version:
+        return printText(VersionText);
+    }
+    return ExitUsage;
 }
 
 } // namespace

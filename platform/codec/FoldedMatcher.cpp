@@ -107,6 +107,7 @@ public:
     }
     // normalize(text + c...) == normalize(text) + normalize(c...)
     bool startsSegment(char16_t c) const { return m_fold[c] & 1; }
+    std::size_t longestFold() const { return m_longestFold; }
 
 private:
     void addFold(char16_t c) {
@@ -117,12 +118,14 @@ private:
         m_fold[c] = static_cast<std::uint32_t>(m_pool.size()) << 9 |
                     static_cast<std::uint32_t>(form.size()) << 1 | (boundary ? 1u : 0u);
         m_pool += form;
+        m_longestFold = std::max(m_longestFold, form.size());
     }
 
     std::array<char16_t, 256> m_singleChar{};
     std::array<char16_t, 65536> m_pairChar{};
     std::array<std::uint32_t, 65536> m_fold{}; // pool offset << 9 | length << 1 | boundary
     std::u16string m_pool;
+    std::size_t m_longestFold = 1;
 };
 
 const FoldTables& foldTables() {
@@ -131,39 +134,61 @@ const FoldTables& foldTables() {
 }
 
 // A line folded, with the line bytes each folded character came from.
+// A line folded, with the line bytes each folded character came from. The buffers only grow,
+// and are written through without bounds checks: reserve() makes room for the longest fold.
 struct FoldedLine {
-    std::u16string text;
+    std::vector<char16_t> text;
     std::vector<std::uint16_t> byteStart; // per folded character
     std::vector<std::uint16_t> byteEnd;
+    std::size_t size = 0;
 
-    void clear() {
-        text.clear();
-        byteStart.clear();
-        byteEnd.clear();
+    void reserve(std::size_t capacity) {
+        if (text.size() < capacity) {
+            text.resize(capacity);
+            byteStart.resize(capacity);
+            byteEnd.resize(capacity);
+        }
     }
     void append(std::u16string_view form, std::size_t start, std::size_t end) {
-        text += form;
-        byteStart.insert(byteStart.end(), form.size(), static_cast<std::uint16_t>(start));
-        byteEnd.insert(byteEnd.end(), form.size(), static_cast<std::uint16_t>(end));
+        for (const char16_t c : form) {
+            text[size] = c;
+            byteStart[size] = static_cast<std::uint16_t>(start);
+            byteEnd[size] = static_cast<std::uint16_t>(end);
+            ++size;
+        }
     }
+    std::u16string_view view() const { return {text.data(), size}; }
 };
 
 // Cuts the line into units exactly as decodeCp932 does (a lead byte with a byte that may
-// follow it is one unit, anything else one byte) and folds it segment by segment.
+// follow it is one unit, anything else one byte) and folds it segment by segment: a unit
+// whose character starts a segment is folded by its table entry, and only a run of units
+// that interact goes through ICU together.
 void foldLine(std::string_view line, FoldedLine& out) {
     const FoldTables& tables = foldTables();
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
-    out.clear();
-    std::u16string segment; // characters that interact, as decoded; nearly always one
+    // Folded by the table, no unit gives more than the longest fold of one character; a
+    // segment normalised as a whole makes room for itself.
+    out.size = 0;
+    out.reserve(size * tables.longestFold());
+    char16_t first = 0;     // the segment's first character
+    std::u16string segment; // the whole segment when it has more than one character
+    bool pending = false;
     std::size_t segmentStart = 0;
     std::size_t segmentEnd = 0;
     auto flush = [&] {
-        if (segment.size() == 1)
-            out.append(tables.folded(segment[0]), segmentStart, segmentEnd);
-        else if (!segment.empty())
-            out.append(normalize(segment), segmentStart, segmentEnd);
-        segment.clear();
+        if (!pending)
+            return;
+        if (segment.empty()) {
+            out.append(tables.folded(first), segmentStart, segmentEnd);
+        } else {
+            const std::u16string form = normalize(segment);
+            out.reserve(out.size + form.size() + (size - segmentEnd) * tables.longestFold());
+            out.append(form, segmentStart, segmentEnd);
+            segment.clear();
+        }
+        pending = false;
     };
     std::size_t i = 0;
     while (i < size) {
@@ -176,11 +201,16 @@ void foldLine(std::string_view line, FoldedLine& out) {
         } else {
             c = tables.singleChar(byte);
         }
-        if (tables.startsSegment(c)) {
+        if (!pending || tables.startsSegment(c)) {
             flush();
+            first = c;
+            pending = true;
             segmentStart = i;
+        } else {
+            if (segment.empty())
+                segment.assign(1, first);
+            segment += c;
         }
-        segment += c;
         segmentEnd = i + length;
         i += length;
     }
@@ -347,7 +377,7 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
     foldLine(line, folded);
     const std::u16string_view pattern(reinterpret_cast<const char16_t*>(m_pattern.utf16()),
                                       static_cast<std::size_t>(m_pattern.size()));
-    const std::u16string_view text(folded.text);
+    const std::u16string_view text = folded.view();
     for (std::size_t at = text.find(pattern); at != std::u16string_view::npos;
          at = text.find(pattern, at + 1)) {
         const std::size_t start = folded.byteStart[at];

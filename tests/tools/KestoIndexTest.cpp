@@ -135,14 +135,64 @@ TEST_P(KestoIndexUsage, RefusesWithOneLineAndStatus2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, KestoIndexUsage,
-    ::testing::Values(UsageCase{"NoArguments", {}}, UsageCase{"TwoLogs", {"LOG", "LOG"}},
-                      UsageCase{"UnknownOption", {"--bytes", "LOG"}},
+    ::testing::Values(UsageCase{"NoArguments", {}}, UsageCase{"UnknownOption", {"--bytes", "LOG"}},
+                      UsageCase{"OptionAfterALog", {"LOG", "--utf8", "LOG"}},
+                      UsageCase{"HelpWithALog", {"--help", "LOG"}},
+                      UsageCase{"VersionAfterUtf8", {"--utf8", "--version"}},
+                      UsageCase{"ContentsOfTwoLogs", {"--contents", "1", "LOG", "LOG"}},
                       UsageCase{"ContentsWithoutLog", {"--contents", "1"}},
                       UsageCase{"ContentsOfTitle0", {"--contents", "0", "LOG"}},
                       UsageCase{"ContentsPastTheList", {"--contents", "2", "LOG"}},
                       UsageCase{"ContentsNotANumber", {"--contents", "1x", "LOG"}},
                       UsageCase{"Utf8AndContents", {"--utf8", "--contents", "1", "LOG"}}),
     testing::CaseName());
+
+TEST(KestoIndex, HelpAndVersionGoToStandardOutputWithStatus0) {
+    TempDir dir;
+    for (const char* option : {"--help", "-h"}) {
+        const Result help = runIndex(dir, {option});
+        EXPECT_EQ(help.exit, 0) << option;
+        EXPECT_EQ(help.err, "");
+        EXPECT_TRUE(help.out.starts_with("usage: kesto-index [--utf8] LOG...\n")) << help.out;
+        for (const char* described :
+             {"--utf8", "--contents N", "--help", "--version", "file<TAB>PATH"})
+            EXPECT_NE(help.out.find(described), std::string::npos) << described;
+    }
+    const Result version = runIndex(dir, {"--version"});
+    EXPECT_EQ(version.exit, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, "kesto-index " KESTO_VERSION "\n");
+}
+
+// Each index as one log alone prints it, under a row naming the log; a log that cannot be
+// read is named on standard error, the others still follow, and the status tells at the end.
+TEST(KestoIndex, SeveralLogsEachUnderAFileRow) {
+    TempDir dir;
+    const std::string small = dir.write("small.log", SmallLog);
+    const std::string plain = dir.write("plain.log", "just\r\ntext\r\n");
+    const std::string missing = dir.path("missing.log");
+    const std::string tabbed = dir.write("tab\tbed.log", "LOG OUT\r\n");
+    const std::string smallAlone = runIndex(dir, {"--utf8", small}).out;
+    ASSERT_TRUE(smallAlone.starts_with("lines\t7\n"));
+
+    const Result r = runIndex(dir, {"--utf8", small, missing, plain, "--", tabbed});
+    EXPECT_EQ(r.exit, 1);
+    const std::string tabbedEscaped = dir.path("tab\\x09bed.log");
+    EXPECT_EQ(r.out, "file\t" + small + "\n" + smallAlone + "file\t" + plain +
+                         "\nlines\t2\ncount\t0\n"
+                         "file\t" +
+                         tabbedEscaped +
+                         "\nlines\t1\n"
+                         "title\t1\t1\t1\t＞＞＞ ログアウト ＜＜＜\ncount\t1\n");
+    EXPECT_EQ(r.err, "error\t" + missing +
+                         "\tファイルが見つかりません。\n"
+                         "notice\t" +
+                         plain + "\tログと認識できませんでした！\n");
+
+    const Result allRead = runIndex(dir, {small, small});
+    EXPECT_EQ(allRead.exit, 0);
+    EXPECT_EQ(allRead.err, "");
+}
 
 TEST(KestoIndex, IoErrorsExitWith1) {
     TempDir dir;

@@ -91,6 +91,14 @@ TEST(SearchCommand, OutputThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(r.err, "error\tディスクがいっぱいです。\n");
 }
 
+TEST(SearchCommand, TheHelpDescribesIt) {
+    TempDir dir;
+    const Result help = runIndex(dir, {"--help"});
+    for (const char* described :
+         {"--search TEXT [--fold] [--utf8] PATH...", "--fold", "matches<TAB>K<TAB>F"})
+        EXPECT_NE(help.out.find(described), std::string::npos) << described;
+}
+
 struct UsageCase {
     std::string name;
     std::vector<std::string> args; // "LOG" stands for a readable log

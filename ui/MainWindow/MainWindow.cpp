@@ -14,10 +14,16 @@
 #include "SpeedButton.h"
 #include "ui_MainWindow.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMimeData>
 #include <QStyledItemDelegate>
+#include <QUrl>
+#include <optional>
 
 namespace {
 
@@ -45,6 +51,28 @@ public:
         return size;
     }
 };
+
+// The path of the one local file a drag carries, or nothing when it carries anything else
+// (several files, a folder, a remote address, plain text).
+std::optional<QString> droppedLogFile(const QMimeData& data) {
+    if (!data.hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QString path = urls.first().toLocalFile();
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return std::nullopt;
+    return path;
+}
+
+// Only ever a copy: a source offering to move the file would delete it after a move.
+void acceptAsCopy(QDropEvent& event) {
+    if (!(event.possibleActions() & Qt::CopyAction))
+        return;
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+}
 
 } // namespace
 
@@ -79,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
     kesto::centreAtFirstShowing(*this);
+    setAcceptDrops(true);
 
     resetToEmpty();
 }
@@ -97,14 +126,44 @@ void MainWindow::showHint(const QString& longHint) {
     m_ui->statusLine->setText(longHint);
 }
 
+bool MainWindow::mayReplaceLog() {
+    return m_log.logLoaded != 1 || kesto::currentBoxes().confirm(this, ReplaceQuestion);
+}
+
 void MainWindow::openLog() {
     kesto::runCommand(this, [this] {
-        if (m_log.logLoaded == 1 && !kesto::currentBoxes().confirm(this, ReplaceQuestion))
+        if (!mayReplaceLog())
             return;
         if (!m_openDialog->execute())
             return;
         loadLog(m_openDialog->fileName());
     });
+}
+
+void MainWindow::openLogFile(const QString& path) {
+    kesto::runCommand(this, [this, &path] {
+        if (!mayReplaceLog())
+            return;
+        loadLog(path);
+    });
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    // While a box or a secondary window is up a command is running, and commands never overlap.
+    if (QApplication::activeModalWidget() || !droppedLogFile(*event->mimeData()))
+        return;
+    acceptAsCopy(*event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = droppedLogFile(*event->mimeData());
+    if (!path || QApplication::activeModalWidget())
+        return;
+    acceptAsCopy(*event);
+    // The drag source waits until this handler returns; the open command may ask a question
+    // first, and the file manager must not hang on it, so the open runs once the drop is done.
+    QMetaObject::invokeMethod(
+        this, [this, file = *path] { openLogFile(file); }, Qt::QueuedConnection);
 }
 
 void MainWindow::loadLog(const QString& path) {

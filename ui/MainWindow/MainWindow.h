@@ -34,6 +34,11 @@ public:
     // The held log as the search window searches it.
     SearchWindow::HeldLog heldLog() const;
 
+    // The open command with the file already chosen (from the command line or a drop): the
+    // same question before a log with titles is replaced, the same caption, list, notices and
+    // error boxes.
+    void openLogFile(const QString& path);
+
 public slots:
     void resetToEmpty();
     void showHint(const QString& longHint);
@@ -51,7 +56,14 @@ public slots:
     // it by the open command's rules (its question when a log with titles is held).
     void showSearchResult(const SearchResult& result, const QString& text, bool folded);
 
+protected:
+    // One local file may be dropped; anything else is refused before the drop.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // False when a log with titles is held and the user keeps it.
+    bool mayReplaceLog();
     // The position of the selected title list entry, -1 when none is selected.
     int selectedPosition() const;
     void loadLog(const QString& path);

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "CommandLine.h"
 #include "ContentsWindow.h"
 #include "Fonts.h"
 #include "Help.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 void configureApplication() {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("ＫＥＳＴＯＷ"));
@@ -46,9 +48,33 @@ ApplicationWindows::~ApplicationWindows() {
     m_mainWindow.reset();
 }
 
-int runApplication(int argc, char** argv) {
-    QApplication application(argc, argv);
+int runProgram(const QStringList& arguments) {
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (const std::optional<int> status = answerCommandLine(commandLine))
+        return *status;
     configureApplication();
     const ApplicationWindows windows;
+    if (!commandLine.file.isEmpty()) {
+        // Once the loop runs, so that the window is on the screen before any box it may show.
+        MainWindow* window = &windows.mainWindow();
+        QTimer::singleShot(0, window,
+                           [window, file = commandLine.file] { window->openLogFile(file); });
+    }
     return QApplication::exec();
+}
+
+int runApplication(int argc, char** argv) {
+    // --help and --version answer before the application is made, so that they work where
+    // there is no display. Qt's own options (-platform, -style, ...) are known only once the
+    // application has taken them out, so any other command line waits for it.
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine early = parseCommandLine(rawArguments);
+    if (early.action == CommandLine::Action::ShowHelp ||
+        early.action == CommandLine::Action::ShowVersion)
+        return *answerCommandLine(early);
+
+    QApplication application(argc, argv);
+    return runProgram(QCoreApplication::arguments());
 }

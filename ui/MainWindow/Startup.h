@@ -43,5 +43,10 @@ private:
     std::unique_ptr<SearchWindow> m_searchWindow;
 };
 
+// Runs the program in the application already made, as its command line asks: the windows and
+// the loop, with the named log opened once the main window is up; or only the answer to
+// --help, --version or a wrong command line. Returns the exit status.
+int runProgram(const QStringList& arguments);
+
 // Runs the whole program; returns the application's exit code.
 int runApplication(int argc, char** argv);

@@ -1,0 +1,214 @@
+// The installed tree, as a desktop, a manual reader and a software centre meet it: this build
+// installed into a fresh prefix, its files checked, and Debian's validators run on the entry
+// and the metainfo where they are installed.
+
+#include "LogTestSupport.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace kesto::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ProgramRun {
+    int exit = -1;
+    std::string output; // standard output and error together
+};
+
+ProgramRun run(std::vector<std::string> args, const fs::path& outputFile) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    ProgramRun result;
+    int status = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+        waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.exit = WEXITSTATUS(status);
+    posix_spawn_file_actions_destroy(&actions);
+    result.output = slurp(outputFile);
+    return result;
+}
+
+std::optional<fs::path> inPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The width and height a PNG file's header gives.
+std::pair<int, int> pngSize(const fs::path& path) {
+    const std::string bytes = slurp(path);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return {0, 0};
+    auto big = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) << 24 |
+                                static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                                static_cast<unsigned char>(bytes[at + 2]) << 8 |
+                                static_cast<unsigned char>(bytes[at + 3]));
+    };
+    return {big(16), big(20)};
+}
+
+// One install for the whole suite: it copies every file of the program.
+class InstalledTree : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new TempDir;
+        prefix = folder->folder() / "prefix";
+        installed = run({KESTO_CMAKE, "--install", KESTO_BUILD_DIR, "--prefix", prefix.string()},
+                        folder->folder() / "install.log");
+    }
+    static void TearDownTestSuite() {
+        delete folder;
+        folder = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(installed.exit, 0) << installed.output; }
+
+    static fs::path at(const std::string& relative) { return prefix / relative; }
+    static ProgramRun runHere(std::vector<std::string> args) {
+        return run(std::move(args), folder->folder() / "run.log");
+    }
+
+    static inline TempDir* folder = nullptr;
+    static inline fs::path prefix;
+    static inline ProgramRun installed;
+};
+
+TEST_F(InstalledTree, HoldsEveryFileWhereTheDesktopLooks) {
+    const std::vector<std::string> files = {
+        "bin/kesto",
+        "bin/kesto-index",
+        "share/kesto/KESTOW.HLP",
+        "share/applications/kesto.desktop",
+        "share/icons/hicolor/scalable/apps/kesto.svg",
+        "share/man/man1/kesto.1",
+        "share/man/man1/kesto-index.1",
+        "share/man/ja/man1/kesto.1",
+        "share/man/ja/man1/kesto-index.1",
+        std::string("share/metainfo/") + KESTO_METAINFO_NAME,
+    };
+    for (const std::string& file : files)
+        EXPECT_TRUE(fs::is_regular_file(at(file))) << file;
+    for (const char* program : {"bin/kesto", "bin/kesto-index"})
+        EXPECT_EQ(::access(at(program).c_str(), X_OK), 0) << program;
+}
+
+TEST_F(InstalledTree, IconsHaveTheSizeTheirFolderNames) {
+    for (const int size : {16, 22, 32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        const fs::path icon = at("share/icons/hicolor/" + name + "/apps/kesto.png");
+        EXPECT_EQ(pngSize(icon), std::make_pair(size, size)) << icon;
+    }
+    const std::string svg = slurp(at("share/icons/hicolor/scalable/apps/kesto.svg"));
+    EXPECT_TRUE(svg.starts_with("<svg ") && svg.find("viewBox=") != std::string::npos &&
+                svg.ends_with("</svg>\n"));
+}
+
+TEST_F(InstalledTree, DesktopEntryOpensLogsAndValidates) {
+    const fs::path entry = at("share/applications/kesto.desktop");
+    const std::string text = slurp(entry);
+    for (const char* line :
+         {"\nExec=kesto %f\n", "\nIcon=kesto\n", "\nMimeType=text/x-log;text/plain;\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nKeywords=[^\n]*log;")));
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nKeywords\\[ja\\]=[^\n]*通信ログ;")));
+
+    const std::optional<fs::path> validator = inPath("desktop-file-validate");
+    if (!validator)
+        GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils)";
+    const ProgramRun checked = runHere({validator->string(), entry.string()});
+    EXPECT_EQ(checked.exit, 0) << checked.output;
+    EXPECT_EQ(checked.output.find("error"), std::string::npos) << checked.output;
+}
+
+// The metainfo's screenshots are the README's pictures: each one it names is in docs/.
+TEST_F(InstalledTree, MetainfoShowsTheReadmePicturesAndValidates) {
+    const fs::path metainfo = at(std::string("share/metainfo/") + KESTO_METAINFO_NAME);
+    const std::string text = slurp(metainfo);
+    EXPECT_EQ(text.find('@'), std::string::npos) << "a setting was not filled in";
+    EXPECT_NE(text.find("<launchable type=\"desktop-id\">kesto.desktop</launchable>"),
+              std::string::npos);
+    const std::string readme = slurp(fs::path(KESTO_SOURCE_DIR) / "README.md");
+    const std::regex image("<image>[^<]*/(docs/[^<]+\\.png)</image>");
+    int images = 0;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), image);
+         match != std::sregex_iterator(); ++match, ++images) {
+        const std::string picture = (*match)[1];
+        EXPECT_TRUE(fs::is_regular_file(fs::path(KESTO_SOURCE_DIR) / picture)) << picture;
+        EXPECT_NE(readme.find("](" + picture + ")"), std::string::npos) << picture;
+    }
+    EXPECT_GE(images, 1);
+
+    const std::optional<fs::path> validator = inPath("appstreamcli");
+    if (!validator)
+        GTEST_SKIP() << "appstreamcli is not installed (Debian: appstream)";
+    const ProgramRun checked =
+        runHere({validator->string(), "validate", "--no-net", metainfo.string()});
+    EXPECT_EQ(checked.exit, 0) << checked.output;
+}
+
+TEST_F(InstalledTree, ManualPagesAreFilledInAndNameEveryOption) {
+    const struct {
+        const char* page;
+        std::vector<std::string> options;
+    } pages[] = {
+        {"share/man/man1/kesto.1", {"\\-\\-help", "\\-\\-version", "\\-h", "\\-v", "KESTOW.HLP"}},
+        {"share/man/ja/man1/kesto.1", {"\\-\\-help", "\\-\\-version", "KESTOW.HLP"}},
+        {"share/man/man1/kesto-index.1",
+         {"\\-\\-utf8", "\\-\\-contents", "\\-\\-search", "\\-\\-fold", "\\-\\-help",
+          "\\-\\-version", "\\fBmatch\\fR<TAB>", "\\fBmatches\\fR<TAB>", "\\fBfile\\fR<TAB>"}},
+        {"share/man/ja/man1/kesto-index.1",
+         {"\\-\\-utf8", "\\-\\-contents", "\\-\\-search", "\\-\\-fold", "\\fBfile\\fR<TAB>"}},
+    };
+    for (const auto& manual : pages) {
+        const std::string text = slurp(at(manual.page));
+        EXPECT_NE(text.find(".TH "), std::string::npos) << manual.page;
+        EXPECT_NE(text.find("kesto " KESTO_VERSION), std::string::npos) << manual.page;
+        EXPECT_EQ(text.find('@'), std::string::npos) << manual.page;
+        for (const std::string& option : manual.options)
+            EXPECT_NE(text.find(option), std::string::npos) << manual.page << ": " << option;
+    }
+}
+
+// The installed programs run from the prefix and find their help file there.
+TEST_F(InstalledTree, ProgramsRunFromThePrefix) {
+    EXPECT_EQ(runHere({at("bin/kesto").string(), "--version"}).output, "kesto " KESTO_VERSION "\n");
+    EXPECT_EQ(runHere({at("bin/kesto-index").string(), "--version"}).output,
+              "kesto-index " KESTO_VERSION "\n");
+    EXPECT_TRUE(fs::is_regular_file(at("bin/../share/kesto/KESTOW.HLP")));
+}
+
+} // namespace
+} // namespace kesto::testing
