@@ -3,8 +3,9 @@
 //
 // The window's time runs from the press of its search button to the last hit listed and the
 // final count shown; the command line's from its start to its exit, its output thrown away.
-// Counters: window_s, cli_s, window_to_cli (target at most 1.3) and longest_wait_ms (target at
-// most 50).
+// Counters: window_s, cli_s, window_to_cli (target at most 1.3), longest_wait_ms (target at
+// most 50; it holds the time the system gave other programs too) and longest_work_ms (the
+// window thread's own processor time between two turns of its loop).
 
 #include "AozoraLog.h"
 #include "SearchWindow.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -70,8 +72,15 @@ double commandLineSeconds(const QString& text, bool folded, const QString& folde
 
 struct WindowRun {
     double seconds = 0;
-    qint64 longestWaitMs = 0;
+    qint64 longestWaitMs = 0; // wall clock between two turns of the event loop
+    double longestWorkMs = 0; // the window thread's own processor time between two turns
 };
+
+double threadMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 WindowRun windowSeconds(SearchWindow& window, const QString& text, bool folded,
                         const QString& folder) {
@@ -83,12 +92,16 @@ WindowRun windowSeconds(SearchWindow& window, const QString& text, bool folded,
     WindowRun run;
     QElapsedTimer clock;
     qint64 last = 0;
+    double lastBusy = threadMilliseconds();
     QTimer probe;
     probe.setInterval(5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
+        const double busy = threadMilliseconds();
         run.longestWaitMs = std::max(run.longestWaitMs, now - last);
+        run.longestWorkMs = std::max(run.longestWorkMs, busy - lastBusy);
         last = now;
+        lastBusy = busy;
     });
     clock.start();
     probe.start();
@@ -118,6 +131,7 @@ void windowFolderSearchAgainstCommandLine(benchmark::State& state) {
     double windowTotal = 0;
     double cliTotal = 0;
     qint64 longest = 0;
+    double longestWork = 0;
     for (auto _ : state) {
         const WindowRun run = windowSeconds(window, text, folded, folder);
         const double cli = commandLineSeconds(text, folded, folder);
@@ -125,12 +139,14 @@ void windowFolderSearchAgainstCommandLine(benchmark::State& state) {
         windowTotal += run.seconds;
         cliTotal += cli;
         longest = std::max(longest, run.longestWaitMs);
+        longestWork = std::max(longestWork, run.longestWorkMs);
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["window_s"] = windowTotal / runs;
     state.counters["cli_s"] = cliTotal / runs;
     state.counters["window_to_cli"] = windowTotal / cliTotal;
     state.counters["longest_wait_ms"] = static_cast<double>(longest);
+    state.counters["longest_work_ms"] = longestWork;
     window.close();
 }
 

@@ -269,7 +269,7 @@ void MainWindow::showSearchResult(const SearchResult& result, const QString& tex
         // The held log is shown as it is in memory, whatever became of its file since.
         const bool held = m_log.logLoaded == 1 && QFileInfo(result.path) == QFileInfo(m_logPath);
         if (!held) {
-            if (m_log.logLoaded == 1 && !kesto::currentBoxes().confirm(asker, ReplaceQuestion))
+            if (!mayReplaceLog())
                 return;
             loadLog(result.path);
             if (m_log.logLoaded != 1)

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThreadPool>
 #include <algorithm>
 #include <string_view>
 
@@ -20,16 +19,19 @@ QString pathOf(const kesto::SearchHit& hit) {
 
 } // namespace
 
-void releaseInBackground(std::vector<QList<kesto::SearchHit>>&& batches) {
+SearchResults::SearchResults(QObject* parent) : QAbstractTableModel(parent) {
+    m_releaser.setMaxThreadCount(1);
+}
+
+void SearchResults::release(std::vector<QList<kesto::SearchHit>>&& batches) {
     if (batches.empty())
         return;
-    QThreadPool::globalInstance()->start(
-        [released = std::move(batches)]() mutable { released.clear(); });
+    m_releaser.start([released = std::move(batches)]() mutable { released.clear(); });
 }
 
 void SearchResults::clear(const QString& folder, const QStringList& titleTexts) {
     beginResetModel();
-    releaseInBackground(std::move(m_batches));
+    release(std::move(m_batches));
     m_batches.clear();
     m_firstRows.clear();
     m_rows = 0;

@@ -9,12 +9,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <cstdint>
 #include <vector>
-
-// Hits of a large search are many small blocks of memory, and giving them back takes longer
-// than the window may wait: a thread of Qt's pool releases them instead.
-void releaseInBackground(std::vector<QList<kesto::SearchHit>>&& batches);
 
 // One hit, as the main window needs it to show the place.
 struct SearchResult {
@@ -32,7 +29,7 @@ public:
     // The match in the shown line, in characters: where it starts and where it ends.
     enum Role { MatchStartRole = Qt::UserRole, MatchEndRole };
 
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit SearchResults(QObject* parent = nullptr);
 
     // Empties the list (its hits released in the background) for a search below `folder` (the file
     // column shows paths below it; an empty folder: file names only). `titleTexts`, when given, are
@@ -42,6 +39,11 @@ public:
     void append(const QList<kesto::SearchHit>& hits);
 
     SearchResult result(int row) const;
+
+    // Hits of a large search are many small blocks of memory, and giving them back takes longer
+    // than the window may wait: one thread of the list's own releases them instead, so that
+    // the release never competes with the search for more than one core.
+    void release(std::vector<QList<kesto::SearchHit>>&& batches);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -58,4 +60,5 @@ private:
     int m_rows = 0;
     QString m_folder;
     QStringList m_titleTexts;
+    QThreadPool m_releaser; // waits for its work when the list goes
 };

@@ -160,7 +160,7 @@ void SearchWindow::startSearch() {
 
 void SearchWindow::resetResults() {
     m_statusTimer.stop();
-    releaseInBackground(std::move(m_unlisted));
+    m_results->release(std::move(m_unlisted));
     m_unlisted.clear();
     m_ui->errorList->clear();
     m_ui->errorLabel->hide();
@@ -251,7 +251,7 @@ void SearchWindow::scheduleStatus() {
 
 void SearchWindow::showStatus() {
     // By now the workers' deliveries of these hits are gone, and these are the last copies.
-    releaseInBackground(std::move(m_unlisted));
+    m_results->release(std::move(m_unlisted));
     m_unlisted.clear();
     m_ui->progressBar->setRange(0, std::max(m_files, 1));
     // A finished search of no files is complete all the same.
