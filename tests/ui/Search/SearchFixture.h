@@ -5,6 +5,7 @@
 #include "ChildWidgets.h"
 #include "HeldLogs.h"
 #include "MainWindow.h"
+#include "ModalDialogs.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
 #include "SearchWindow.h"
@@ -26,7 +27,8 @@
 namespace kesto::testing {
 
 // Calls `act` once `window` is the modal window the application waits on, from inside that
-// wait. Keep the result while the command runs.
+// wait. Keep the result while the command runs. (ModalDialogs.h's whenModal takes the first
+// modal window it finds, and the search window is one itself.)
 [[nodiscard]] inline std::unique_ptr<QTimer> whenShownModally(QWidget& window,
                                                               std::function<void()> act) {
     auto timer = std::make_unique<QTimer>();
@@ -94,6 +96,7 @@ protected:
     ScriptedBoxes boxes;
     ScriptedFileDialogs dialogs;
     ApplicationWindows windows;
+    ModalWatchdog watchdog{20}; // a contents window nobody closes fails the test, not the run
 };
 
 } // namespace kesto::testing
