@@ -9,8 +9,8 @@
 #include "Help.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
-#include "SearchWindow.h"
 #include "PrintDialog.h"
+#include "SearchWindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -34,9 +34,8 @@ TEST_F(StartupTest, ConfigurationSetsTitleAndHelpFile) {
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
     const ApplicationWindows windows;
-    EXPECT_EQ(windows.createdWindows(),
-              (QStringList{"MainWindow", "AboutBox", "ContentsWindow", "MessageEditor",
-                           "SearchWindow"}));
+    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "AboutBox", "ContentsWindow",
+                                                     "MessageEditor", "SearchWindow"}));
     EXPECT_TRUE(windows.mainWindow().isVisible());
     EXPECT_FALSE(windows.aboutBox().isVisible());
     EXPECT_FALSE(windows.contentsWindow().isVisible());
