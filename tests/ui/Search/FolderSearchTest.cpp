@@ -108,6 +108,7 @@ TEST_F(FolderSearchTest, CancelStopsTheWorkersAndNothingArrivesAfterIt) {
     EXPECT_TRUE(countText().startsWith(QStringLiteral("中止しました")));
     const int rows = search().results().rowCount();
     const int done = progress().value();
+    EXPECT_GT(rows, 0); // the hits of the files done came while the search ran
     EXPECT_LT(done, 1000);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return unnamedThreadCount() <= threadsBefore; }, 500))
