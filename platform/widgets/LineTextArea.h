@@ -46,8 +46,10 @@ public:
         int offset = 0; // first byte in the line
         int length = 0; // bytes
     };
-    // Marks every span, and `current` (when it is one of them) in a stronger colour; an empty
-    // list removes the marks. clear() removes them too.
+    // Marks every span (given in line order), and `current` (when it is one of them) in a
+    // stronger colour; an empty list removes the marks. clear() removes them too. Only the
+    // spans on and around the lines in view are drawn as marks at a time, so that an entry
+    // with a hundred thousand matches marks them as fast as one with ten.
     void markSpans(const std::vector<ByteSpan>& spans, int current = -1);
     // Selects the span and scrolls it into view. Nothing happens for a line outside the area.
     void selectSpan(const ByteSpan& span);
@@ -57,6 +59,12 @@ public:
 private:
     QPlainTextEdit* m_view;
     std::vector<QByteArray> m_lines;
+
+    void markSpansInView();
+    std::vector<ByteSpan> m_spans; // marked, in line order
+    int m_currentSpan = -1;
+    int m_markedFirstLine = 0; // the lines whose spans are drawn now
+    int m_markedLastLine = -1;
 };
 
 } // namespace kesto

@@ -3,7 +3,10 @@
 #include "Aozora.h"
 #include "Cp932.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -189,6 +192,40 @@ TEST(LineTextArea, ASpanOutsideTheLinesSelectsAndMarksNothing) {
     area.markSpans({{0, 0, 1}});
     area.clear();
     EXPECT_TRUE(area.view().extraSelections().isEmpty());
+}
+
+// Marks are drawn for the lines in view and around them, and follow when the view scrolls.
+TEST(LineTextArea, MarksFollowTheLinesInView) {
+    LineTextArea area;
+    area.resize(400, 300);
+    std::vector<QByteArray> lines(3000, QByteArray("x match"));
+    appendAll(area, lines, Append::AllAtOnce);
+    std::vector<LineTextArea::ByteSpan> spans;
+    for (int line = 0; line < 3000; ++line)
+        spans.push_back({line, 2, 5});
+    area.show();
+    QApplication::processEvents(); // laid out, as a shown window is
+    area.markSpans(spans, 2999);
+
+    auto markedLines = [&area] {
+        std::vector<int> marked;
+        for (const QTextEdit::ExtraSelection& mark : area.view().extraSelections())
+            marked.push_back(mark.cursor.blockNumber());
+        return marked;
+    };
+    std::vector<int> marked = markedLines();
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.front(), 0);
+    EXPECT_LT(marked.size(), 1000u);
+
+    area.selectSpan(spans.back()); // scrolls to the end
+    ASSERT_GT(area.view().verticalScrollBar()->value(), 2000);
+    marked = markedLines();
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.back(), 2999);
+    EXPECT_GT(marked.front(), 0);
+    EXPECT_EQ(area.view().extraSelections().back().format.background().color(),
+              QColor(255, 165, 64)); // the current one
 }
 
 } // namespace
