@@ -35,6 +35,8 @@ void FolderSearch::deliver(quint64 generation, std::function<void()> emitIt) {
 
 void FolderSearch::start(const QStringList& paths, std::shared_ptr<const LineMatcher> matcher) {
     cancel();
+    if (!matcher)
+        return; // nothing can be searched for; the caller has shown why
     // Runs cancelled before stop within milliseconds; join those that have, keep the others.
     std::erase_if(m_runs, [](const std::shared_ptr<Run>& run) {
         if (!run->done)

@@ -321,18 +321,28 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
 
 bool FoldedMatcher::Triggers::isTriggerAt(const unsigned char* bytes, std::size_t i) const {
     const unsigned char b = bytes[i];
-    if (byte[b])
-        return true;
+    if (byte[b]) {
+        // A byte that may follow a lead byte is a unit of its own only after an even run of
+        // lead-range bytes (each of them may follow a lead byte too, so they pair off): the
+        // A of ア (83 41) is no A.
+        if (!isTrailByte(b))
+            return true;
+        std::size_t run = 0;
+        while (run < i && isLeadByte(bytes[i - 1 - run]))
+            ++run;
+        if (run % 2 == 0)
+            return true;
+    }
     if (!trail[b] || i == 0)
         return false;
     const std::size_t bit = static_cast<std::size_t>(bytes[i - 1]) << 8 | b;
     return pairs[bit / 64] >> (bit % 64) & 1;
 }
 
-bool FoldedMatcher::Triggers::foundIn(std::string_view line) const {
+bool FoldedMatcher::Triggers::foundIn(std::string_view line, std::size_t from) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
-    std::size_t i = 0;
+    std::size_t i = from;
 #if defined(__SSE2__)
     // Up to four bytes to look for: sixteen bytes at a time, each place tested only on a hit.
     if (!ends.empty() && ends.size() <= 4) {
@@ -357,9 +367,10 @@ bool FoldedMatcher::Triggers::foundIn(std::string_view line) const {
     return false;
 }
 
-bool FoldedMatcher::mayMatch(std::string_view line) const {
-    return std::all_of(m_triggers.begin(), m_triggers.end(),
-                       [line](const Triggers& triggers) { return triggers.foundIn(line); });
+bool FoldedMatcher::mayMatch(std::string_view line, std::size_t from) const {
+    return std::all_of(
+        m_triggers.begin(), m_triggers.end(),
+        [line, from](const Triggers& triggers) { return triggers.foundIn(line, from); });
 }
 
 QString FoldedMatcher::fold(const QString& text) {
@@ -371,7 +382,7 @@ QString FoldedMatcher::fold(const QString& text) {
 
 std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
                                                         std::size_t from) const {
-    if (m_pattern.isEmpty() || from >= line.size() || !mayMatch(line.substr(from)))
+    if (m_pattern.isEmpty() || from >= line.size() || !mayMatch(line, from))
         return std::nullopt;
     thread_local FoldedLine folded;
     foldLine(line, folded);

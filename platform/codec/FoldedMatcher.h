@@ -44,13 +44,14 @@ private:
         std::array<bool, 256> trail{};    // second bytes of double-byte units
         std::vector<std::uint64_t> pairs; // 65536 bits: lead << 8 | trail
         std::vector<unsigned char> ends;  // every byte above, when there are few of them
-        bool foundIn(std::string_view line) const;
+        // A unit at or after `from`; units are counted from the start of the line.
+        bool foundIn(std::string_view line, std::size_t from) const;
         bool isTriggerAt(const unsigned char* bytes, std::size_t i) const;
     };
     // A line can only match when it holds a unit of each of a few chosen characters of the
     // pattern. Looking for those bytes first spares folding nearly every line that cannot
     // match.
-    bool mayMatch(std::string_view line) const;
+    bool mayMatch(std::string_view line, std::size_t from) const;
 
     QString m_pattern;
     std::vector<Triggers> m_triggers; // the cheapest characters' first

@@ -69,19 +69,23 @@ TEST(SearchCommand, UnreadableFilesAreReportedAndTheSearchGoesOn) {
                          dir.path("gone.txt") + "\tファイルが見つかりません。\n");
 }
 
-TEST(SearchCommand, AnUnreadableFolderIsAnError) {
+TEST(SearchCommand, UnreadableFoldersAndFilesAreErrors) {
     if (testing::rerunUnprivileged())
         return;
     TempDir dir;
     std::filesystem::create_directories(dir.path("logs/locked"));
+    dir.write("logs/locked/hidden.log", "A\r\n");
     dir.write("logs/open.log", "A\r\n");
+    dir.write("logs/shut.log", "A\r\n");
     ASSERT_EQ(::chmod(dir.path("logs/locked").c_str(), 0), 0);
+    ASSERT_EQ(::chmod(dir.path("logs/shut.log").c_str(), 0), 0);
     const Result r = runIndex(dir, {"--search", "A", dir.path("logs")});
     ::chmod(dir.path("logs/locked").c_str(), 0700);
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.out, "match\t" + dir.path("logs/open.log") + "\t0\t1\tA\nmatches\t1\t1\n");
-    EXPECT_EQ(r.err,
-              "error\t" + dir.path("logs/locked") + "\tファイルへのアクセスが拒否されました。\n");
+    EXPECT_EQ(r.err, "error\t" + dir.path("logs/locked") +
+                         "\tファイルへのアクセスが拒否されました。\n" + "error\t" +
+                         dir.path("logs/shut.log") + "\tファイルへのアクセスが拒否されました。\n");
 }
 
 TEST(SearchCommand, OutputThatCannotBeWrittenIsAnError) {

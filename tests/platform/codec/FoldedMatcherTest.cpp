@@ -79,6 +79,10 @@ void expectConsistent(const FoldedMatcher& matcher, std::string_view line) {
     const std::string_view bytes = line.substr(match->offset, match->length);
     EXPECT_TRUE(FoldedMatcher::fold(decodeCp932(bytes, ControlBytes::Keep))
                     .contains(matcher.foldedPattern()));
+    // Starting anywhere up to the first match finds that match: looking for its bytes from
+    // the middle of the line still counts characters from the line's start.
+    for (std::size_t from = 1; from <= match->offset; ++from)
+        ASSERT_EQ(matcher.find(line, from), match) << "from " << from;
 }
 
 TEST(FoldedFindDifferential, AgreesWithFoldingWholeLinesOfRealText) {
