@@ -21,7 +21,8 @@ void check(bool condition, const char* what) {
     }
 }
 
-// The line rules written as plainly as possible, byte by byte.
+// The line rules written as plainly as possible, byte by byte; every line of the file, however
+// many the store can take.
 std::vector<std::string> referenceLines(const unsigned char* data, std::size_t size) {
     std::vector<std::string> lines;
     std::string line;
@@ -41,8 +42,6 @@ std::vector<std::string> referenceLines(const unsigned char* data, std::size_t s
     }
     if (started)
         lines.push_back(line);
-    if (lines.size() > 11999)
-        lines.resize(11999);
     return lines;
 }
 
@@ -89,9 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kesto::readLog(store, file.path, callbacks);
     check(store.lineEnd >= 1 && store.lineEnd <= kesto::LineSlots, "lineEnd <= 12000");
     check(store.nextLine == store.lineEnd && store.logLoaded == 1, "finished load");
-    check(notices.empty(), "no notice while loading");
+    std::vector<std::string> expected = referenceLines(data, size);
+    const bool cut = expected.size() > 11999;
+    if (cut)
+        expected.resize(11999);
+    check(notices == (cut ? std::vector<std::string>{std::string(kesto::LineTableFullNotice)}
+                          : std::vector<std::string>{}),
+          "one notice while loading exactly when lines were left out");
     const std::vector<std::string> lines = stored(store);
-    check(lines == referenceLines(data, size), "lines as the reference cuts them");
+    check(lines == expected, "lines as the reference cuts them");
+    notices.clear();
 
     // Small reads put block boundaries between every CR and LF somewhere.
     const std::size_t piece = 1 + size % 13;
@@ -100,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return read(fd, buffer, std::min(count, piece));
     });
     check(stored(pieces) == lines, "same lines when read in small pieces");
+    check(notices.size() == (cut ? 1U : 0U), "the same notice when read in small pieces");
+    notices.clear();
 
     const std::int16_t count = kesto::scanTitles(store, callbacks);
     const int listed = std::min<int>(count, kesto::MaxListedTitles);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,8 +22,8 @@ namespace {
 // Qt reports only that a write failed; the reason is the errno of the failing system call,
 // read right after it. Without one the failure is still an I/O error, never a success.
 Failure ioFailure(int errnoValue) {
-    const int code = ioCodeFromErrno(errnoValue != 0 ? errnoValue : EIO);
-    return Failure(QString::fromStdString(ioErrorText(code)));
+    return Failure(
+        QString::fromUtf8(IoError::fromErrno(errnoValue != 0 ? errnoValue : EIO).what()));
 }
 
 [[noreturn]] void cancelAndThrow(QSaveFile& file, int errnoValue) {
@@ -30,28 +31,41 @@ Failure ioFailure(int errnoValue) {
     throw ioFailure(errnoValue);
 }
 
+// How a file that cannot be made is reported.
+enum class CreateFailure { CannotCreate, IoErrorText };
+
+[[noreturn]] void throwCreateFailure(const QString& path, CreateFailure report, int errnoValue) {
+    if (report == CreateFailure::CannotCreate)
+        throwCannotCreate(path);
+    throw Failure(QString::fromUtf8(IoError::fromErrno(errnoValue != 0 ? errnoValue : EIO).what()));
+}
+
 // Refuses what the temporary file and rename would get wrong: a path that is not a regular
 // file would be replaced by one, and a rename would also replace a file the user may not
 // write to.
-void checkTarget(const QString& path) {
+void checkTarget(const QString& path, CreateFailure report) {
     const QByteArray native = QFile::encodeName(path);
     struct stat status {};
     if (::stat(native.constData(), &status) != 0)
         return; // nothing there yet (or unreachable): creating the file decides
-    if (!S_ISREG(status.st_mode) || ::access(native.constData(), W_OK) != 0)
-        throwCannotCreate(path);
+    if (!S_ISREG(status.st_mode)) {
+        if (report == CreateFailure::CannotCreate)
+            throwCannotCreate(path);
+        throw Failure(QString::fromUtf8(IoError(5).what()));
+    }
+    if (::access(native.constData(), W_OK) != 0)
+        throwCreateFailure(path, report, errno);
 }
 
-} // namespace
-
-void saveFileSafely(const QString& path, const QByteArray& bytes) {
+void save(const QString& path, const QByteArray& bytes, CreateFailure report) {
     if (path.isEmpty())
-        throwCannotCreate(path);
-    checkTarget(path);
+        throwCreateFailure(path, report, ENOENT);
+    checkTarget(path, report);
 
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throwCannotCreate(path);
+        throwCreateFailure(path, report, errno);
 
     errno = 0;
     if (file.write(bytes) != bytes.size())
@@ -64,6 +78,46 @@ void saveFileSafely(const QString& path, const QByteArray& bytes) {
     errno = 0;
     if (!file.commit())
         throw ioFailure(errno);
+}
+
+// A device (a printer port, /dev/null) takes the bytes as they come: there is no file to
+// replace, so nothing to do safely, but every failure is still reported.
+void writeToDevice(const QByteArray& native, const QByteArray& bytes) {
+    const int fd = ::open(native.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw ioFailure(errno);
+    const char* next = bytes.constData();
+    auto left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t wrote = ::write(fd, next, left);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            const int writeErrno = wrote < 0 ? errno : EIO;
+            ::close(fd);
+            throw ioFailure(writeErrno);
+        }
+        next += wrote;
+        left -= static_cast<std::size_t>(wrote);
+    }
+    if (::close(fd) != 0)
+        throw ioFailure(errno);
+}
+
+} // namespace
+
+void saveFileSafely(const QString& path, const QByteArray& bytes) {
+    save(path, bytes, CreateFailure::CannotCreate);
+}
+
+void saveFileReportingIoErrors(const QString& path, const QByteArray& bytes) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(native.constData(), &status) == 0 && S_ISCHR(status.st_mode)) {
+        writeToDevice(native, bytes);
+        return;
+    }
+    save(path, bytes, CreateFailure::IoErrorText);
 }
 
 } // namespace kesto

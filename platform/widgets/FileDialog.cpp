@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QWidget>
 #include <utility>
@@ -19,6 +21,14 @@ std::optional<QString> runModally(QFileDialog& dialog) {
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.constFirst();
+}
+
+// Enter in the file name field closes the dialog while its completion list is still up, and
+// that list is a window of its own: left on screen, it would take the user's next click.
+void closeCompletionLists(QFileDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup() && completer->popup()->isVisible())
+            completer->popup()->hide();
 }
 
 } // namespace
@@ -80,6 +90,7 @@ bool FileDialog::execute() {
     }
     const Runner& runner = installedRunner();
     const std::optional<QString> path = runner ? runner(shown) : runModally(shown);
+    closeCompletionLists(shown);
     if (!path || path->isEmpty())
         return false;
     m_chosenPath = *path;

@@ -3,8 +3,10 @@
 #include "Cp932.h"
 #include "DecodedPosition.h"
 #include "LogIndex.h"
+#include "TabStops.h"
 
 #include <QColor>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -14,12 +16,57 @@
 #include <algorithm>
 
 namespace kesto {
+namespace {
+
+// The view of the lines. What it copies (to the clipboard or by dragging) is the real text of
+// the bytes, not the symbols that stand in for control bytes on screen: a control byte is
+// the control character itself (an LF byte a line break), and a byte that does not decode is
+// U+FFFD, as on screen. Each byte decodes to as many characters either way, so a position on
+// screen is a position in the real text of the same line.
+class LineView : public QPlainTextEdit {
+public:
+    LineView(const std::vector<QByteArray>& lines, QWidget* parent)
+        : QPlainTextEdit(parent), m_lines(lines) {}
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        auto* copied = new QMimeData;
+        copied->setText(realText(textCursor()));
+        return copied;
+    }
+
+private:
+    QString realText(const QTextCursor& selection) const {
+        const int start = selection.selectionStart();
+        const int end = selection.selectionEnd();
+        QString text;
+        for (QTextBlock block = document()->findBlock(start); block.isValid();
+             block = block.next()) {
+            if (block.position() > end)
+                break;
+            const auto number = static_cast<std::size_t>(block.blockNumber());
+            if (number >= m_lines.size())
+                break;
+            if (!text.isEmpty() || block.position() > start)
+                text += QChar::LineFeed;
+            const QString line = decodeCp932(m_lines[number], ControlBytes::Keep);
+            const int from = std::max(0, start - block.position());
+            const int to = std::min(static_cast<int>(line.size()), end - block.position());
+            text += line.mid(from, std::max(0, to - from));
+        }
+        return text;
+    }
+
+    const std::vector<QByteArray>& m_lines;
+};
+
+} // namespace
 
 // Capacity: QPlainTextEdit sets no limit of its own (maximumBlockCount 0), and the largest
 // entry a log can give is 11999 lines of 255 bytes, about 3 MB of text, which it shows
 // without trouble. So the area takes every line; only running out of memory could refuse one,
 // and that ends the program rather than the command.
-LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new QPlainTextEdit(this)) {
+LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineView(m_lines, this)) {
     m_view->setObjectName(QStringLiteral("lineView"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -29,6 +76,7 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new QPlain
     m_view->setUndoRedoEnabled(false);
     // Read-only, but the user can still select with the mouse and the keys.
     m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    keepTabStopsAtEightCharacters(*m_view);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);

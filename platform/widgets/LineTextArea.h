@@ -1,6 +1,7 @@
 #pragma once
 // A read-only text area showing stored log lines, one stored line per screen line, decoded for
-// the screen, while it keeps the original bytes of every line for saving and printing.
+// the screen, while it keeps the original bytes of every line for saving, printing and
+// copying. Tab stops are 8 average character widths apart, as on paper.
 //
 // It holds its text view instead of being one, so that nothing but the calls below can change
 // what is shown: the kept bytes and the screen cannot get out of step.
@@ -57,8 +58,9 @@ public:
     int cursorLine() const;
 
 private:
-    QPlainTextEdit* m_view;
+    // The lines come first: the view refers to them.
     std::vector<QByteArray> m_lines;
+    QPlainTextEdit* m_view;
 
     void markSpansInView();
     std::vector<ByteSpan> m_spans; // marked, in line order

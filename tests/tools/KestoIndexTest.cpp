@@ -68,6 +68,16 @@ TEST(KestoIndex, ReportsNoticesOnStandardError) {
     EXPECT_NE(full.out.find("title\t799\t799\t799\t"), std::string::npos);
     EXPECT_EQ(full.out.find("title\t800\t"), std::string::npos);
     EXPECT_TRUE(full.out.ends_with("count\t801\n"));
+
+    // A log cut at the store's 11999 lines says so once, before the titles are counted.
+    const Result cut = runIndex(dir, {dir.write("long.log", makeLines(12001, [](int i) {
+                                                    return i == 1 ? std::string(" PCVAN")
+                                                                  : "L" + std::to_string(i);
+                                                }))});
+    EXPECT_EQ(cut.exit, 0);
+    EXPECT_EQ(cut.err, "notice\t行テーブルがいっぱいになりました！\n");
+    EXPECT_TRUE(cut.out.starts_with("lines\t11999\n"));
+    EXPECT_TRUE(cut.out.ends_with("count\t1\n"));
 }
 
 std::string aozora(const char* name) {

@@ -9,6 +9,7 @@
 #include "LineTextArea.h"
 #include "LogIndex.h"
 #include "MessageEditor.h"
+#include "OuterSize.h"
 #include "PrintDialog.h"
 #include "Printing.h"
 #include "SafeSave.h"
@@ -27,6 +28,9 @@ namespace {
 
 const QString SaveFilter =
     QStringLiteral("ユーザー指定||ログファイル|*.LOG|テキストファイル|*.TXT");
+
+// The outer size, frame included, as the layout means it.
+constexpr QSize OuterSize(614, 367);
 
 } // namespace
 
@@ -55,6 +59,7 @@ ContentsWindow::ContentsWindow(QWidget* parent)
     connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated,
             m_ui->findBar, &FindBar::findPrevious);
     kesto::centreAtFirstShowing(*this);
+    kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
 }
 
 ContentsWindow::~ContentsWindow() = default;

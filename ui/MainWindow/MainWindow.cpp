@@ -11,6 +11,7 @@
 #include "Fonts.h"
 #include "Help.h"
 #include "LogIndex.h"
+#include "OuterSize.h"
 #include "SpeedButton.h"
 #include "ui_MainWindow.h"
 
@@ -19,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QStyledItemDelegate>
@@ -40,6 +42,7 @@ const QString OpenFilter =
     QStringLiteral("ログ・ファイル|*.LOG *.log|テキスト・ファイル|*.TXT *.txt");
 
 constexpr int ItemHeight = 12;
+constexpr QSize OuterSize(580, 324);
 
 // Every title takes one row of the same height, whatever the face's own line spacing.
 class FixedHeightItems : public QStyledItemDelegate {
@@ -84,7 +87,12 @@ MainWindow::MainWindow(QWidget* parent)
 
     // Pixel heights, which the layout file cannot hold.
     setFont(kesto::pixelFont(Face, 12));
-    m_ui->statusLine->setFont(kesto::pixelFont(Face, 11));
+    // At 11 pixels a smoothed Mincho draws 8 so faintly that "800" reads "300"; drawn crisp,
+    // without smoothing, every digit of the count stays apart.
+    QFont statusFont = kesto::pixelFont(Face, 11);
+    statusFont.setStyleStrategy(QFont::NoAntialias);
+    m_ui->statusLine->setFont(statusFont);
+    m_ui->mainMenu->setFont(kesto::menuFont());
     QPalette statusColours = m_ui->statusLine->palette();
     statusColours.setColor(QPalette::WindowText, Qt::black);
     m_ui->statusLine->setPalette(statusColours);
@@ -106,13 +114,30 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
+    m_ui->titleList->installEventFilter(this);
     kesto::centreAtFirstShowing(*this);
+    kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
     setAcceptDrops(true);
 
     resetToEmpty();
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Up or Down with no title selected selects the first title: the list has made its first
+    // row current when it took the focus, without selecting it, and would move on from there.
+    if (watched == m_ui->titleList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+            key->modifiers() == Qt::NoModifier && m_ui->titleList->count() > 0 &&
+            m_ui->titleList->selectedItems().isEmpty()) {
+            m_ui->titleList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::resetToEmpty() {
     connect(&kesto::ApplicationHint::instance(), &kesto::ApplicationHint::hintChanged, this,

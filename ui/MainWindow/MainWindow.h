@@ -57,6 +57,7 @@ public slots:
     void showSearchResult(const SearchResult& result, const QString& text, bool folded);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // One local file may be dropped; anything else is refused before the drop.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

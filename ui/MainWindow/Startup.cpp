@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationTitle.h"
 #include "CommandLine.h"
 #include "ContentsWindow.h"
 #include "Fonts.h"
@@ -8,15 +9,19 @@
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "SearchWindow.h"
+#include "Translations.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 void configureApplication() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ＫＥＳＴＯＷ"));
+    // Not Qt's application display name: the window system would append that to every
+    // window's caption.
+    kesto::setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
     kesto::Help::setHelpFile(QStringLiteral("KESTOW.HLP"));
     kesto::installFontSubstitutions();
+    kesto::installMenuFont();
+    kesto::installJapaneseTranslations();
 }
 
 template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
@@ -37,6 +42,8 @@ ApplicationWindows::ApplicationWindows()
     m_searchWindow->setHeldLog([main] { return main->heldLog(); });
     QObject::connect(m_searchWindow.get(), &SearchWindow::resultActivated, main,
                      &MainWindow::showSearchResult);
+    // The application title names the program where its main window is shown minimized.
+    m_mainWindow->setWindowIconText(kesto::applicationTitle());
     m_mainWindow->show();
 }
 

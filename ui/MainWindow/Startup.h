@@ -10,7 +10,8 @@ class MainWindow;
 class MessageEditor;
 class SearchWindow;
 
-// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions.
+// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions,
+// Qt's own texts in Japanese.
 void configureApplication();
 
 // The program's windows, owned for the whole run: made in the order main window, about box,

@@ -1,7 +1,16 @@
 #include "FileDialog.h"
 
+#include "ModalDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <optional>
@@ -55,6 +64,54 @@ TEST(FileDialogMaking, TheDialogComesAtItsFirstUseWithTheOptionsOfItsMode) {
         EXPECT_TRUE(dialog.defaultSuffix().isEmpty());
         EXPECT_EQ(dialog.nameFilters(), (QStringList{"テキスト (*.TXT *.txt)", "すべて (*)"}));
         EXPECT_TRUE(fileDialog.fileName().isEmpty());
+    }
+}
+
+// The windows on screen other than `except`.
+QWidgetList shownWindowsBut(const QWidget& except) {
+    QWidgetList shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != &except)
+            shown.append(window);
+    return shown;
+}
+
+// A path typed into the dialog brings up its completion list; Enter then chooses the path
+// and closes the dialog, and nothing of it may stay on screen: a completion list left behind
+// would swallow the user's next click.
+TEST(FileDialogClosing, NothingOfTheDialogStaysOnScreenAfterATypedPathAndEnter) {
+    for (const FileDialog::Mode mode : {FileDialog::Mode::Open, FileDialog::Mode::Save}) {
+        SCOPED_TRACE(mode == FileDialog::Mode::Open ? "open" : "save");
+        QTemporaryDir dir;
+        for (const char* name : {"abc1.log", "abc2.log"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QWidget window;
+        window.show();
+        FileDialog fileDialog(&window, QStringLiteral("dialog"), mode,
+                              QStringLiteral("ログ|*.log"));
+        fileDialog.dialog().setDirectory(dir.path());
+        bool completionsShown = false;
+        testing::ModalWatchdog watchdog(20);
+        const auto typing = testing::whenModal([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, dir.filePath(QStringLiteral("abc")));
+            QCompleter* completer = name->completer();
+            ASSERT_NE(completer, nullptr);
+            completionsShown = QTest::qWaitFor([&] { return completer->popup()->isVisible(); });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (modal->isVisible())
+                QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_TRUE(fileDialog.execute());
+        EXPECT_TRUE(completionsShown);
+        QApplication::processEvents();
+        EXPECT_TRUE(shownWindowsBut(window).isEmpty());
+        for (QWidget* left : shownWindowsBut(window))
+            ADD_FAILURE() << "left on screen: " << left->metaObject()->className();
     }
 }
 

@@ -1,10 +1,15 @@
 #include "LineTextArea.h"
 
 #include "Aozora.h"
+#include "ChildWidgets.h"
 #include "Cp932.h"
+#include "Fonts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColor>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -138,6 +143,59 @@ TEST(LineTextArea, RealTextReadsBackByteForByte) {
         ASSERT_EQ(shown.size(), static_cast<qsizetype>(lines.size()));
         for (std::size_t i = 0; i < lines.size(); ++i)
             ASSERT_EQ(shown[static_cast<qsizetype>(i)], decodeCp932(lines[i])) << "line " << i;
+    }
+}
+
+struct CopyCase {
+    const char* name;
+    int from; // positions in the document
+    int to;
+    QString copied;
+};
+
+// ab LF cd; TAB a CR ESC NUL DEL; あ and a lead byte cut off. On screen the control bytes are
+// symbols, one character each; what is copied is the text itself.
+const std::vector<QByteArray> CopiedLines = {QByteArray::fromHex("61620a6364"),
+                                             QByteArray::fromHex("09610d1b007f"),
+                                             QByteArray::fromHex("82a082")};
+
+class LineTextAreaCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(LineTextAreaCopy, CopiesTheRealTextNotTheSymbolsOnScreen) {
+    const CopyCase& c = GetParam();
+    LineTextArea area;
+    appendAll(area, CopiedLines, Append::AllAtOnce);
+    auto* view = testing::child<QPlainTextEdit>(area, "lineView");
+    ASSERT_NE(view, nullptr);
+    QTextCursor selection(view->document());
+    selection.setPosition(c.from);
+    selection.setPosition(c.to, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+    QGuiApplication::clipboard()->clear();
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), c.copied.toStdU16String());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, LineTextAreaCopy,
+    ::testing::Values(CopyCase{"Everything", 0, 15,
+                               QString::fromUtf16(u"ab\ncd\n\ta\r\x1b\0\x7f\nあ\uFFFD", 15)},
+                      CopyCase{"AcrossLines", 1, 9, QString::fromUtf16(u"b\ncd\n\ta\r")},
+                      CopyCase{"ALineBreakOnly", 5, 6, QStringLiteral("\n")},
+                      CopyCase{"InsideOneLine", 13, 14, QStringLiteral("あ")},
+                      CopyCase{"Backwards", 9, 1, QString::fromUtf16(u"b\ncd\n\ta\r")}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The print layout puts tab stops 8 average character widths apart; so does the screen, in
+// whatever font the area is shown.
+TEST(LineTextArea, TabStopsAreEightAverageCharacterWidthsOfItsFont) {
+    LineTextArea area;
+    for (const int pixels : {10, 13, 20}) {
+        SCOPED_TRACE(pixels);
+        area.setFont(pixelFont(QStringLiteral("System"), pixels));
+        const QFontMetrics metrics(area.view().font());
+        EXPECT_EQ(area.view().font().pixelSize(), pixels);
+        EXPECT_EQ(area.view().tabStopDistance(), 8 * metrics.averageCharWidth());
     }
 }
 

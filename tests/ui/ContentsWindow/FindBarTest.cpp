@@ -101,13 +101,14 @@ TEST_P(FindBarMatches, MarksEveryMatchOnScreenAndSelectsTheFirst) {
     const FindCase& c = GetParam();
     show(c.body);
     const QByteArray keptBefore = area().wholeText();
+    const QSize sizeBefore = window.size();
     find(c.text, c.folded);
 
     EXPECT_EQ(marksOf(area()), c.expected);
     ASSERT_FALSE(c.expected.empty());
     EXPECT_EQ(selection(), c.expected.front());
     EXPECT_EQ(count(), QStringLiteral("1 / %1").arg(c.expected.size()));
-    EXPECT_EQ(window.size(), QSize(614, 367)); // opening the bar leaves the window's size
+    EXPECT_EQ(window.size(), sizeBefore); // the bar takes its room from the text area
     EXPECT_EQ(area().wholeText(), keptBefore);
     EXPECT_TRUE(area().view().isReadOnly());
 }
