@@ -11,9 +11,10 @@ FUZZ_SECONDS ?= 20
 FUZZ_LONG_SECONDS ?= 600
 
 PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev libicu-dev ripgrep \
+            qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev libicu-dev \
             fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-core qt6-translations-l10n \
-            util-linux poppler-utils xvfb x11-utils openbox desktop-file-utils appstream time
+            util-linux poppler-utils xvfb x11-utils openbox desktop-file-utils appstream \
+            ripgrep time
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
