@@ -17,19 +17,10 @@ const QString NotFound = QStringLiteral("見つかりません");
 FindBar::FindBar(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::FindBar>()) {
     m_ui->setupUi(this);
     setFocusProxy(m_ui->findText);
-    connect(m_ui->findText, &QLineEdit::textEdited, this, [this] {
-        const bool atMatch = m_current >= 0;
-        const kesto::LineTextArea::ByteSpan from =
-            atMatch ? m_matches[static_cast<std::size_t>(m_current)]
-                    : kesto::LineTextArea::ByteSpan{m_area ? m_area->cursorLine() : 0, 0, 0};
-        findAll(from.line, from.offset);
-    });
-    connect(m_ui->foldOption, &QCheckBox::toggled, this, [this] {
-        const kesto::LineTextArea::ByteSpan from =
-            m_current >= 0 ? m_matches[static_cast<std::size_t>(m_current)]
-                           : kesto::LineTextArea::ByteSpan{};
-        findAll(from.line, from.offset);
-    });
+    // A changed text or option finds again from the match the user is at (or the cursor), so
+    // that typing on narrows the search where it stands.
+    connect(m_ui->findText, &QLineEdit::textEdited, this, &FindBar::findAgain);
+    connect(m_ui->foldOption, &QCheckBox::toggled, this, &FindBar::findAgain);
     connect(m_ui->nextButton, &QToolButton::clicked, this, &FindBar::findNext);
     connect(m_ui->previousButton, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(m_ui->closeFindButton, &QToolButton::clicked, this, &FindBar::closeBar);
@@ -38,6 +29,15 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::F
 }
 
 FindBar::~FindBar() = default;
+
+void FindBar::findAgain() {
+    if (m_current >= 0) {
+        const kesto::LineTextArea::ByteSpan at = m_matches[static_cast<std::size_t>(m_current)];
+        findAll(at.line, at.offset);
+    } else {
+        findAll(m_area ? m_area->cursorLine() : 0, 0);
+    }
+}
 
 void FindBar::openBar() {
     const bool wasHidden = isHidden();

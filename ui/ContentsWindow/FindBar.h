@@ -54,6 +54,7 @@ private:
     // Finds every match of the bar's text again; the current one becomes the first at or
     // after `from` (a line and byte offset).
     void findAll(int fromLine, int fromOffset);
+    void findAgain();
     void step(int direction);
     void showCurrent();
     void showCount();
