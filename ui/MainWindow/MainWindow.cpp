@@ -33,6 +33,7 @@ const QString Caption = QStringLiteral("KESTO");
 const QString ReplaceQuestion =
     QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
 const QString ExitQuestion = QStringLiteral("KESTO を終了します。\r\nよろしいですか？");
+const QString OutsideTitles = QStringLiteral("この行はどのタイトルにも含まれていません。");
 const QString CountPrefix = QStringLiteral("タイトル数 : ");
 const QString Face = QStringLiteral("ＭＳ 明朝");
 // log files from the old systems come in upper case, copies made here often in lower case, so
@@ -106,6 +107,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->helpKeywordAction, &QAction::triggered, this, &MainWindow::searchHelpKeyword);
     connect(m_ui->helpUsageAction, &QAction::triggered, this, &MainWindow::showHelpUsage);
     connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
+    connect(m_ui->searchLogAction, &QAction::triggered, this, &MainWindow::searchHeldLog);
+    connect(m_ui->searchFolderAction, &QAction::triggered, this, &MainWindow::searchFolder);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
@@ -200,6 +203,7 @@ void MainWindow::loadLog(const QString& path) {
         }};
 
     kesto::clearTitleTable(m_log);
+    m_logPath.clear();
     setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     m_ui->titleList->clear();
     kesto::readLog(m_log, QFile::encodeName(path).toStdString(), callbacks);
@@ -209,6 +213,7 @@ void MainWindow::loadLog(const QString& path) {
         setWindowTitle(Caption);
     } else {
         m_ui->titleCount->setText(CountPrefix + QString::number(count));
+        m_logPath = path;
     }
 }
 
@@ -254,5 +259,53 @@ void MainWindow::showSelectedTitle() {
         return;
     kesto::runCommand(this, [this, position] {
         m_contentsWindow->showTitleContents(m_log, static_cast<std::int16_t>(position));
+    });
+}
+
+void MainWindow::searchHeldLog() {
+    if (m_searchWindow)
+        m_searchWindow->openFor(SearchWindow::Scope::HeldLog);
+}
+
+void MainWindow::searchFolder() {
+    if (m_searchWindow)
+        m_searchWindow->openFor(SearchWindow::Scope::Folder);
+}
+
+SearchWindow::HeldLog MainWindow::heldLog() const {
+    SearchWindow::HeldLog held;
+    if (m_log.logLoaded != 1)
+        return held;
+    held.store = &m_log;
+    held.path = m_logPath;
+    for (int row = 0; row < m_ui->titleList->count(); ++row)
+        held.titleTexts.append(m_ui->titleList->item(row)->text());
+    return held;
+}
+
+void MainWindow::showSearchResult(const SearchResult& result, const QString& text, bool folded) {
+    // The boxes belong above the search window, which the hit was chosen in.
+    QWidget* asker = m_searchWindow ? static_cast<QWidget*>(m_searchWindow) : this;
+    if (result.titleNumber <= 0) {
+        kesto::currentBoxes().notice(asker, OutsideTitles);
+        return;
+    }
+    kesto::runCommand(asker, [&] {
+        // The held log is shown as it is in memory, whatever became of its file since.
+        const bool held = m_log.logLoaded == 1 && QFileInfo(result.path) == QFileInfo(m_logPath);
+        if (!held) {
+            if (!mayReplaceLog())
+                return;
+            loadLog(result.path);
+            if (m_log.logLoaded != 1)
+                return;
+        }
+        const int position = result.titleNumber - 1;
+        if (position < m_ui->titleList->count())
+            m_ui->titleList->setCurrentRow(position);
+        if (m_contentsWindow)
+            m_contentsWindow->showFoundText(
+                m_log, static_cast<std::int16_t>(position),
+                {text, folded, result.lineNumber, result.offset, result.length});
     });
 }

@@ -162,7 +162,7 @@ TEST(ShippedHelpFile, ParsesAndHasATopicForEverySubject) {
     const HelpFile help =
         HelpFile::load(QStringLiteral(KESTO_SOURCE_DIR "/resources/help/KESTOW.HLP"));
     for (const char* id : {"contents", "using-help", "about", "open", "titles", "contents-window",
-                           "save", "print", "message", "limits"}) {
+                           "save", "print", "message", "limits", "search"}) {
         SCOPED_TRACE(id);
         const HelpTopic* topic = help.find(QString::fromLatin1(id));
         ASSERT_NE(topic, nullptr);
@@ -176,6 +176,10 @@ TEST(ShippedHelpFile, ParsesAndHasATopicForEverySubject) {
     const QString usingHelp = help.find(QStringLiteral("using-help"))->body;
     for (const char* item : {"目次(C)", "キーワードで検索(T)"})
         EXPECT_TRUE(usingHelp.contains(QString::fromUtf8(item))) << item;
+    const QString search = help.find(QStringLiteral("search"))->body;
+    for (const char* item : {"ログ内を検索(F)...", "フォルダ内のログを検索(D)...", "Ctrl+F", "F3",
+                             "全角/半角・大文字/小文字を区別しない", "中止(C)"})
+        EXPECT_TRUE(search.contains(QString::fromUtf8(item))) << item;
     // Menu names appear as the menus show them, without the mnemonic marker.
     for (const HelpTopic& topic : help.topics()) {
         SCOPED_TRACE(topic.id.toStdString());

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kesto {
 namespace {
@@ -112,6 +113,29 @@ TEST(FileDialogClosing, NothingOfTheDialogStaysOnScreenAfterATypedPathAndEnter) 
         for (QWidget* left : shownWindowsBut(window))
             ADD_FAILURE() << "left on screen: " << left->metaObject()->className();
     }
+}
+
+// The folder dialog chooses existing folders only, and offers the folder chosen last again.
+TEST(FileDialogMaking, TheFolderDialogChoosesFolders) {
+    QWidget window;
+    FileDialog fileDialog(&window, QStringLiteral("folderDialog"), FileDialog::Mode::Folder,
+                          QString());
+    QFileDialog& dialog = fileDialog.dialog();
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.options(), QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+
+    const QString folder = QDir::tempPath();
+    QString offered;
+    FileDialog::setRunner([&](QFileDialog& shown) {
+        offered = shown.directory().absolutePath();
+        return std::optional<QString>(folder);
+    });
+    EXPECT_TRUE(fileDialog.execute());
+    EXPECT_EQ(fileDialog.fileName(), folder);
+    EXPECT_TRUE(fileDialog.execute());
+    EXPECT_EQ(offered, QDir(folder).absolutePath());
+    FileDialog::setRunner({});
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "Cp932.h"
 #include "Fonts.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -193,6 +197,93 @@ TEST(LineTextArea, TabStopsAreEightAverageCharacterWidthsOfItsFont) {
         EXPECT_EQ(area.view().font().pixelSize(), pixels);
         EXPECT_EQ(area.view().tabStopDistance(), 8 * metrics.averageCharWidth());
     }
+}
+
+// Spans are given in kept bytes and land on the characters that show them: the cases where a
+// byte count and a character count part.
+TEST(LineTextArea, SpansOfBytesSelectTheCharactersThatShowThem) {
+    struct Case {
+        const char* name;
+        QByteArray line;
+        LineTextArea::ByteSpan span;
+        int start;        // on screen
+        QString selected; // on screen
+    };
+    for (const Case& c : {
+             Case{"after a double-byte character", "\x83\x41\x41", {0, 2, 1}, 1, "A"}, // アA
+             Case{"a double-byte character", "x\x82\xa0y", {0, 1, 2}, 1, "あ"},
+             Case{"after half-width kana", "\xb6\xde!", {0, 2, 1}, 2, "!"}, // ｶﾞ!
+             Case{"after an undecodable pair", "\xeb\x81z", {0, 2, 1}, 1, "z"},
+             Case{"a lead byte cut at the end", "ab\x82", {0, 2, 1}, 2, "\ufffd"},
+             Case{"past the end of the line", "ab", {0, 1, 9}, 1, "b"},
+         }) {
+        SCOPED_TRACE(c.name);
+        LineTextArea area;
+        appendAll(area, {"first", c.line}, Append::AllAtOnce);
+        LineTextArea::ByteSpan span = c.span;
+        span.line = 1;
+        area.selectSpan(span);
+        const QTextCursor cursor = area.view().textCursor();
+        EXPECT_EQ(cursor.blockNumber(), 1);
+        EXPECT_EQ(cursor.selectionStart() - cursor.block().position(), c.start);
+        EXPECT_EQ(cursor.selectedText(), c.selected);
+
+        area.markSpans({span, {0, 0, 1}}, 0);
+        const QList<QTextEdit::ExtraSelection> marks = area.view().extraSelections();
+        ASSERT_EQ(marks.size(), 2);
+        EXPECT_EQ(marks[0].cursor.selectedText(), c.selected);
+        EXPECT_EQ(marks[1].cursor.selectedText(), QStringLiteral("f"));
+        EXPECT_NE(marks[0].format.background(), marks[1].format.background()); // the current one
+        EXPECT_EQ(area.line(1), c.line); // nothing of it changed
+    }
+}
+
+TEST(LineTextArea, ASpanOutsideTheLinesSelectsAndMarksNothing) {
+    LineTextArea area;
+    appendAll(area, {"one", "two"}, Append::AllAtOnce);
+    area.selectSpan({1, 1, 1});
+    area.selectSpan({2, 0, 1});
+    area.selectSpan({-1, 0, 1});
+    EXPECT_EQ(area.view().textCursor().selectedText(), QStringLiteral("w"));
+    area.markSpans({{5, 0, 1}});
+    EXPECT_TRUE(area.view().extraSelections().isEmpty());
+    area.markSpans({{0, 0, 1}});
+    area.clear();
+    EXPECT_TRUE(area.view().extraSelections().isEmpty());
+}
+
+// Marks are drawn for the lines in view and around them, and follow when the view scrolls.
+TEST(LineTextArea, MarksFollowTheLinesInView) {
+    LineTextArea area;
+    area.resize(400, 300);
+    std::vector<QByteArray> lines(3000, QByteArray("x match"));
+    appendAll(area, lines, Append::AllAtOnce);
+    std::vector<LineTextArea::ByteSpan> spans;
+    for (int line = 0; line < 3000; ++line)
+        spans.push_back({line, 2, 5});
+    area.show();
+    QApplication::processEvents(); // laid out, as a shown window is
+    area.markSpans(spans, 2999);
+
+    auto markedLines = [&area] {
+        std::vector<int> marked;
+        for (const QTextEdit::ExtraSelection& mark : area.view().extraSelections())
+            marked.push_back(mark.cursor.blockNumber());
+        return marked;
+    };
+    std::vector<int> marked = markedLines();
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.front(), 0);
+    EXPECT_LT(marked.size(), 1000u);
+
+    area.selectSpan(spans.back()); // scrolls to the end
+    ASSERT_GT(area.view().verticalScrollBar()->value(), 2000);
+    marked = markedLines();
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.back(), 2999);
+    EXPECT_GT(marked.front(), 0);
+    EXPECT_EQ(area.view().extraSelections().back().format.background().color(),
+              QColor(255, 165, 64)); // the current one
 }
 
 } // namespace

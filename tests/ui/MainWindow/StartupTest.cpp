@@ -1,4 +1,4 @@
-// Start-up: application title and help file, the four windows in order, the visible one, and
+// Start-up: application title and help file, the windows in order, the visible one, and
 // the loop ending with the main window.
 
 #include "Startup.h"
@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "PrintDialog.h"
+#include "SearchWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,12 +64,13 @@ TEST_F(StartupTest, QtsOwnTextsAreJapanese) {
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
     const ApplicationWindows windows;
-    EXPECT_EQ(windows.createdWindows(),
-              (QStringList{"MainWindow", "AboutBox", "ContentsWindow", "MessageEditor"}));
+    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "AboutBox", "ContentsWindow",
+                                                     "MessageEditor", "SearchWindow"}));
     EXPECT_TRUE(windows.mainWindow().isVisible());
     EXPECT_FALSE(windows.aboutBox().isVisible());
     EXPECT_FALSE(windows.contentsWindow().isVisible());
     EXPECT_FALSE(windows.messageEditor().isVisible());
+    EXPECT_FALSE(windows.searchWindow().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QWidgetList shown;
