@@ -16,9 +16,10 @@ SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp)
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
-            qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev \
-            fonts-ipafont-mincho fonts-ipafont-gothic util-linux poppler-utils \
-            desktop-file-utils appstream
+            qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev libicu-dev \
+            fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-core qt6-translations-l10n \
+            util-linux poppler-utils xvfb x11-utils openbox desktop-file-utils appstream \
+            ripgrep time
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -76,8 +77,9 @@ fuzz: fuzz-build
 
 bench: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTO_BENCH=ON
-	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench
+	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench kesto-index kesto_search_archive
 	$(RELEASE)/bench/kesto_bench
+	sh bench/search_vs_rg.sh $(RELEASE)/bin $(abspath ../shared/data/aozora)
 
 run: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

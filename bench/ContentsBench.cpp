@@ -1,11 +1,13 @@
 // The contents window with the largest entry a log can hold: 11999 lines of 255 bytes.
 // showLargestEntry is measured against a bare QPlainTextEdit::setPlainText of the same decoded
-// text, saveLargestEntry against one write() of the same bytes.
+// text, saveLargestEntry against one write() of the same bytes, findInLargestEntry (the find
+// bar on it) against showLargestEntry.
 
 #include "Boxes.h"
 #include "ContentsWindow.h"
 #include "Cp932.h"
 #include "FileDialog.h"
+#include "FindBar.h"
 #include "LineTextArea.h"
 #include "LogStore.h"
 
@@ -167,5 +169,22 @@ void oneWriteOfTheSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 BENCHMARK(oneWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+// The find bar on the largest entry: "の" is on every line nine times, so every keystroke finds
+// about 108 000 matches. Compare with showLargestEntry.
+void findInLargestEntry(benchmark::State& state) {
+    FailingBoxes boxes;
+    ContentsWindow form;
+    form.fillTitleContents(largestStore(), 0);
+    form.show();
+    auto* bar = form.findChild<FindBar*>(QStringLiteral("findBar"));
+    const bool folded = state.range(0) != 0;
+    for (auto _ : state) {
+        bar->showMatchesAt(QStringLiteral("の"), folded, {0, 0, 0});
+        QApplication::processEvents();
+    }
+    state.counters["matches"] = static_cast<double>(bar->matches().size());
+}
+BENCHMARK(findInLargestEntry)->ArgName("folded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

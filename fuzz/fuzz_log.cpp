@@ -28,9 +28,9 @@ void check(bool condition, const char* what) {
     }
 }
 
-// The line rules written as plainly as possible, byte by byte. A line is a view of the input:
-// its first 255 bytes are contiguous there. Left out of the coverage, which is about the
-// index's own code.
+// The line rules written as plainly as possible, byte by byte; every line of the file, however
+// many the store can take. A line is a view of the input: its first 255 bytes are contiguous
+// there. Left out of the coverage, which is about the index's own code.
 __attribute__((no_sanitize("coverage"))) void
 referenceLines(const unsigned char* data, std::size_t size, std::vector<std::string_view>& lines) {
     lines.clear();
@@ -54,8 +54,6 @@ referenceLines(const unsigned char* data, std::size_t size, std::vector<std::str
     }
     if (started)
         lines.emplace_back(text + start, length);
-    if (lines.size() > 11999)
-        lines.resize(11999);
 }
 
 // One file for every input, reopened by its name so that readLog opens it as a user would.
@@ -95,23 +93,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::vector<std::string_view> expected;
     static std::vector<std::string_view> piecewise;
     int titles = 0;
-    int notices = 0;
+    int fullNotices = 0;  // the line table's, while loading
+    int otherNotices = 0; // one per title from the 800th on, while scanning
     std::size_t longestTitle = 0;
     const kesto::IndexCallbacks callbacks{[&](std::string_view display) {
                                               ++titles;
                                               longestTitle = std::max(longestTitle, display.size());
                                           },
-                                          [&](std::string_view) { ++notices; }};
+                                          [&](std::string_view notice) {
+                                              if (notice == kesto::LineTableFullNotice)
+                                                  ++fullNotices;
+                                              else
+                                                  ++otherNotices;
+                                          }};
 
     static kesto::LogStore store;
     kesto::clearTitleTable(store);
     kesto::readLog(store, file.path, callbacks);
     check(store.lineEnd >= 1 && store.lineEnd <= kesto::LineSlots, "lineEnd <= 12000");
     check(store.nextLine == store.lineEnd && store.logLoaded == 1, "finished load");
-    check(notices == 0, "no notice while loading");
-    stored(store, lines);
     referenceLines(data, size, expected);
+    const bool cut = expected.size() > 11999;
+    if (cut)
+        expected.resize(11999);
+    check(fullNotices == (cut ? 1 : 0) && otherNotices == 0,
+          "one notice while loading exactly when lines were left out");
+    stored(store, lines);
     check(lines == expected, "lines as the reference cuts them");
+    fullNotices = 0;
 
     // Small reads put block boundaries between every CR and LF somewhere. Only the head of the
     // input comes in pieces (across inputs a boundary still falls on every byte of it), and
@@ -131,12 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     stored(pieces, piecewise);
     check(piecewise == lines, "same lines when read in small pieces");
+    check(fullNotices == (cut ? 1 : 0) && otherNotices == 0,
+          "the same notice when read in small pieces");
+    fullNotices = 0;
 
     const std::int16_t count = kesto::scanTitles(store, callbacks);
     const int listed = std::min<int>(count, kesto::MaxListedTitles);
     check(count >= 0 && count < store.lineEnd, "count within the log");
     check(titles == listed, "one entry per listed title");
-    check(notices == std::max(0, count - kesto::MaxListedTitles),
+    check(otherNotices == std::max(0, count - kesto::MaxListedTitles) && fullNotices == 0,
           "one notice per title from the 800th on");
     check(longestTitle <= kesto::MaxLineBytes, "display texts fit a line");
     check((store.logLoaded == 1) == (count > 0), "logLoaded says whether titles were found");

@@ -16,6 +16,8 @@ namespace kesto {
 // (the title list refusing an entry ends the command).
 // What the open command reports when the scan found no title (UTF-8, like every notice).
 inline constexpr std::string_view NotALogNotice = "ログと認識できませんでした！";
+// What the load reports when the file holds more lines than the store can take.
+inline constexpr std::string_view LineTableFullNotice = "行テーブルがいっぱいになりました！";
 
 struct IndexCallbacks {
     std::function<void(std::string_view displayBytes)> appendTitle;
@@ -26,7 +28,9 @@ void clearTitleTable(LogStore& store);
 // Throws IoError when the file cannot be opened or read. Only a regular file is read: anything
 // else (a folder, FIFO, device or socket) is refused with code 5 without blocking, and a path
 // holding a NUL byte with code 3 before anything is opened. A line that gets no buffer is
-// dropped; "メモリ確保に失敗しました！" is shown once for the load and reading goes on.
+// dropped; "メモリ確保に失敗しました！" is shown once for the load and reading goes on. A file
+// of more lines than the store holds keeps its first 11999 lines, and LineTableFullNotice is
+// shown once, after they are stored.
 void readLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks);
 // Gives every line buffer back (at exit) and leaves an empty store: no lines, no titles,
 // logLoaded 0.

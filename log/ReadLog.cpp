@@ -84,6 +84,15 @@ public:
                 ++next;
             m_afterCr = false;
         }
+        // A full store has taken its last line; any byte before the end of the file starts a
+        // line it cannot take.
+        if (isFull()) {
+            if (next < end) {
+                m_linesDropped = true;
+                return false;
+            }
+            return !ctrlZ;
+        }
         while (next < end) {
             const auto* cr = static_cast<const char*>(
                 std::memchr(next, Cr, static_cast<std::size_t>(end - next)));
@@ -98,13 +107,19 @@ public:
                 storeLine(m_pending, m_pendingLength);
                 m_pendingLength = 0;
             }
-            if (isFull())
-                return false;
             next = cr + 1;
             if (next == end)
                 m_afterCr = true;
             else if (*next == Lf)
                 ++next;
+            if (isFull()) {
+                if (next < end) {
+                    m_linesDropped = true;
+                    return false;
+                }
+                // The rest of the file decides whether a line was left out.
+                return !ctrlZ;
+            }
         }
         if (ctrlZ) {
             finish();
@@ -119,6 +134,9 @@ public:
             storeLine(m_pending, m_pendingLength);
         m_pendingLength = 0;
     }
+
+    // True when the file held a line after the last one the store could take.
+    bool linesDropped() const { return m_linesDropped; }
 
 private:
     bool isFull() const { return m_store.nextLine >= LineSlots; }
@@ -161,6 +179,7 @@ private:
     std::size_t m_pendingLength = 0;
     bool m_afterCr = false; // the last block ended with a CR, so an LF may start this one
     bool m_noticeShown = false;
+    bool m_linesDropped = false;
 };
 
 } // namespace
@@ -190,6 +209,10 @@ void readLog(LogStore& store, const std::string& path, const IndexCallbacks& cal
     }
     store.logLoaded = 1;
     store.lineEnd = store.nextLine;
+    // Told once, with the lines that fit already stored, so that a cut log never passes
+    // for a complete one.
+    if (cutter.linesDropped() && callbacks.showNotice)
+        callbacks.showNotice(LineTableFullNotice);
 }
 
 void readLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks) {

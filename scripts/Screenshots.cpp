@@ -4,6 +4,13 @@
 //   kesto_screenshots OUTPUT_FOLDER SAMPLE_LOG
 //
 // Each shot prepares its window and names its file; add a shot to the table to add a picture.
+//
+//   kesto_screenshots --search-window FOLDER TEXT
+//
+// shows the search window on the display in force (a real window system, so that the window
+// manager's frame is in the picture), with the hits of TEXT in the logs below FOLDER, prints
+// "ready" once they are listed and stays until it is ended; scripts/search-screenshot.sh
+// takes the picture.
 
 #include "AboutBox.h"
 #include "Boxes.h"
@@ -12,19 +19,25 @@
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "PrintDialog.h"
+#include "SearchWindow.h"
 #include "Startup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -117,12 +130,35 @@ bool printShownEntry(const ApplicationWindows& windows, const QString& path) {
     return QFileInfo(path).size() > 0;
 }
 
+// The search window over the main window, as a user sees it after a folder search.
+int showSearchWindow(const QString& folder, const QString& text) {
+    configureApplication();
+    const ApplicationWindows windows;
+    SearchWindow& window = windows.searchWindow();
+    window.openFor(SearchWindow::Scope::Folder);
+    window.findChild<QLineEdit*>(QStringLiteral("folderPath"))->setText(folder);
+    window.findChild<QLineEdit*>(QStringLiteral("searchText"))->setText(text);
+    window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+    while (window.isSearching())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    auto* list = window.findChild<QAbstractItemView*>(QStringLiteral("resultList"));
+    list->setFocus();
+    list->setCurrentIndex(window.results().index(2, 0));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool searchWindow = argc == 4 && std::string_view(argv[1]) == "--search-window";
+    if (!searchWindow)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (searchWindow)
+        return showSearchWindow(arguments[2], arguments[3]);
     if (arguments.size() != 3) {
         std::fprintf(stderr, "usage: kesto_screenshots OUTPUT_FOLDER SAMPLE_LOG\n");
         return 2;

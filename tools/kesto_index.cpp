@@ -6,9 +6,10 @@
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
 //   kesto-index --help | --version
 
-#include "Cp932.h"
+#include "CommandOutput.h"
 #include "IoError.h"
 #include "LogIndex.h"
+#include "SearchCommand.h"
 
 #include <cerrno>
 #include <charconv>
@@ -23,6 +24,11 @@
 
 namespace {
 
+using kesto::escapeBytes;
+using kesto::escapeUtf8;
+using kesto::flush;
+using kesto::writeTo;
+
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
@@ -33,6 +39,7 @@ constexpr std::string_view Usage = "usage: kesto-index [--utf8] LOG... | kesto-i
 constexpr std::string_view HelpText =
     "usage: kesto-index [--utf8] LOG...\n"
     "       kesto-index --contents N LOG\n"
+    "       kesto-index --search TEXT [--fold] [--utf8] PATH...\n"
     "       kesto-index --help | --version\n"
     "\n"
     "Prints the title index that KESTO builds for each log (code page 932 text).\n"
@@ -42,6 +49,11 @@ constexpr std::string_view HelpText =
     "                  index is preceded by file<TAB>PATH\n"
     "  --utf8          title texts in UTF-8 instead of their code page 932 bytes\n"
     "  --contents N    the bytes of title N exactly as the contents window saves them\n"
+    "  --search TEXT   the stored lines holding TEXT (starting at a character) in each PATH,\n"
+    "                  a log of any name or a folder (its *.LOG and *.TXT at any depth):\n"
+    "                  match<TAB>PATH<TAB>title<TAB>line<TAB>text for each, then\n"
+    "                  matches<TAB>K<TAB>F (matching lines, files searched)\n"
+    "  --fold          with --search: full and half width, upper and lower case alike\n"
     "  --              the arguments that follow are logs, even if they begin with -\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -97,72 +109,6 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args)
     if (options.paths.empty() || (options.mode == Mode::Contents && options.paths.size() != 1))
         return std::nullopt;
     return options;
-}
-
-void writeTo(std::FILE* stream, std::string_view bytes) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size())
-        throw kesto::IoError::fromErrno(errno);
-}
-
-void flush(std::FILE* stream) {
-    if (std::fflush(stream) != 0 || std::ferror(stream))
-        throw kesto::IoError::fromErrno(errno);
-}
-
-void appendEscape(std::string& out, unsigned code) {
-    constexpr char Hex[] = "0123456789abcdef";
-    out += "\\x";
-    out += Hex[(code >> 4) & 0xF];
-    out += Hex[code & 0xF];
-}
-
-bool isEscapedControl(unsigned code) {
-    return code < 0x20 || code == 0x7F;
-}
-
-// The display text's own bytes, with control bytes as \xHH and the backslash doubled.
-std::string escapeBytes(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (isEscapedControl(byte))
-            appendEscape(out, byte);
-        else if (byte == 0x5C)
-            out += "\\\\";
-        else
-            out += c;
-    }
-    return out;
-}
-
-// The display text as the windows show it, in UTF-8, with the same escapes.
-std::string escapeUtf8(std::string_view bytes) {
-    const QString text = kesto::decodeCp932(bytes, kesto::ControlBytes::Keep);
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) * 3);
-    QString run;
-    auto flushRun = [&] {
-        if (!run.isEmpty()) {
-            const QByteArray utf8 = run.toUtf8();
-            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-            run.clear();
-        }
-    };
-    for (const QChar c : text) {
-        const unsigned code = c.unicode();
-        if (isEscapedControl(code)) {
-            flushRun();
-            appendEscape(out, code);
-        } else if (code == 0x5C) {
-            flushRun();
-            out += "\\\\";
-        } else {
-            run += c;
-        }
-    }
-    flushRun();
-    return out;
 }
 
 // Writes one diagnostic line to standard error; `path` names the log when several are read.
@@ -291,6 +237,8 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "--search")
+        return kesto::runSearchCommand(args);
     const std::optional<Options> options = parseArguments(args);
     if (!options) {
         std::fwrite(Usage.data(), 1, Usage.size(), stderr);

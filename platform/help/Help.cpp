@@ -3,6 +3,8 @@
 #include "Failure.h"
 #include "HelpFile.h"
 #include "HelpViewer.h"
+#include "OuterSize.h"
+#include "PlaceBeside.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +16,9 @@ namespace kesto {
 namespace {
 
 QString helpFileName;
+// Narrower than this, the topics' hand-made columns no longer fit: on a small screen the
+// viewer then covers part of the window beside it rather than become unreadable.
+constexpr int NarrowestReadable = 480;
 // Guarded, because the viewer goes when the window it was opened over is destroyed.
 QPointer<HelpViewer> sharedViewer;
 
@@ -31,8 +36,22 @@ HelpViewer& viewerWithFile(QWidget* parent) {
     return *sharedViewer;
 }
 
-// The help window is modeless: the user may read it beside the program.
+// The help window is modeless: the user may read it beside the program. It goes beside the
+// window it was opened from at its first showing; after that it keeps the place and size the
+// user gave it, as its own text promises (a dialog never moved by the program would be
+// centred over its parent again at every showing).
 void present(HelpViewer& viewer) {
+    static QPointer<HelpViewer> placed;
+    if (placed != &viewer) {
+        placed = &viewer;
+        if (QWidget* beside = viewer.parentWidget()) {
+            placeBeside(viewer, *beside, NarrowestReadable);
+            // Placed again by its real frame, which is known only once it is framed.
+            whenFramed(viewer, [&viewer, beside](QMargins) {
+                placeBeside(viewer, *beside, NarrowestReadable);
+            });
+        }
+    }
     viewer.show();
     viewer.raise();
     viewer.activateWindow();

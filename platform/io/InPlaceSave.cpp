@@ -97,15 +97,16 @@ private:
 
 } // namespace
 
-void rewriteInPlace(const QString& shownPath, const QByteArray& target, const QByteArray& bytes) {
+void rewriteInPlace(const QString& shownPath, const QByteArray& target, const QByteArray& bytes,
+                    CreateFailure report) {
     FileHandle file(::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     if (!file.isOpen())
-        throwCannotCreate(shownPath);
+        throwCannotCreate(shownPath, report, errno);
     struct stat status {};
     if (::fstat(file.fd(), &status) != 0)
         throwIoError(errno);
     if (!S_ISREG(status.st_mode))
-        throwCannotCreate(shownPath);
+        throwCannotCreate(shownPath, report, EACCES);
 
     OldContents old;
     if (const int error = old.copyFrom(file.fd(), status.st_size))

@@ -58,14 +58,14 @@ bool takeOver(int fd, const struct stat& old) {
 
 } // namespace
 
-bool replaceWithNewFile(const QByteArray& target, const struct stat* old, const QByteArray& bytes) {
+int replaceWithNewFile(const QByteArray& target, const struct stat* old, const QByteArray& bytes) {
     QByteArray temporaryPath;
     FileHandle file = createTemporary(target, temporaryPath);
     if (!file.isOpen())
-        return false;
+        return errno != 0 ? errno : EEXIST;
     if (old != nullptr && !takeOver(file.fd(), *old)) {
         ::unlink(temporaryPath.constData());
-        return false;
+        return EPERM;
     }
 
     int error = writeFully(file.fd(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -80,7 +80,7 @@ bool replaceWithNewFile(const QByteArray& target, const struct stat* old, const 
         ::unlink(temporaryPath.constData());
         throwIoError(error);
     }
-    return true;
+    return 0;
 }
 
 } // namespace kesto::saving

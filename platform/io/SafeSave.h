@@ -15,4 +15,10 @@ namespace kesto {
 // errno without a text of its own).
 void saveFileSafely(const QString& path, const QByteArray& bytes);
 
+// The same safe save, for a print to a file: every failure, also one to create the file,
+// throws Failure with the I/O error text of its cause (a missing folder, a file that may not
+// be written, a full disk). A device is written as it is; anything else that is not a
+// regular file (a folder, a FIFO) reads as access denied.
+void saveFileReportingIoErrors(const QString& path, const QByteArray& bytes);
+
 } // namespace kesto

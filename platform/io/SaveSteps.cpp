@@ -46,7 +46,9 @@ int writeFully(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-void throwCannotCreate(const QString& path) {
+void throwCannotCreate(const QString& path, CreateFailure report, int errnoValue) {
+    if (report == CreateFailure::IoErrorText)
+        throwIoError(errnoValue);
     QString text = QStringLiteral("ファイル %s を作成できません");
     text.replace(QStringLiteral("%s"), path);
     throw Failure(text);

@@ -30,8 +30,12 @@ private:
 // errno of the write that failed.
 int writeFully(int fd, const char* data, std::size_t size);
 
-// "ファイル %s を作成できません" with the path the user chose.
-[[noreturn]] void throwCannotCreate(const QString& path);
+// How a save reports a file it cannot create or open: the save commands of the windows name
+// the path the user chose, a print to a file gives the I/O error text of the cause.
+enum class CreateFailure { NamesThePath, IoErrorText };
+
+// "ファイル %s を作成できません" with `path`, or the I/O error text of `errnoValue`.
+[[noreturn]] void throwCannotCreate(const QString& path, CreateFailure report, int errnoValue);
 // The I/O error text for an errno: the table's text, "I/O エラー (n)" for any other.
 [[noreturn]] void throwIoError(int errnoValue);
 

@@ -1,5 +1,6 @@
 #include "PrintDialog.h"
 
+#include <QEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -8,6 +9,39 @@
 
 namespace kesto {
 namespace {
+
+// The parts of Qt's print dialog that choose what to print: the page range with its two
+// fields, the page set, the selection and the current page.
+const char* const RangeChoices[] = {"printRange",       "from",          "to",
+                                    "pagesRadioButton", "pagesLineEdit", "printSelection",
+                                    "printCurrentPage"};
+
+// Everything is printed, so the dialog must not offer less. Qt's dialog enables its page
+// range whatever its options say (and its options only hide the group as a whole), so the
+// choices are disabled each time it shows, after Qt has set up its widgets.
+class RangeChoicesOff : public QObject {
+public:
+    explicit RangeChoicesOff(QPrintDialog& dialog) : QObject(&dialog), m_dialog(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_dialog && event->type() == QEvent::Show)
+            disableRangeChoices();
+        return false;
+    }
+
+private:
+    void disableRangeChoices() {
+        for (const char* name : RangeChoices)
+            for (QWidget* part : m_dialog.findChildren<QWidget*>(QString::fromLatin1(name)))
+                part->setEnabled(false);
+        if (auto* all = m_dialog.findChild<QWidget*>(QStringLiteral("printAll")))
+            all->setProperty("checked", true);
+    }
+
+    QPrintDialog& m_dialog;
+};
 
 PrintDialog::Runner& installedRunner() {
     static PrintDialog::Runner runner;
@@ -30,6 +64,7 @@ QPrinter* PrintDialog::execute() {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_dialog = new QPrintDialog(m_printer.get(), m_window);
         m_dialog->setObjectName(objectName());
+        new RangeChoicesOff(*m_dialog);
     }
     // Everything is printed, once. Printing to a file stays hidden, except on a machine
     // without printers, where the PDF printer is the only way to print at all.

@@ -14,7 +14,8 @@ namespace kesto {
 
 // Prints `lines` (code page 932 bytes) on `printer` in `font`. Throws Failure
 // ("選択したプリンタは有効ではありません") when the printer cannot be opened, and "印刷中"
-// when a print of this application is still running.
+// when a print of this application is still running. A print to a PDF file that cannot be
+// written throws Failure with the I/O error text and leaves no partly written file.
 void printLines(QPrinter& printer, const std::vector<QByteArray>& lines, const QFont& font);
 
 // The print layout's metrics for the font set on `painter`, on its device.

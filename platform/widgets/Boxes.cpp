@@ -1,8 +1,9 @@
 #include "Boxes.h"
 
+#include "ApplicationTitle.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -47,8 +48,7 @@ public:
 
     void error(QWidget* parent, const QString& text) override {
         QMessageBox box(parent);
-        prepare(box, QGuiApplication::applicationDisplayName(), QMessageBox::Critical,
-                text + QStringLiteral("。"));
+        prepare(box, applicationTitle(), QMessageBox::Critical, text + QStringLiteral("。"));
         showWithOk(box);
     }
 

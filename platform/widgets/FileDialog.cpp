@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QWidget>
 #include <utility>
@@ -19,6 +21,14 @@ std::optional<QString> runModally(QFileDialog& dialog) {
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.constFirst();
+}
+
+// Enter in the file name field closes the dialog while its completion list is still up, and
+// that list is a window of its own: left on screen, it would take the user's next click.
+void closeCompletionLists(QFileDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (completer->popup() && completer->popup()->isVisible())
+            completer->popup()->hide();
 }
 
 } // namespace
@@ -45,6 +55,13 @@ QFileDialog& FileDialog::dialog() {
         return *m_dialog;
     m_dialog = new QFileDialog(m_window);
     m_dialog->setObjectName(objectName());
+    if (m_mode == Mode::Folder) {
+        // Only folders can be chosen here, and only ones that exist.
+        m_dialog->setFileMode(QFileDialog::Directory);
+        m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+        m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        return *m_dialog;
+    }
     // Qt's own dialog everywhere, so that it behaves the same on every desktop. A name typed
     // into the open dialog that does not exist is handed on, so that the read reports it.
     m_dialog->setFileMode(QFileDialog::AnyFile);
@@ -63,11 +80,17 @@ QFileDialog& FileDialog::dialog() {
 
 bool FileDialog::execute() {
     QFileDialog& shown = dialog();
-    shown.selectNameFilter(m_filters.value(0));
-    if (!m_chosenPath.isEmpty())
-        shown.selectFile(m_chosenPath);
+    if (!m_filters.isEmpty())
+        shown.selectNameFilter(m_filters.constFirst());
+    if (!m_chosenPath.isEmpty()) {
+        if (m_mode == Mode::Folder)
+            shown.setDirectory(m_chosenPath);
+        else
+            shown.selectFile(m_chosenPath);
+    }
     const Runner& runner = installedRunner();
     const std::optional<QString> path = runner ? runner(shown) : runModally(shown);
+    closeCompletionLists(shown);
     if (!path || path->isEmpty())
         return false;
     m_chosenPath = *path;

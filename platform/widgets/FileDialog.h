@@ -1,6 +1,6 @@
 #pragma once
-// The program's open and save dialogs: built from a "name|pattern|name|pattern..." filter,
-// made at their first use, and showing the path chosen last again at the next run.
+// The program's open, save and folder dialogs: built from a "name|pattern|name|pattern..."
+// filter, made at their first use, and showing the path chosen last again at the next run.
 
 #include <QObject>
 #include <QString>
@@ -20,7 +20,7 @@ QStringList nameFiltersOf(const QString& filter);
 class FileDialog : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { Open, Save };
+    enum class Mode { Open, Save, Folder }; // Folder: chooses an existing folder, no filter
 
     // What runs the prepared dialog: the chosen path, or nothing when the user cancelled.
     // Tests install a scripted one.

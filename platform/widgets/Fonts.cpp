@@ -1,26 +1,45 @@
 #include "Fonts.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QString>
 #include <QStringList>
 
 namespace kesto {
 
+const QString ControlPicturesFace = QStringLiteral("Noto Sans Symbols2");
+
 void installFontSubstitutions() {
     // fontconfig knows the IPA faces under their English and their Japanese family names;
-    // Noto CJK stands in where the IPA fonts are not installed.
+    // Noto CJK stands in where the IPA fonts are not installed. No Japanese face has the
+    // control pictures that stand for control bytes on screen and on paper (U+2400-U+2421):
+    // without a face named for them each could be drawn as the same missing-glyph box.
     QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"),
                                {QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝"),
-                                QStringLiteral("Noto Serif CJK JP")});
+                                QStringLiteral("Noto Serif CJK JP"), ControlPicturesFace});
     QFont::insertSubstitutions(QStringLiteral("System"),
                                {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                QStringLiteral("Noto Sans CJK JP")});
+                                QStringLiteral("Noto Sans CJK JP"), ControlPicturesFace});
 }
 
 QFont pixelFont(const QString& family, int pixels) {
     QFont font(family);
     font.setPixelSize(pixels);
     return font;
+}
+
+// The platform's menus are drawn in its System face; here that is the Japanese face the
+// layouts' "System" maps to, which holds the Latin letters too, so a menu needs one face only.
+QFont menuFont() {
+    QFont font = pixelFont(QStringLiteral("System"), 12);
+    // Every property marked as set, so that none is taken from the window around a menu bar.
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+void installMenuFont() {
+    QApplication::setFont(menuFont(), "QMenuBar");
+    QApplication::setFont(menuFont(), "QMenu");
 }
 
 } // namespace kesto

@@ -1,15 +1,26 @@
 #pragma once
-// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, and
-// fonts sized in pixels, which a layout file cannot hold.
+// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, the
+// face that draws the control pictures, and fonts sized in pixels, which a layout file cannot
+// hold.
 
 #include <QFont>
 #include <QString>
 
 namespace kesto {
 
+// The installed face that has the Control Pictures block (U+2400-U+2421).
+extern const QString ControlPicturesFace;
+
 void installFontSubstitutions();
 
 // A font of `family` at `pixels` pixels high.
 QFont pixelFont(const QString& family, int pixels);
+
+// The system's menu face, "System" at 12 pixels: menu bars and the menus they open (and the
+// context menus) share it, whatever the font of the window around a menu bar.
+QFont menuFont();
+// Makes menuFont() the face of every menu bar and menu of the application. A window with a
+// font of its own still passes it on to its menu bar, which then needs menuFont() set.
+void installMenuFont();
 
 } // namespace kesto

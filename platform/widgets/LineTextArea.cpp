@@ -1,20 +1,72 @@
 #include "LineTextArea.h"
 
 #include "Cp932.h"
+#include "DecodedPosition.h"
 #include "LogIndex.h"
+#include "TabStops.h"
 
+#include <QColor>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kesto {
+namespace {
+
+// The view of the lines. What it copies (to the clipboard or by dragging) is the real text of
+// the bytes, not the symbols that stand in for control bytes on screen: a control byte is
+// the control character itself (an LF byte a line break), and a byte that does not decode is
+// U+FFFD, as on screen. Each byte decodes to as many characters either way, so a position on
+// screen is a position in the real text of the same line.
+class LineView : public QPlainTextEdit {
+public:
+    LineView(const std::vector<QByteArray>& lines, QWidget* parent)
+        : QPlainTextEdit(parent), m_lines(lines) {}
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override {
+        auto* copied = new QMimeData;
+        copied->setText(realText(textCursor()));
+        return copied;
+    }
+
+private:
+    QString realText(const QTextCursor& selection) const {
+        const int start = selection.selectionStart();
+        const int end = selection.selectionEnd();
+        QString text;
+        for (QTextBlock block = document()->findBlock(start); block.isValid();
+             block = block.next()) {
+            if (block.position() > end)
+                break;
+            const auto number = static_cast<std::size_t>(block.blockNumber());
+            if (number >= m_lines.size())
+                break;
+            if (!text.isEmpty() || block.position() > start)
+                text += QChar::LineFeed;
+            const QString line = decodeCp932(m_lines[number], ControlBytes::Keep);
+            const int from = std::max(0, start - block.position());
+            const int to = std::min(static_cast<int>(line.size()), end - block.position());
+            text += line.mid(from, std::max(0, to - from));
+        }
+        return text;
+    }
+
+    const std::vector<QByteArray>& m_lines;
+};
+
+} // namespace
 
 // Capacity: QPlainTextEdit sets no limit of its own (maximumBlockCount 0), and the largest
 // entry a log can give is 11999 lines of 255 bytes, about 3 MB of text, which it shows
 // without trouble. So the area takes every line; only running out of memory could refuse one,
 // and that ends the program rather than the command.
-LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new QPlainTextEdit(this)) {
+LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineView(m_lines, this)) {
     m_view->setObjectName(QStringLiteral("lineView"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -24,14 +76,24 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new QPlain
     m_view->setUndoRedoEnabled(false);
     // Read-only, but the user can still select with the mouse and the keys.
     m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    keepTabStopsAtEightCharacters(*m_view);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     setFocusProxy(m_view);
+    // The view scrolls its scroll bar with the bar's signals blocked, so the marks follow its
+    // update requests instead (a scroll is one); most of them find the marks drawn already.
+    connect(m_view, &QPlainTextEdit::updateRequest, this, [this] {
+        if (!m_spans.empty())
+            markSpansInView();
+    });
 }
 
 void LineTextArea::clear() {
     m_lines.clear();
+    m_spans.clear();
+    m_currentSpan = -1;
+    m_view->setExtraSelections({});
     m_view->clear();
 }
 
@@ -90,6 +152,89 @@ QByteArray LineTextArea::line(int index) const {
 
 QByteArray LineTextArea::wholeText() const {
     return QByteArray::fromStdString(savedContents(m_lines));
+}
+
+namespace {
+
+// Marks for every match and for the one the user is at.
+const QColor MatchColour(255, 236, 139);
+const QColor CurrentMatchColour(255, 165, 64);
+constexpr int MarkedLinesAround = 100;
+
+// The screen position of byte `offset` of a kept line.
+int screenPosition(const QByteArray& line, int offset) {
+    return static_cast<int>(
+        decodedPosition(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+                        static_cast<std::size_t>(std::max(offset, 0))));
+}
+
+// A cursor over the characters that show the bytes of `span`, or a null cursor.
+QTextCursor cursorOver(QTextDocument& document, const std::vector<QByteArray>& lines,
+                       const LineTextArea::ByteSpan& span) {
+    if (span.line < 0 || span.line >= static_cast<int>(lines.size()))
+        return {};
+    const QByteArray& line = lines[static_cast<std::size_t>(span.line)];
+    const QTextBlock block = document.findBlockByNumber(span.line);
+    if (!block.isValid())
+        return {};
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + screenPosition(line, span.offset));
+    cursor.setPosition(block.position() + screenPosition(line, span.offset + span.length),
+                       QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+} // namespace
+
+void LineTextArea::markSpans(const std::vector<ByteSpan>& spans, int current) {
+    m_spans = spans;
+    m_currentSpan = current;
+    m_markedLastLine = -1;
+    markSpansInView();
+}
+
+// The spans of the lines in view and of as many again above and below, so that scrolling by a
+// page or two finds its marks drawn already; scrolling further draws the next ones.
+void LineTextArea::markSpansInView() {
+    // Without wrapping, one stored line is one line of the view, and the vertical scroll bar
+    // counts lines: its value is the first line in view.
+    const int top = m_view->verticalScrollBar()->value();
+    const int bottom =
+        top + m_view->viewport()->height() / std::max(1, m_view->fontMetrics().lineSpacing());
+    if (!m_spans.empty() && top >= m_markedFirstLine && bottom <= m_markedLastLine)
+        return;
+    const int margin = MarkedLinesAround + (bottom - top);
+    m_markedFirstLine = std::max(0, top - margin);
+    m_markedLastLine = bottom + margin;
+
+    const auto byLine = [](const ByteSpan& span, int line) { return span.line < line; };
+    const auto first = std::lower_bound(m_spans.begin(), m_spans.end(), m_markedFirstLine, byLine);
+    const auto last = std::lower_bound(first, m_spans.end(), m_markedLastLine + 1, byLine);
+    QList<QTextEdit::ExtraSelection> marks;
+    marks.reserve(static_cast<qsizetype>(last - first));
+    for (auto span = first; span != last; ++span) {
+        QTextCursor cursor = cursorOver(*m_view->document(), m_lines, *span);
+        if (cursor.isNull())
+            continue;
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = cursor;
+        mark.format.setBackground(span - m_spans.begin() == m_currentSpan ? CurrentMatchColour
+                                                                          : MatchColour);
+        marks.append(mark);
+    }
+    m_view->setExtraSelections(marks);
+}
+
+void LineTextArea::selectSpan(const ByteSpan& span) {
+    const QTextCursor cursor = cursorOver(*m_view->document(), m_lines, span);
+    if (cursor.isNull())
+        return;
+    m_view->setTextCursor(cursor);
+    m_view->ensureCursorVisible();
+}
+
+int LineTextArea::cursorLine() const {
+    return m_view->textCursor().blockNumber();
 }
 
 } // namespace kesto

@@ -1,6 +1,7 @@
 #pragma once
 // A read-only text area showing stored log lines, one stored line per screen line, decoded for
-// the screen, while it keeps the original bytes of every line for saving and printing.
+// the screen, while it keeps the original bytes of every line for saving, printing and
+// copying. Tab stops are 8 average character widths apart, as on paper.
 //
 // It holds its text view instead of being one, so that nothing but the calls below can change
 // what is shown: the kept bytes and the screen cannot get out of step.
@@ -39,9 +40,33 @@ public:
     // through this reference.
     const QPlainTextEdit& view() const { return *m_view; }
 
+    // Finding. Places are given in the kept bytes of a line and mapped to the characters the
+    // line shows; neither call changes the text or the kept bytes.
+    struct ByteSpan {
+        int line = 0;   // 0-based line of the area
+        int offset = 0; // first byte in the line
+        int length = 0; // bytes
+    };
+    // Marks every span (given in line order), and `current` (when it is one of them) in a
+    // stronger colour; an empty list removes the marks. clear() removes them too. Only the
+    // spans on and around the lines in view are drawn as marks at a time, so that an entry
+    // with a hundred thousand matches marks them as fast as one with ten.
+    void markSpans(const std::vector<ByteSpan>& spans, int current = -1);
+    // Selects the span and scrolls it into view. Nothing happens for a line outside the area.
+    void selectSpan(const ByteSpan& span);
+    // The line the cursor is on (0 for an empty area).
+    int cursorLine() const;
+
 private:
-    QPlainTextEdit* m_view;
+    // The lines come first: the view refers to them.
     std::vector<QByteArray> m_lines;
+    QPlainTextEdit* m_view;
+
+    void markSpansInView();
+    std::vector<ByteSpan> m_spans; // marked, in line order
+    int m_currentSpan = -1;
+    int m_markedFirstLine = 0; // the lines whose spans are drawn now
+    int m_markedLastLine = -1;
 };
 
 } // namespace kesto

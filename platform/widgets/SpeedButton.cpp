@@ -23,7 +23,8 @@ QPixmap halfWithoutColour(const QImage& glyph, int left, int width, QRgb transpa
 } // namespace
 
 SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) {
-    setAutoRaise(true);
+    // Drawn raised at all times, as speed buttons are, not only while the pointer is over it.
+    setAutoRaise(false);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     // Speed buttons act on the window; the keyboard focus stays where the user left it.
     setFocusPolicy(Qt::NoFocus);

@@ -1,5 +1,5 @@
 #pragma once
-// A flat tool button whose glyph file holds the normal and the disabled image side by side,
+// A raised tool button whose glyph file holds the normal and the disabled image side by side,
 // with the colour of the lower-left pixel transparent, and a "short|long" hint.
 
 #include <QIcon>

@@ -105,22 +105,63 @@ std::string numberedLine(int i) {
     return "L" + std::to_string(i);
 }
 
-TEST(ReadLogCapacity, StoresAtMost11999LinesInSilence) {
+const std::string LineTableFull = "行テーブルがいっぱいになりました！";
+
+struct CapacityCase {
+    const char* name;
+    std::string file;
+    bool linesDropped;
+};
+
+const std::string FullStore = makeLines(11999, numberedLine);
+
+// The store takes 11999 lines; a file holding more is cut there and the user told once, with
+// the lines that fit stored. Only a line that was really left out counts: what follows the
+// last line end, a Ctrl-Z and what comes after it are no lines.
+const std::vector<CapacityCase> CapacityCases = {
+    {"Exactly11999Lines", FullStore, false},
+    {"Exactly11999LinesLastWithoutLineEnd", FullStore.substr(0, FullStore.size() - 2), false},
+    {"Exactly11999LinesEndingInCrAlone", FullStore.substr(0, FullStore.size() - 1), false},
+    {"CtrlZAfterTheLastLine", FullStore + "\x1a" + "L12000\r\n", false},
+    {"OneEmptyLineMore", FullStore + "\r\n", true},
+    {"OneLineMoreWithoutLineEnd", FullStore + "x", true},
+    {"LfAfterCrAloneIsNoLine", FullStore.substr(0, FullStore.size() - 1) + "\nL12000", true},
+    {"Lines12000", makeLines(12000, numberedLine), true},
+    {"Lines12500", makeLines(12500, numberedLine), true},
+};
+
+class ReadLogCapacity : public ::testing::TestWithParam<CapacityCase> {};
+
+TEST_P(ReadLogCapacity, StoresAtMost11999LinesAndTellsOnceWhenLinesAreLeftOut) {
+    const CapacityCase& c = GetParam();
     TempDir dir;
-    for (const int lines : {11999, 12000, 12500}) {
-        SCOPED_TRACE(std::to_string(lines) + " lines");
-        const std::string path = dir.write("big.log", makeLines(lines, numberedLine));
+    const std::string path = dir.write("big.log", c.file);
+    for (const std::size_t chunk : {std::size_t{1 << 20}, std::size_t{1}, std::size_t{7}}) {
+        SCOPED_TRACE("read in pieces of " + std::to_string(chunk));
         LogStore store;
-        Recorder recorder;
-        readLog(store, path, recorder.callbacks());
+        std::vector<std::string> events;
+        const IndexCallbacks callbacks{
+            [&events](std::string_view) { events.emplace_back("title"); },
+            [&events, &store](std::string_view notice) {
+                // The lines that fit are stored by the time the user is told.
+                events.emplace_back(std::string(notice) + " after line " +
+                                    std::string(lineText(store, store.nextLine - 1)));
+            }};
+        readLog(store, path, callbacks, inPiecesOf(chunk));
         EXPECT_EQ(store.lineEnd, 12000);
         EXPECT_EQ(store.nextLine, 12000);
         EXPECT_EQ(lineText(store, 1), "L1");
         EXPECT_EQ(lineText(store, 11999), "L11999");
         EXPECT_EQ(store.logLines[12000], nullptr);
-        EXPECT_TRUE(recorder.notices.empty());
+        const std::vector<std::string> expected =
+            c.linesDropped ? std::vector<std::string>{LineTableFull + " after line L11999"}
+                           : std::vector<std::string>{};
+        EXPECT_EQ(events, expected);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ReadLogCapacity, ::testing::ValuesIn(CapacityCases),
+                         testing::CaseName());
 
 TEST(ReadLogReplacement, AShorterLogReplacesALongerOne) {
     TempDir dir;

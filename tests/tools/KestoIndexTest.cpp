@@ -2,60 +2,16 @@
 // byte.
 
 #include "LogTestSupport.h"
-
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "RunIndex.h"
 
 namespace kesto {
 namespace {
 
 using testing::makeLines;
+using testing::Result;
+using testing::runIndex;
+using testing::slurp;
 using testing::TempDir;
-
-struct Result {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs kesto-index with `args`, standard output and error going to files of `dir` (or
-// standard output to `outPath`).
-Result runIndex(const TempDir& dir, std::vector<std::string> args, std::string outPath = {}) {
-    args.insert(args.begin(), KESTO_INDEX);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (outPath.empty())
-        outPath = dir.path("stdout");
-    const std::string errPath = dir.path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    Result result;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exit = WEXITSTATUS(status);
-    result.out = outPath == dir.path("stdout") ? slurp(outPath) : std::string();
-    result.err = slurp(errPath);
-    return result;
-}
 
 // A small log: login, a numbered title whose display holds a TAB, a control byte, DEL, a
 // backslash and ソ (83 5C, whose trail byte is a backslash), a join title and the logout.
@@ -112,6 +68,16 @@ TEST(KestoIndex, ReportsNoticesOnStandardError) {
     EXPECT_NE(full.out.find("title\t799\t799\t799\t"), std::string::npos);
     EXPECT_EQ(full.out.find("title\t800\t"), std::string::npos);
     EXPECT_TRUE(full.out.ends_with("count\t801\n"));
+
+    // A log cut at the store's 11999 lines says so once, before the titles are counted.
+    const Result cut = runIndex(dir, {dir.write("long.log", makeLines(12001, [](int i) {
+                                                    return i == 1 ? std::string(" PCVAN")
+                                                                  : "L" + std::to_string(i);
+                                                }))});
+    EXPECT_EQ(cut.exit, 0);
+    EXPECT_EQ(cut.err, "notice\t行テーブルがいっぱいになりました！\n");
+    EXPECT_TRUE(cut.out.starts_with("lines\t11999\n"));
+    EXPECT_TRUE(cut.out.ends_with("count\t1\n"));
 }
 
 std::string aozora(const char* name) {

@@ -18,9 +18,6 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui:
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(280, 198);
     setFont(kesto::pixelFont(QStringLiteral("System"), 13));
-    // The labels take the size of their texts in the box's face.
-    for (QLabel* label : {m_ui->productName, m_ui->version, m_ui->copyright})
-        label->adjustSize();
 
     // The check-mark file holds the normal and the disabled image side by side.
     const QIcon icon = kesto::glyphIcon(QStringLiteral(":/images/OkGlyph.bmp"));
@@ -34,6 +31,13 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui:
 AboutBox::~AboutBox() = default;
 
 void AboutBox::setVisible(bool visible) {
+    // The labels take the size of their texts in the box's face, measured at the first
+    // showing: measuring loads the face, which start-up would otherwise wait for.
+    if (visible && !m_labelsSized) {
+        m_labelsSized = true;
+        for (QLabel* label : {m_ui->productName, m_ui->version, m_ui->copyright})
+            label->adjustSize();
+    }
     if (visible)
         m_ui->okButton->setFocus();
     QDialog::setVisible(visible);

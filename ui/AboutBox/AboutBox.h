@@ -23,4 +23,5 @@ protected:
 
 private:
     std::unique_ptr<Ui::AboutBox> m_ui;
+    bool m_labelsSized = false;
 };

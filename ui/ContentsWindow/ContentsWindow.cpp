@@ -4,10 +4,12 @@
 #include "CommandGuard.h"
 #include "Cp932.h"
 #include "FileDialog.h"
+#include "FindBar.h"
 #include "Fonts.h"
 #include "LineTextArea.h"
 #include "LogIndex.h"
 #include "MessageEditor.h"
+#include "OuterSize.h"
 #include "PrintDialog.h"
 #include "Printing.h"
 #include "SafeSave.h"
@@ -15,7 +17,10 @@
 #include "ui_ContentsWindow.h"
 
 #include <QFont>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPrinter>
+#include <QShortcut>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +28,9 @@ namespace {
 
 const QString SaveFilter =
     QStringLiteral("ユーザー指定||ログファイル|*.LOG|テキストファイル|*.TXT");
+
+// The outer size, frame included, as the layout means it.
+constexpr QSize OuterSize(614, 367);
 
 } // namespace
 
@@ -42,7 +50,16 @@ ContentsWindow::ContentsWindow(QWidget* parent)
     connect(m_ui->saveButton, &QToolButton::clicked, this, &ContentsWindow::saveContents);
     connect(m_ui->messageButton, &QToolButton::clicked, this, &ContentsWindow::openMessageEditor);
     connect(m_ui->printButton, &QToolButton::clicked, this, &ContentsWindow::printContents);
+
+    m_ui->findBar->setTextArea(m_ui->textArea);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_ui->findBar,
+            &FindBar::openBar);
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, m_ui->findBar,
+            &FindBar::findNext);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated,
+            m_ui->findBar, &FindBar::findPrevious);
     kesto::centreAtFirstShowing(*this);
+    kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
 }
 
 ContentsWindow::~ContentsWindow() = default;
@@ -64,7 +81,32 @@ bool ContentsWindow::fillTitleContents(const kesto::LogStore& store, std::int16_
         m_ui->textArea->scrollToStart();
         filled = true;
     });
+    // Every showing starts as the window always looked: without the bar.
+    m_ui->findBar->closeBar();
     return filled;
+}
+
+void ContentsWindow::showFoundText(const kesto::LogStore& store, std::int16_t position,
+                                   const FoundText& found) {
+    if (!fillTitleContents(store, position))
+        return;
+    const kesto::LineRange range =
+        kesto::titleExtent(store, static_cast<std::int16_t>(position + 1));
+    const kesto::LineTextArea::ByteSpan place{found.lineNumber - range.first, found.offset,
+                                              found.length};
+    m_ui->findBar->showMatchesAt(found.text, found.folded, place);
+    exec();
+}
+
+// Esc closes the find bar first, wherever the focus is; with the bar closed it closes the
+// window as it always did.
+void ContentsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel) && m_ui->findBar->isVisible()) {
+        m_ui->findBar->closeBar();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ContentsWindow::showTitleContents(const kesto::LogStore& store, std::int16_t position) {
@@ -76,6 +118,7 @@ void ContentsWindow::showTitleContents(const kesto::LogStore& store, std::int16_
 
 void ContentsWindow::goBack() {
     m_ui->textArea->clear();
+    m_ui->findBar->closeBar();
     close();
 }
 

@@ -4,6 +4,7 @@
 #include "LogStore.h"
 
 #include <QDialog>
+#include <QString>
 #include <cstdint>
 #include <memory>
 
@@ -35,11 +36,27 @@ public:
     // the text area refused a line (reported in the error box).
     bool fillTitleContents(const kesto::LogStore& store, std::int16_t position);
 
+    // A place a search found: its text and fold option, and the match in stored line
+    // `lineNumber` of the log.
+    struct FoundText {
+        QString text;
+        bool folded = false;
+        std::int16_t lineNumber = 0;
+        int offset = 0; // bytes
+        int length = 0;
+    };
+    // Shows the title like showTitleContents, with the find bar open on `found` and its match
+    // selected.
+    void showFoundText(const kesto::LogStore& store, std::int16_t position, const FoundText& found);
+
 public slots:
     void goBack();
     void saveContents();
     void openMessageEditor();
     void printContents();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::ContentsWindow> m_ui;

@@ -11,6 +11,7 @@
 #include "Fonts.h"
 #include "Help.h"
 #include "LogIndex.h"
+#include "OuterSize.h"
 #include "SpeedButton.h"
 #include "ui_MainWindow.h"
 
@@ -19,6 +20,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QStyledItemDelegate>
@@ -31,6 +33,7 @@ const QString Caption = QStringLiteral("KESTO");
 const QString ReplaceQuestion =
     QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
 const QString ExitQuestion = QStringLiteral("KESTO を終了します。\r\nよろしいですか？");
+const QString OutsideTitles = QStringLiteral("この行はどのタイトルにも含まれていません。");
 const QString CountPrefix = QStringLiteral("タイトル数 : ");
 const QString Face = QStringLiteral("ＭＳ 明朝");
 // log files from the old systems come in upper case, copies made here often in lower case, so
@@ -39,6 +42,7 @@ const QString OpenFilter =
     QStringLiteral("ログ・ファイル|*.LOG *.log|テキスト・ファイル|*.TXT *.txt");
 
 constexpr int ItemHeight = 12;
+constexpr QSize OuterSize(580, 324);
 
 // Every title takes one row of the same height, whatever the face's own line spacing.
 class FixedHeightItems : public QStyledItemDelegate {
@@ -83,7 +87,12 @@ MainWindow::MainWindow(QWidget* parent)
 
     // Pixel heights, which the layout file cannot hold.
     setFont(kesto::pixelFont(Face, 12));
-    m_ui->statusLine->setFont(kesto::pixelFont(Face, 11));
+    // At 11 pixels a smoothed Mincho draws 8 so faintly that "800" reads "300"; drawn crisp,
+    // without smoothing, every digit of the count stays apart.
+    QFont statusFont = kesto::pixelFont(Face, 11);
+    statusFont.setStyleStrategy(QFont::NoAntialias);
+    m_ui->statusLine->setFont(statusFont);
+    m_ui->mainMenu->setFont(kesto::menuFont());
     QPalette statusColours = m_ui->statusLine->palette();
     statusColours.setColor(QPalette::WindowText, Qt::black);
     m_ui->statusLine->setPalette(statusColours);
@@ -98,18 +107,37 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->helpKeywordAction, &QAction::triggered, this, &MainWindow::searchHelpKeyword);
     connect(m_ui->helpUsageAction, &QAction::triggered, this, &MainWindow::showHelpUsage);
     connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
+    connect(m_ui->searchLogAction, &QAction::triggered, this, &MainWindow::searchHeldLog);
+    connect(m_ui->searchFolderAction, &QAction::triggered, this, &MainWindow::searchFolder);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
+    m_ui->titleList->installEventFilter(this);
     kesto::centreAtFirstShowing(*this);
+    kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
     setAcceptDrops(true);
 
     resetToEmpty();
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Up or Down with no title selected selects the first title: the list has made its first
+    // row current when it took the focus, without selecting it, and would move on from there.
+    if (watched == m_ui->titleList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) &&
+            key->modifiers() == Qt::NoModifier && m_ui->titleList->count() > 0 &&
+            m_ui->titleList->selectedItems().isEmpty()) {
+            m_ui->titleList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
 
 void MainWindow::resetToEmpty() {
     connect(&kesto::ApplicationHint::instance(), &kesto::ApplicationHint::hintChanged, this,
@@ -175,6 +203,7 @@ void MainWindow::loadLog(const QString& path) {
         }};
 
     kesto::clearTitleTable(m_log);
+    m_logPath.clear();
     setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     m_ui->titleList->clear();
     kesto::readLog(m_log, QFile::encodeName(path).toStdString(), callbacks);
@@ -184,6 +213,7 @@ void MainWindow::loadLog(const QString& path) {
         setWindowTitle(Caption);
     } else {
         m_ui->titleCount->setText(CountPrefix + QString::number(count));
+        m_logPath = path;
     }
 }
 
@@ -229,5 +259,53 @@ void MainWindow::showSelectedTitle() {
         return;
     kesto::runCommand(this, [this, position] {
         m_contentsWindow->showTitleContents(m_log, static_cast<std::int16_t>(position));
+    });
+}
+
+void MainWindow::searchHeldLog() {
+    if (m_searchWindow)
+        m_searchWindow->openFor(SearchWindow::Scope::HeldLog);
+}
+
+void MainWindow::searchFolder() {
+    if (m_searchWindow)
+        m_searchWindow->openFor(SearchWindow::Scope::Folder);
+}
+
+SearchWindow::HeldLog MainWindow::heldLog() const {
+    SearchWindow::HeldLog held;
+    if (m_log.logLoaded != 1)
+        return held;
+    held.store = &m_log;
+    held.path = m_logPath;
+    for (int row = 0; row < m_ui->titleList->count(); ++row)
+        held.titleTexts.append(m_ui->titleList->item(row)->text());
+    return held;
+}
+
+void MainWindow::showSearchResult(const SearchResult& result, const QString& text, bool folded) {
+    // The boxes belong above the search window, which the hit was chosen in.
+    QWidget* asker = m_searchWindow ? static_cast<QWidget*>(m_searchWindow) : this;
+    if (result.titleNumber <= 0) {
+        kesto::currentBoxes().notice(asker, OutsideTitles);
+        return;
+    }
+    kesto::runCommand(asker, [&] {
+        // The held log is shown as it is in memory, whatever became of its file since.
+        const bool held = m_log.logLoaded == 1 && QFileInfo(result.path) == QFileInfo(m_logPath);
+        if (!held) {
+            if (!mayReplaceLog())
+                return;
+            loadLog(result.path);
+            if (m_log.logLoaded != 1)
+                return;
+        }
+        const int position = result.titleNumber - 1;
+        if (position < m_ui->titleList->count())
+            m_ui->titleList->setCurrentRow(position);
+        if (m_contentsWindow)
+            m_contentsWindow->showFoundText(
+                m_log, static_cast<std::int16_t>(position),
+                {text, folded, result.lineNumber, result.offset, result.length});
     });
 }

@@ -2,6 +2,7 @@
 // The main window: title list, speed bar, status line; it holds the log store for the run.
 
 #include "LogStore.h"
+#include "SearchWindow.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -26,9 +27,12 @@ public:
     // The windows this one opens; the start-up code makes them after this one and owns them.
     void setAboutBox(AboutBox* box) { m_aboutBox = box; }
     void setContentsWindow(ContentsWindow* window) { m_contentsWindow = window; }
+    void setSearchWindow(SearchWindow* window) { m_searchWindow = window; }
 
     // The log held for the whole run.
     const kesto::LogStore& log() const { return m_log; }
+    // The held log as the search window searches it.
+    SearchWindow::HeldLog heldLog() const;
 
     // The open command with the file already chosen (from the command line or a drop): the
     // same question before a log with titles is replaced, the same caption, list, notices and
@@ -46,8 +50,14 @@ public slots:
     void showHelpUsage();
     void enableContentsButton();
     void showSelectedTitle();
+    void searchHeldLog();
+    void searchFolder();
+    // Shows a hit of the search window: in the held log at once, in another file after opening
+    // it by the open command's rules (its question when a log with titles is held).
+    void showSearchResult(const SearchResult& result, const QString& text, bool folded);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // One local file may be dropped; anything else is refused before the drop.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -63,5 +73,7 @@ private:
     kesto::FileDialog* m_openDialog;
     AboutBox* m_aboutBox = nullptr;
     ContentsWindow* m_contentsWindow = nullptr;
+    SearchWindow* m_searchWindow = nullptr;
     kesto::LogStore m_log;
+    QString m_logPath; // of the log with titles held, empty when none
 };

@@ -1,21 +1,27 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationTitle.h"
 #include "CommandLine.h"
 #include "ContentsWindow.h"
 #include "Fonts.h"
 #include "Help.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
+#include "SearchWindow.h"
+#include "Translations.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTimer>
 
 void configureApplication() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ＫＥＳＴＯＷ"));
+    // Not Qt's application display name: the window system would append that to every
+    // window's caption.
+    kesto::setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
     kesto::Help::setHelpFile(QStringLiteral("KESTOW.HLP"));
     kesto::installFontSubstitutions();
+    kesto::installMenuFont();
+    kesto::installJapaneseTranslations();
 }
 
 template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
@@ -26,14 +32,23 @@ template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
 
 ApplicationWindows::ApplicationWindows()
     : m_mainWindow(make<MainWindow>()), m_aboutBox(make<AboutBox>()),
-      m_contentsWindow(make<ContentsWindow>()), m_messageEditor(make<MessageEditor>()) {
+      m_contentsWindow(make<ContentsWindow>()), m_messageEditor(make<MessageEditor>()),
+      m_searchWindow(make<SearchWindow>()) {
     m_mainWindow->setAboutBox(m_aboutBox.get());
     m_mainWindow->setContentsWindow(m_contentsWindow.get());
+    m_mainWindow->setSearchWindow(m_searchWindow.get());
     m_contentsWindow->setMessageEditor(m_messageEditor.get());
+    MainWindow* main = m_mainWindow.get();
+    m_searchWindow->setHeldLog([main] { return main->heldLog(); });
+    QObject::connect(m_searchWindow.get(), &SearchWindow::resultActivated, main,
+                     &MainWindow::showSearchResult);
+    // The application title names the program where its main window is shown minimized.
+    m_mainWindow->setWindowIconText(kesto::applicationTitle());
     m_mainWindow->show();
 }
 
 ApplicationWindows::~ApplicationWindows() {
+    m_searchWindow.reset();
     m_messageEditor.reset();
     m_contentsWindow.reset();
     m_aboutBox.reset();

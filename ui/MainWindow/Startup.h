@@ -8,14 +8,16 @@ class AboutBox;
 class ContentsWindow;
 class MainWindow;
 class MessageEditor;
+class SearchWindow;
 
-// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions.
+// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions,
+// Qt's own texts in Japanese.
 void configureApplication();
 
-// The program's four windows, owned for the whole run: made in the order main window, about
-// box, contents window, message editor, each handed the windows it opens, and only the main
-// window shown. The others are hidden between showings, never destroyed; they go, the last
-// made first, with this object.
+// The program's windows, owned for the whole run: made in the order main window, about box,
+// contents window, message editor, then the search window, each handed the windows it opens,
+// and only the main window shown. The others are hidden between showings, never destroyed; they go,
+// the last made first, with this object.
 class ApplicationWindows {
 public:
     ApplicationWindows();
@@ -27,6 +29,7 @@ public:
     AboutBox& aboutBox() const { return *m_aboutBox; }
     ContentsWindow& contentsWindow() const { return *m_contentsWindow; }
     MessageEditor& messageEditor() const { return *m_messageEditor; }
+    SearchWindow& searchWindow() const { return *m_searchWindow; }
     // The class names of the windows, in the order they were made.
     QStringList createdWindows() const { return m_created; }
 
@@ -38,6 +41,7 @@ private:
     std::unique_ptr<AboutBox> m_aboutBox;
     std::unique_ptr<ContentsWindow> m_contentsWindow;
     std::unique_ptr<MessageEditor> m_messageEditor;
+    std::unique_ptr<SearchWindow> m_searchWindow;
 };
 
 // Runs the program in the application already made, as its command line asks: the windows and

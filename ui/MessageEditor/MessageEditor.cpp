@@ -6,8 +6,10 @@
 #include "Failure.h"
 #include "FileDialog.h"
 #include "Fonts.h"
+#include "OuterSize.h"
 #include "SafeSave.h"
 #include "SpeedButton.h"
+#include "TabStops.h"
 #include "ui_MessageEditor.h"
 
 #include <QAction>
@@ -19,11 +21,11 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QWindow>
 
 namespace {
 
 const QPoint designedPlace(224, 304);
+constexpr QSize OuterSize(601, 320);
 
 // The error text for the first character that cannot be saved, at `index` of `text`.
 QString unsavableCharacter(const QString& text, qsizetype index) {
@@ -57,6 +59,10 @@ MessageEditor::MessageEditor(QWidget* parent)
     // A layout file holds font sizes in points only; the face is mapped to an installed one.
     setFont(kesto::pixelFont(QStringLiteral("System"), 13));
     move(designedPlace);
+    // The designed size is the outer one, frame included; later showings keep whatever place
+    // and size the user left.
+    kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::StayPut);
+    kesto::keepTabStopsAtEightCharacters(*m_ui->textArea);
 
     m_saveDialog = new kesto::FileDialog(
         this, QStringLiteral("saveDialog"), kesto::FileDialog::Mode::Save,
@@ -142,17 +148,6 @@ void MessageEditor::saveMessage() {
     });
     if (saved)
         close();
-}
-
-void MessageEditor::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_shownBefore)
-        return;
-    m_shownBefore = true;
-    // The designed size is the outer one, frame included, and the frame is known only now;
-    // later showings keep whatever place and size the user left.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    resize(size().shrunkBy(frame));
 }
 
 void MessageEditor::keyPressEvent(QKeyEvent* event) {

@@ -33,14 +33,12 @@ public slots:
     void saveMessage();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<Ui::MessageEditor> m_ui;
     kesto::FileDialog* m_saveDialog;
     QMenu* m_editMenu;
-    bool m_shownBefore = false;
 };
 
 // The saved-message text of `document`: its lines joined by CR LF, nothing added.

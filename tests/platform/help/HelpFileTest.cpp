@@ -162,7 +162,7 @@ TEST(ShippedHelpFile, ParsesAndHasATopicForEverySubject) {
     const HelpFile help =
         HelpFile::load(QStringLiteral(KESTO_SOURCE_DIR "/resources/help/KESTOW.HLP"));
     for (const char* id : {"contents", "using-help", "about", "open", "titles", "contents-window",
-                           "save", "print", "message", "limits"}) {
+                           "save", "print", "message", "limits", "search"}) {
         SCOPED_TRACE(id);
         const HelpTopic* topic = help.find(QString::fromLatin1(id));
         ASSERT_NE(topic, nullptr);
@@ -172,14 +172,34 @@ TEST(ShippedHelpFile, ParsesAndHasATopicForEverySubject) {
     const QString limits = help.find(QStringLiteral("limits"))->body;
     for (const char* figure : {"11999", "799", "255"})
         EXPECT_TRUE(limits.contains(QString::fromLatin1(figure))) << figure;
+    EXPECT_TRUE(limits.contains(QStringLiteral("行テーブルがいっぱいになりました！")));
     const QString usingHelp = help.find(QStringLiteral("using-help"))->body;
-    for (const char* item : {"目次(&C)", "キーワードで検索(&T)"})
+    for (const char* item : {"目次(C)", "キーワードで検索(T)"})
         EXPECT_TRUE(usingHelp.contains(QString::fromUtf8(item))) << item;
+    const QString search = help.find(QStringLiteral("search"))->body;
+    for (const char* item : {"ログ内を検索(F)...", "フォルダ内のログを検索(D)...", "Ctrl+F", "F3",
+                             "全角/半角・大文字/小文字を区別しない", "中止(C)"})
+        EXPECT_TRUE(search.contains(QString::fromUtf8(item))) << item;
+    // Menu names appear as the menus show them, without the mnemonic marker.
+    for (const HelpTopic& topic : help.topics()) {
+        SCOPED_TRACE(topic.id.toStdString());
+        EXPECT_FALSE(topic.body.contains(QStringLiteral("(&")));
+        EXPECT_FALSE(topic.title.contains(QLatin1Char('&')));
+    }
     // Every title kind the program recognises is explained.
     const QString titles = help.find(QStringLiteral("titles"))->body;
     for (const char* kind : {"#12/345", "＜＜＜ ログイン ＞＞＞", "＞＞＞ ログアウト ＜＜＜",
                              ")=J ", "発信者", "今回のお知らせ", "ＯＳＬ", "＊＊＊＊", "  ("})
         EXPECT_TRUE(titles.contains(QString::fromUtf8(kind))) << kind;
+    // A line starting "　＝＝＝ＰＣ" is listed as itself; only "PCVAN" makes the login marker.
+    const qsizetype fullWidthPc = titles.indexOf(QStringLiteral("「　＝＝＝ＰＣ」"));
+    ASSERT_GE(fullWidthPc, 0);
+    const QString aboutFullWidthPc =
+        titles.mid(fullWidthPc, titles.indexOf(u'。', fullWidthPc) - fullWidthPc);
+    EXPECT_TRUE(aboutFullWidthPc.contains(QStringLiteral("そのまま")))
+        << aboutFullWidthPc.toStdString();
+    EXPECT_FALSE(aboutFullWidthPc.contains(QStringLiteral("ログイン")))
+        << aboutFullWidthPc.toStdString();
 }
 
 } // namespace

@@ -15,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -155,6 +157,40 @@ TEST_F(HelpCommands, ContentsAndHelpOnHelpOpenTheViewerOnTheirTopics) {
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("using-help"));
     EXPECT_EQ(topicText(*viewer), QStringLiteral("how to use help"));
+}
+
+// Opened from a window, the viewer goes beside it, not over it; after that it keeps the place
+// and size the user gave it (the window manager moving it, not the program) at every showing.
+TEST_F(HelpCommands, TheViewerOpensBesideItsWindowAndKeepsItsPlaceAndSize) {
+    delete openedViewer(); // a viewer of its own, over the window below
+    QWidget window;
+    window.setGeometry(0, 0, 300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Help::contents(&window);
+    HelpViewer* viewer = openedViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    EXPECT_FALSE(viewer->frameGeometry().intersects(window.frameGeometry()))
+        << viewer->frameGeometry().x() << "," << viewer->frameGeometry().y() << " "
+        << viewer->frameGeometry().width() << "x" << viewer->frameGeometry().height();
+    EXPECT_TRUE(viewer->screen()->availableGeometry().contains(viewer->frameGeometry()))
+        << viewer->frameGeometry().x() << "," << viewer->frameGeometry().y() << " "
+        << viewer->frameGeometry().width() << "x" << viewer->frameGeometry().height();
+
+    const QRect left(QPoint(30, 40), QSize(450, 350));
+    viewer->windowHandle()->setGeometry(left);
+    QTRY_COMPARE(viewer->geometry(), left);
+    for (auto command : {+[](QWidget* over) { Help::contents(over); },
+                         +[](QWidget* over) { Help::partialKey(over, QString()); },
+                         +[](QWidget* over) { Help::helpOnHelp(over); }}) {
+        viewer->hide();
+        command(&window);
+        ASSERT_EQ(openedViewer(), viewer);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+        EXPECT_EQ(viewer->geometry(), left);
+    }
+    viewer->hide();
 }
 
 TEST_F(HelpCommands, PartialKeyWithAnEmptyKeywordListsEveryKeyword) {

@@ -3,7 +3,10 @@
 #include "Aozora.h"
 #include "Cp932.h"
 #include "Failure.h"
+#include "Unprivileged.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -103,15 +106,63 @@ TEST_F(PrintingTest, FormFeedBeginsAPage) {
     }
 }
 
-TEST_F(PrintingTest, PrinterThatCannotBeOpened) {
+struct UnwritableCase {
+    const char* name;
+    const char* target; // in the test folder, or an absolute path
+    const char* error;
+};
+
+// A print to a file that cannot be written is a failure with the file's I/O error text, and
+// what was there before stays as it was: no partly written file.
+class PrintToUnwritableFile : public PrintingTest,
+                              public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(PrintToUnwritableFile, ReportsTheIoErrorAndLeavesNoPartlyWrittenFile) {
+    const UnwritableCase& c = GetParam();
+    if (std::string_view(c.name) == "ReadOnlyFile" && testing::rerunUnprivileged())
+        return;
+    const QString target = c.target[0] == '/' ? QString::fromLatin1(c.target) : pathOf(c.target);
+    if (std::string_view(c.name) == "ReadOnlyFile") {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner));
+    }
+    if (c.target[0] == '/' && !QFileInfo::exists(target))
+        GTEST_SKIP() << c.target << " is missing";
     QPrinter printer(QPrinter::HighResolution);
-    toPdf(printer, pathOf("no/such/folder/out.pdf"));
-    EXPECT_EQ(printOutcome(printer, {"a"}), QStringLiteral("選択したプリンタは有効ではありません"));
+    toPdf(printer, target);
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < 300; ++i)
+        lines.push_back("line " + QByteArray::number(i));
+    EXPECT_EQ(printOutcome(printer, lines), QString::fromUtf8(c.error));
+
+    QStringList left =
+        QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (std::string_view(c.name) == "ReadOnlyFile") {
+        EXPECT_EQ(left, QStringList{QStringLiteral("old.pdf")});
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old");
+    } else {
+        EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+    }
 
     // The refused print leaves nothing running.
     toPdf(printer, pathOf("after.pdf"));
     EXPECT_EQ(printOutcome(printer, {"a"}), QString());
+    EXPECT_EQ(pdfPageCount(pathOf("after.pdf")), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, PrintToUnwritableFile,
+    ::testing::Values(
+        UnwritableCase{"MissingFolder", "no/such/folder/out.pdf", "ファイルが見つかりません"},
+        UnwritableCase{"FullDisk", "/dev/full", "ディスクがいっぱいです"},
+        UnwritableCase{"ReadOnlyFile", "old.pdf", "ファイルへのアクセスが拒否されました"},
+        UnwritableCase{"Folder", ".", "ファイルへのアクセスが拒否されました"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PrintingTest, PrintStartedWhileOneRunsIsRefused) {
     // Events run between pages: a print asked for then finds the first still running.

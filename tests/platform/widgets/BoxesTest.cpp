@@ -3,6 +3,7 @@
 
 #include "Boxes.h"
 
+#include "ApplicationTitle.h"
 #include "ScriptedBoxes.h"
 
 #include <QAbstractButton>
@@ -119,11 +120,11 @@ TEST(RealBoxes, NoticeIsCaptionedWithTheProgramFileNameWithoutIcon) {
 }
 
 TEST(RealBoxes, ErrorIsCaptionedWithTheApplicationTitleAndEndsItsTextWithAFullStop) {
-    const QString before = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("ＫＥＳＴＯＷ"));
+    const QString before = applicationTitle();
+    setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
     BoxDriver driver(pressKey(Qt::Key_Return));
     currentBoxes().error(nullptr, QStringLiteral("ファイルが見つかりません"));
-    QGuiApplication::setApplicationDisplayName(before);
+    setApplicationTitle(before);
 
     ASSERT_TRUE(driver.seen().found);
     EXPECT_EQ(driver.seen().caption, QStringLiteral("ＫＥＳＴＯＷ"));

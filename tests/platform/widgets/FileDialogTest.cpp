@@ -1,8 +1,19 @@
 #include "FileDialog.h"
 
+#include "ModalDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace kesto {
 namespace {
@@ -54,6 +65,77 @@ TEST(FileDialogMaking, TheDialogComesAtItsFirstUseWithTheOptionsOfItsMode) {
         EXPECT_EQ(dialog.nameFilters(), (QStringList{"テキスト (*.TXT *.txt)", "すべて (*)"}));
         EXPECT_TRUE(fileDialog.fileName().isEmpty());
     }
+}
+
+// The windows on screen other than `except`.
+QWidgetList shownWindowsBut(const QWidget& except) {
+    QWidgetList shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window != &except)
+            shown.append(window);
+    return shown;
+}
+
+// A path typed into the dialog brings up its completion list; Enter then chooses the path
+// and closes the dialog, and nothing of it may stay on screen: a completion list left behind
+// would swallow the user's next click.
+TEST(FileDialogClosing, NothingOfTheDialogStaysOnScreenAfterATypedPathAndEnter) {
+    for (const FileDialog::Mode mode : {FileDialog::Mode::Open, FileDialog::Mode::Save}) {
+        SCOPED_TRACE(mode == FileDialog::Mode::Open ? "open" : "save");
+        QTemporaryDir dir;
+        for (const char* name : {"abc1.log", "abc2.log"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QWidget window;
+        window.show();
+        FileDialog fileDialog(&window, QStringLiteral("dialog"), mode,
+                              QStringLiteral("ログ|*.log"));
+        fileDialog.dialog().setDirectory(dir.path());
+        bool completionsShown = false;
+        testing::ModalWatchdog watchdog(20);
+        const auto typing = testing::whenModal([&](QWidget* modal) {
+            auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setFocus();
+            QTest::keyClicks(name, dir.filePath(QStringLiteral("abc")));
+            QCompleter* completer = name->completer();
+            ASSERT_NE(completer, nullptr);
+            completionsShown = QTest::qWaitFor([&] { return completer->popup()->isVisible(); });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (modal->isVisible())
+                QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_TRUE(fileDialog.execute());
+        EXPECT_TRUE(completionsShown);
+        QApplication::processEvents();
+        EXPECT_TRUE(shownWindowsBut(window).isEmpty());
+        for (QWidget* left : shownWindowsBut(window))
+            ADD_FAILURE() << "left on screen: " << left->metaObject()->className();
+    }
+}
+
+// The folder dialog chooses existing folders only, and offers the folder chosen last again.
+TEST(FileDialogMaking, TheFolderDialogChoosesFolders) {
+    QWidget window;
+    FileDialog fileDialog(&window, QStringLiteral("folderDialog"), FileDialog::Mode::Folder,
+                          QString());
+    QFileDialog& dialog = fileDialog.dialog();
+    EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog.options(), QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+
+    const QString folder = QDir::tempPath();
+    QString offered;
+    FileDialog::setRunner([&](QFileDialog& shown) {
+        offered = shown.directory().absolutePath();
+        return std::optional<QString>(folder);
+    });
+    EXPECT_TRUE(fileDialog.execute());
+    EXPECT_EQ(fileDialog.fileName(), folder);
+    EXPECT_TRUE(fileDialog.execute());
+    EXPECT_EQ(offered, QDir(folder).absolutePath());
+    FileDialog::setRunner({});
 }
 
 } // namespace

@@ -1,10 +1,19 @@
 #include "LineTextArea.h"
 
 #include "Aozora.h"
+#include "ChildWidgets.h"
 #include "Cp932.h"
+#include "Fonts.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QColor>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -135,6 +144,146 @@ TEST(LineTextArea, RealTextReadsBackByteForByte) {
         for (std::size_t i = 0; i < lines.size(); ++i)
             ASSERT_EQ(shown[static_cast<qsizetype>(i)], decodeCp932(lines[i])) << "line " << i;
     }
+}
+
+struct CopyCase {
+    const char* name;
+    int from; // positions in the document
+    int to;
+    QString copied;
+};
+
+// ab LF cd; TAB a CR ESC NUL DEL; あ and a lead byte cut off. On screen the control bytes are
+// symbols, one character each; what is copied is the text itself.
+const std::vector<QByteArray> CopiedLines = {QByteArray::fromHex("61620a6364"),
+                                             QByteArray::fromHex("09610d1b007f"),
+                                             QByteArray::fromHex("82a082")};
+
+class LineTextAreaCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(LineTextAreaCopy, CopiesTheRealTextNotTheSymbolsOnScreen) {
+    const CopyCase& c = GetParam();
+    LineTextArea area;
+    appendAll(area, CopiedLines, Append::AllAtOnce);
+    auto* view = testing::child<QPlainTextEdit>(area, "lineView");
+    ASSERT_NE(view, nullptr);
+    QTextCursor selection(view->document());
+    selection.setPosition(c.from);
+    selection.setPosition(c.to, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+    QGuiApplication::clipboard()->clear();
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdU16String(), c.copied.toStdU16String());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, LineTextAreaCopy,
+    ::testing::Values(CopyCase{"Everything", 0, 15,
+                               QString::fromUtf16(u"ab\ncd\n\ta\r\x1b\0\x7f\nあ\uFFFD", 15)},
+                      CopyCase{"AcrossLines", 1, 9, QString::fromUtf16(u"b\ncd\n\ta\r")},
+                      CopyCase{"ALineBreakOnly", 5, 6, QStringLiteral("\n")},
+                      CopyCase{"InsideOneLine", 13, 14, QStringLiteral("あ")},
+                      CopyCase{"Backwards", 9, 1, QString::fromUtf16(u"b\ncd\n\ta\r")}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The print layout puts tab stops 8 average character widths apart; so does the screen, in
+// whatever font the area is shown.
+TEST(LineTextArea, TabStopsAreEightAverageCharacterWidthsOfItsFont) {
+    LineTextArea area;
+    for (const int pixels : {10, 13, 20}) {
+        SCOPED_TRACE(pixels);
+        area.setFont(pixelFont(QStringLiteral("System"), pixels));
+        const QFontMetrics metrics(area.view().font());
+        EXPECT_EQ(area.view().font().pixelSize(), pixels);
+        EXPECT_EQ(area.view().tabStopDistance(), 8 * metrics.averageCharWidth());
+    }
+}
+
+// Spans are given in kept bytes and land on the characters that show them: the cases where a
+// byte count and a character count part.
+TEST(LineTextArea, SpansOfBytesSelectTheCharactersThatShowThem) {
+    struct Case {
+        const char* name;
+        QByteArray line;
+        LineTextArea::ByteSpan span;
+        int start;        // on screen
+        QString selected; // on screen
+    };
+    for (const Case& c : {
+             Case{"after a double-byte character", "\x83\x41\x41", {0, 2, 1}, 1, "A"}, // アA
+             Case{"a double-byte character", "x\x82\xa0y", {0, 1, 2}, 1, "あ"},
+             Case{"after half-width kana", "\xb6\xde!", {0, 2, 1}, 2, "!"}, // ｶﾞ!
+             Case{"after an undecodable pair", "\xeb\x81z", {0, 2, 1}, 1, "z"},
+             Case{"a lead byte cut at the end", "ab\x82", {0, 2, 1}, 2, "\ufffd"},
+             Case{"past the end of the line", "ab", {0, 1, 9}, 1, "b"},
+         }) {
+        SCOPED_TRACE(c.name);
+        LineTextArea area;
+        appendAll(area, {"first", c.line}, Append::AllAtOnce);
+        LineTextArea::ByteSpan span = c.span;
+        span.line = 1;
+        area.selectSpan(span);
+        const QTextCursor cursor = area.view().textCursor();
+        EXPECT_EQ(cursor.blockNumber(), 1);
+        EXPECT_EQ(cursor.selectionStart() - cursor.block().position(), c.start);
+        EXPECT_EQ(cursor.selectedText(), c.selected);
+
+        area.markSpans({span, {0, 0, 1}}, 0);
+        const QList<QTextEdit::ExtraSelection> marks = area.view().extraSelections();
+        ASSERT_EQ(marks.size(), 2);
+        EXPECT_EQ(marks[0].cursor.selectedText(), c.selected);
+        EXPECT_EQ(marks[1].cursor.selectedText(), QStringLiteral("f"));
+        EXPECT_NE(marks[0].format.background(), marks[1].format.background()); // the current one
+        EXPECT_EQ(area.line(1), c.line); // nothing of it changed
+    }
+}
+
+TEST(LineTextArea, ASpanOutsideTheLinesSelectsAndMarksNothing) {
+    LineTextArea area;
+    appendAll(area, {"one", "two"}, Append::AllAtOnce);
+    area.selectSpan({1, 1, 1});
+    area.selectSpan({2, 0, 1});
+    area.selectSpan({-1, 0, 1});
+    EXPECT_EQ(area.view().textCursor().selectedText(), QStringLiteral("w"));
+    area.markSpans({{5, 0, 1}});
+    EXPECT_TRUE(area.view().extraSelections().isEmpty());
+    area.markSpans({{0, 0, 1}});
+    area.clear();
+    EXPECT_TRUE(area.view().extraSelections().isEmpty());
+}
+
+// Marks are drawn for the lines in view and around them, and follow when the view scrolls.
+TEST(LineTextArea, MarksFollowTheLinesInView) {
+    LineTextArea area;
+    area.resize(400, 300);
+    std::vector<QByteArray> lines(3000, QByteArray("x match"));
+    appendAll(area, lines, Append::AllAtOnce);
+    std::vector<LineTextArea::ByteSpan> spans;
+    for (int line = 0; line < 3000; ++line)
+        spans.push_back({line, 2, 5});
+    area.show();
+    QApplication::processEvents(); // laid out, as a shown window is
+    area.markSpans(spans, 2999);
+
+    auto markedLines = [&area] {
+        std::vector<int> marked;
+        for (const QTextEdit::ExtraSelection& mark : area.view().extraSelections())
+            marked.push_back(mark.cursor.blockNumber());
+        return marked;
+    };
+    std::vector<int> marked = markedLines();
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.front(), 0);
+    EXPECT_LT(marked.size(), 1000u);
+
+    area.selectSpan(spans.back()); // scrolls to the end
+    ASSERT_GT(area.view().verticalScrollBar()->value(), 2000);
+    marked = markedLines();
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked.back(), 2999);
+    EXPECT_GT(marked.front(), 0);
+    EXPECT_EQ(area.view().extraSelections().back().format.background().color(),
+              QColor(255, 165, 64)); // the current one
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -127,6 +129,35 @@ struct HintCase {
     const char* longHint;
 };
 
+// A speed button is drawn raised while the pointer is nowhere near it: its edge shows against
+// the bar it sits on, not only its glyph.
+TEST(SpeedButtonLook, IsDrawnRaisedWithoutThePointerOverIt) {
+    QWidget bar;
+    bar.resize(40, 30);
+    QPalette colours = bar.palette();
+    colours.setColor(QPalette::Window, QColor(192, 192, 192));
+    bar.setPalette(colours);
+    bar.setAutoFillBackground(true);
+    auto* button = new SpeedButton(&bar);
+    button->setGlyph(QStringLiteral(":/glyphs/MainOpen.bmp"));
+    button->setGeometry(7, 4, 23, 23);
+    const QImage drawn = bar.grab().toImage();
+    const QColor background = drawn.pixelColor(2, 2);
+    int edgePixels = 0;
+    int edgeDrawn = 0;
+    for (int x = 7; x < 30; ++x)
+        for (const int y : {4, 26}) {
+            ++edgePixels;
+            edgeDrawn += drawn.pixelColor(x, y) != background ? 1 : 0;
+        }
+    for (int y = 4; y < 27; ++y)
+        for (const int x : {7, 29}) {
+            ++edgePixels;
+            edgeDrawn += drawn.pixelColor(x, y) != background ? 1 : 0;
+        }
+    EXPECT_GT(edgeDrawn, edgePixels * 3 / 4);
+}
+
 TEST(SpeedButtonHint, ShortFormIsTheTooltipLongFormTheStatusTip) {
     const HintCase cases[] = {
         {"開く|ログを開きます", "開く", "ログを開きます"},
@@ -155,7 +186,7 @@ TEST(SpeedButtonInForm, GlyphAndHintPropertiesAreSetFromTheLayout) {
     EXPECT_EQ(ui.openButton->iconSize(), QSize(20, 20));
     EXPECT_EQ(ui.openButton->toolTip(), QStringLiteral("開く"));
     EXPECT_EQ(ui.openButton->statusTip(), QStringLiteral("ログを開きます"));
-    EXPECT_TRUE(ui.openButton->autoRaise());
+    EXPECT_FALSE(ui.openButton->autoRaise()); // raised, as speed buttons are
 }
 
 } // namespace

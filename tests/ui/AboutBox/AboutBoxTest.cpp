@@ -22,6 +22,8 @@ protected:
     int showAndThen(std::function<void(QWidget*)> act) {
         const auto answer = whenModal([this, act](QWidget* modal) {
             EXPECT_EQ(modal, &box);
+            // The focus is the active window's: read it once the box is active.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(modal));
             place = box.pos();
             frame = box.frameGeometry();
             focus = QApplication::focusWidget();

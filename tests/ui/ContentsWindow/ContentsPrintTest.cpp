@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -135,14 +136,16 @@ TEST_F(ContentsPrintTest, CancellingPrintsAndReportsNothing) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(ContentsPrintTest, APrinterThatCannotBeOpenedIsReported) {
+// A print to a file that cannot be made is reported with the I/O error, not as a success.
+TEST_F(ContentsPrintTest, APrintToAMissingFolderReportsTheIoError) {
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->store, 1));
     pdf.setOutputFileName(dir.filePath("missing/printed.pdf"));
     printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
     EXPECT_EQ(boxes.textsOf(kesto::testing::ShownBox::Error),
-              std::vector<QString>{"選択したプリンタは有効ではありません"});
+              std::vector<QString>{"ファイルが見つかりません"});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
 }
 

@@ -5,6 +5,7 @@
 #include "ChildWidgets.h"
 #include "ContentsFixture.h"
 #include "Cp932.h"
+#include "FileBytes.h"
 #include "FileDialog.h"
 #include "LineTextArea.h"
 #include "MessageEditor.h"
@@ -12,8 +13,10 @@
 #include "SpeedButton.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFrame>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QScreen>
 #include <QTextBlock>
@@ -249,6 +252,34 @@ TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText)
     });
     form.showTitleContents(log->store, 1);
     form.setMessageEditor(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// What is copied from the contents window is the log's text itself, so the message editor
+// takes it and saves it: an LF byte comes over as a line break, a tab as a tab, where the
+// screen shows symbols for control bytes.
+TEST_F(ContentsWindowTest, CopiedLinesPasteIntoTheMessageEditorAndSave) {
+    ASSERT_TRUE(form.fillTitleContents(log->store, 3));
+    auto* view = child<QPlainTextEdit>(form, "lineView");
+    ASSERT_EQ(view->document()->findBlockByNumber(1).text(), QString::fromUtf16(u"x\u240Ay"));
+    QGuiApplication::clipboard()->clear();
+    view->selectAll();
+    view->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("ABCD  (12/31) subject\nx\ny\ntab\there"));
+
+    MessageEditor editor;
+    auto* area = child<QPlainTextEdit>(editor, "textArea");
+    area->selectAll();
+    area->paste();
+    const QString path = dir.filePath(QStringLiteral("pasted.TXT"));
+    saveDialogs.answers.push_back(path);
+    editor.saveMessage();
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(kesto::testing::fileBytes(path), "ABCD  (12/31) subject\r\nx\r\ny\r\ntab\there");
 }
 
 } // namespace

@@ -8,15 +8,19 @@
 #include "HelpViewer.h"
 #include "MainWindowFixture.h"
 #include "SpeedButton.h"
+#include "Startup.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
@@ -35,6 +39,54 @@ TEST_F(MainWindowTest, StartsWithCaptionStatusLineEmptyCountAndContentsButtonDis
     EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
     EXPECT_TRUE(child<kesto::SpeedButton>(form, "openButton")->isEnabled());
     EXPECT_EQ(form.log().logLoaded, 0);
+}
+
+// Pixels where one image is dark and the other light: a difference the eye sees at once.
+int clearlyDifferentPixels(const QImage& one, const QImage& other) {
+    int count = 0;
+    for (int y = 0; y < std::min(one.height(), other.height()); ++y)
+        for (int x = 0; x < std::min(one.width(), other.width()); ++x) {
+            const int a = qGray(one.pixel(x, y));
+            const int b = qGray(other.pixel(x, y));
+            if ((a < 96 && b > 160) || (b < 96 && a > 160))
+                ++count;
+        }
+    return count;
+}
+
+// The status line's count as it is drawn: "800" must not look like "300", nor "388" like
+// "333". Each digit that differs must differ in a few clearly dark or light pixels.
+TEST_F(MainWindowTest, TheCountsDigitsStayApartOnScreen) {
+    auto* count = child<QLabel>(form, "titleCount");
+    const auto drawn = [count](const char* text) {
+        count->setText(QString::fromLatin1(text));
+        return count->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    struct DigitsCase {
+        const char* one;
+        const char* other;
+        int differingDigits;
+    };
+    for (const DigitsCase& c : {DigitsCase{"800", "300", 1}, DigitsCase{"388", "333", 2},
+                                DigitsCase{"8", "3", 1}, DigitsCase{"8", "0", 1}}) {
+        SCOPED_TRACE(std::string(c.one) + " against " + c.other);
+        EXPECT_GE(clearlyDifferentPixels(drawn(c.one), drawn(c.other)), 4 * c.differingDigits);
+    }
+    EXPECT_EQ(QFontInfo(count->font()).pixelSize(), 11);
+}
+
+// The menu bar and the menus it opens share the system's menu face, not the window's Mincho.
+TEST_F(MainWindowTest, TheMenuBarAndItsMenusShareTheMenuFace) {
+    configureApplication();
+    const QFont bar = child<QMenuBar>(form, "mainMenu")->font();
+    for (const char* menu : {"fileMenu", "helpMenu"}) {
+        SCOPED_TRACE(menu);
+        QMenu* opened = child<QMenu>(form, menu);
+        opened->ensurePolished(); // as before it is first shown
+        EXPECT_EQ(QFontInfo(bar).family(), QFontInfo(opened->font()).family());
+        EXPECT_EQ(QFontInfo(bar).pixelSize(), QFontInfo(opened->font()).pixelSize());
+    }
+    EXPECT_NE(QFontInfo(bar).family(), QFontInfo(form.font()).family());
 }
 
 struct HintCase {
@@ -284,6 +336,25 @@ TEST_F(ContentsCommandTest, FocusAloneChoosesNoTitle) {
     closeContentsWhenShown();
     form.showSelectedTitle();
     EXPECT_EQ(shows.count, 0);
+}
+
+// The list makes its first row current, unselected, when it takes the focus: the first Down
+// or Up must select the first title, not move on to the second.
+TEST_F(ContentsCommandTest, TheFirstDownOrUpSelectsTheFirstTitle) {
+    auto* list = child<QListWidget>(form, "titleList");
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(key == Qt::Key_Down ? "Down" : "Up");
+        Open(writeFile(QStringLiteral("again.LOG"), ThreeTitles));
+        QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(list, &tabbedIn);
+        ASSERT_TRUE(list->selectedItems().isEmpty());
+        QTest::keyClick(list, key);
+        ASSERT_EQ(list->selectedItems().size(), 1);
+        EXPECT_EQ(list->row(list->selectedItems().constFirst()), 0);
+        // From there the keys move as usual.
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(list->row(list->selectedItems().constFirst()), 1);
+    }
 }
 
 TEST_F(ContentsCommandTest, WithoutASelectionNothingIsShown) {

@@ -170,6 +170,33 @@ TEST_F(OpenCommandTest, FullTitleTableListsSevenHundredNinetyNineAndCountsAll) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - full.LOG"));
 }
 
+// A log longer than the line table is cut at 11999 lines, and the user is told so once, with
+// the lines that fit stored and before any title is listed.
+TEST_F(OpenCommandTest, ALogCutAtTheLineTableIsToldOnceBeforeTheTitlesAreListed) {
+    struct NoticeWatcher : ScriptedBoxes {
+        const MainWindow* window = nullptr;
+        std::vector<int> listedAtNotice;
+        void notice(QWidget* parent, const QString& text) override {
+            listedAtNotice.push_back(child<QListWidget>(*window, "titleList")->count());
+            ScriptedBoxes::notice(parent, text);
+        }
+    } watcher;
+    watcher.window = &form;
+    QByteArray log = " PCVAN\r\n";
+    for (int line = 2; line <= 11998; ++line)
+        log += "body\r\n";
+    log += "01)=J LAST STORED\r\n02)=J LEFT OUT\r\n";
+    dialogs.answers.push_back(writeFile(QStringLiteral("long.LOG"), log));
+    form.openLog();
+    EXPECT_EQ(watcher.textsOf(ShownBox::Notice),
+              std::vector<QString>{QStringLiteral("行テーブルがいっぱいになりました！")});
+    EXPECT_EQ(watcher.listedAtNotice, std::vector<int>{0});
+    EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("＜＜＜ ログイン ＞＞＞"),
+                                        QStringLiteral("LAST STORED")}));
+    EXPECT_EQ(form.log().lineEnd, 12000);
+    EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 2"));
+}
+
 // The caption takes the file name by this system's rules: here a backslash or a colon is part
 // of a name, and the name reaches the file system as its local 8-bit form.
 TEST_F(OpenCommandTest, CaptionShowsTheFileNamePartOfThePath) {

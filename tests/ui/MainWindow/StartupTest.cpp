@@ -1,21 +1,30 @@
-// Start-up: application title and help file, the four windows in order, the visible one, and
+// Start-up: application title and help file, the windows in order, the visible one, and
 // the loop ending with the main window.
 
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationTitle.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "Help.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "PrintDialog.h"
+#include "SearchWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPrintDialog>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -27,18 +36,41 @@ class StartupTest : public ::testing::Test {};
 
 TEST_F(StartupTest, ConfigurationSetsTitleAndHelpFile) {
     configureApplication();
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("ＫＥＳＴＯＷ"));
+    EXPECT_EQ(kesto::applicationTitle(), QStringLiteral("ＫＥＳＴＯＷ"));
     EXPECT_EQ(kesto::Help::helpFile(), QStringLiteral("KESTOW.HLP"));
+    // Qt would append its application display name to every caption the window system shows.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    const ApplicationWindows windows;
+    EXPECT_EQ(windows.mainWindow().windowIconText(), QStringLiteral("ＫＥＳＴＯＷ"));
+}
+
+// Qt's own texts read Japanese after start-up, whatever the system's locale: the context menu
+// of a text field (as in the help window), Qt's questions, the file dialog.
+TEST_F(StartupTest, QtsOwnTextsAreJapanese) {
+    configureApplication();
+    QLineEdit field(QStringLiteral("abc"));
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts.append(action->text());
+    ASSERT_FALSE(texts.isEmpty());
+    for (const QString& text : texts)
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"))))
+            << text.toStdString();
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
     const ApplicationWindows windows;
-    EXPECT_EQ(windows.createdWindows(),
-              (QStringList{"MainWindow", "AboutBox", "ContentsWindow", "MessageEditor"}));
+    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "AboutBox", "ContentsWindow",
+                                                     "MessageEditor", "SearchWindow"}));
     EXPECT_TRUE(windows.mainWindow().isVisible());
     EXPECT_FALSE(windows.aboutBox().isVisible());
     EXPECT_FALSE(windows.contentsWindow().isVisible());
     EXPECT_FALSE(windows.messageEditor().isVisible());
+    EXPECT_FALSE(windows.searchWindow().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QWidgetList shown;
@@ -65,8 +97,11 @@ TEST_F(StartupTest, NoDialogOrPrinterIsMadeBeforeItIsNeeded) {
 
 TEST_F(StartupTest, MainWindowIsCentredAtItsSize) {
     const ApplicationWindows windows;
-    const MainWindow& window = windows.mainWindow();
-    EXPECT_EQ(window.size(), QSize(580, 324));
+    MainWindow& window = windows.mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // 580 x 324 is the outer size: the frame, where the window has one, is part of it.
+    EXPECT_EQ(window.frameGeometry().size(), QSize(580, 324));
+    EXPECT_EQ(window.size(), QSize(580, 324).shrunkBy(window.windowHandle()->frameMargins()));
     const QRect screen = window.screen()->availableGeometry();
     // The window frame, whatever its width, is what sits in the middle.
     EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 2);

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -126,6 +127,13 @@ protected:
     ScriptedFileDialogs dialogs; // the save dialog's answers; none left: cancel
     MessageEditor editor;
 };
+
+// Tab stops every 8 average character widths of the editor's face, as on paper.
+TEST_F(EditorTest, TabStopsAreEightAverageCharacterWidths) {
+    const auto* area = child<QPlainTextEdit>(editor, "textArea");
+    EXPECT_EQ(area->font().pixelSize(), 13);
+    EXPECT_EQ(area->tabStopDistance(), 8 * QFontMetrics(area->font()).averageCharWidth());
+}
 
 TEST_F(EditorTest, FreshEditorSavesNothingAndClosesWithoutAQuestion) {
     EXPECT_TRUE(showModally([&] {

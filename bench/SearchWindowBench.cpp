@@ -1,0 +1,162 @@
+// The folder search in the search window against `kesto-index --search` on the same archive of
+// 300 MB of session logs, and the longest time the window's event loop waited while it ran.
+//
+// The window's time runs from the press of its search button to the last hit listed and the
+// final count shown; the command line's from its start to its exit, its output thrown away.
+// Counters: window_s, cli_s, window_to_cli (target at most 1.3), longest_wait_ms (target at
+// most 50; it holds the time the system gave other programs too) and longest_work_ms (the
+// window thread's own processor time between two turns of its loop).
+
+#include "AozoraLog.h"
+#include "SearchWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int ArchiveMegabytes = 300;
+
+// Session logs of real text, as the engine's own benchmarks make them, written once for the
+// run; empty when the Aozora texts are missing.
+const QString& archive() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
+        if (pieces.empty() || !folder.isValid())
+            return QString();
+        const QString root = folder.filePath(QStringLiteral("logs"));
+        std::size_t written = 0;
+        for (unsigned n = 0; written < std::size_t{ArchiveMegabytes} * 1024 * 1024; ++n) {
+            const QString year = QStringLiteral("%1/year%2").arg(root).arg(1990 + n / 50);
+            QDir().mkpath(year);
+            const std::string log = kesto::bench::aozoraLog(pieces, n + 1, 11000);
+            QFile file(QStringLiteral("%1/S%2.LOG").arg(year).arg(n, 5, 10, QLatin1Char('0')));
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write(log.data(), static_cast<qint64>(log.size())) !=
+                    static_cast<qint64>(log.size()))
+                return QString();
+            written += log.size();
+        }
+        return root;
+    }();
+    return path;
+}
+
+double commandLineSeconds(const QString& text, bool folded, const QString& folder) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QStringList arguments{QStringLiteral("--search"), text};
+    if (folded)
+        arguments << QStringLiteral("--fold");
+    arguments << folder;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(KESTO_INDEX_BINARY), arguments);
+    process.waitForFinished(-1);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+struct WindowRun {
+    double seconds = 0;
+    qint64 longestWaitMs = 0; // wall clock between two turns of the event loop
+    double longestWorkMs = 0; // the window thread's own processor time between two turns
+};
+
+double threadMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+WindowRun windowSeconds(SearchWindow& window, const QString& text, bool folded,
+                        const QString& folder) {
+    window.findChild<QLineEdit*>(QStringLiteral("searchText"))->setText(text);
+    window.findChild<QCheckBox*>(QStringLiteral("foldOption"))->setChecked(folded);
+    window.findChild<QLineEdit*>(QStringLiteral("folderPath"))->setText(folder);
+    QApplication::processEvents();
+
+    WindowRun run;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    double lastBusy = threadMilliseconds();
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        const double busy = threadMilliseconds();
+        run.longestWaitMs = std::max(run.longestWaitMs, now - last);
+        run.longestWorkMs = std::max(run.longestWorkMs, busy - lastBusy);
+        last = now;
+        lastBusy = busy;
+    });
+    clock.start();
+    probe.start();
+    window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+    while (window.isSearching())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    probe.stop();
+    run.longestWaitMs = std::max(run.longestWaitMs, clock.elapsed() - last);
+    return run;
+}
+
+// Arguments: folded (0 or 1), and which text: 0 a rare word, 1 a syllable on most lines.
+void windowFolderSearchAgainstCommandLine(benchmark::State& state) {
+    const QString& folder = archive();
+    if (folder.isEmpty()) {
+        state.SkipWithError("the Aozora texts are missing");
+        return;
+    }
+    const bool folded = state.range(0) != 0;
+    const QString text = state.range(1) == 0 ? QStringLiteral("ロンドン") : QStringLiteral("の");
+    SearchWindow window;
+    window.openFor(SearchWindow::Scope::Folder);
+    QApplication::processEvents();
+    commandLineSeconds(text, folded, folder); // the archive into the page cache
+
+    double windowTotal = 0;
+    double cliTotal = 0;
+    qint64 longest = 0;
+    double longestWork = 0;
+    for (auto _ : state) {
+        const WindowRun run = windowSeconds(window, text, folded, folder);
+        const double cli = commandLineSeconds(text, folded, folder);
+        state.SetIterationTime(run.seconds);
+        windowTotal += run.seconds;
+        cliTotal += cli;
+        longest = std::max(longest, run.longestWaitMs);
+        longestWork = std::max(longestWork, run.longestWorkMs);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["window_s"] = windowTotal / runs;
+    state.counters["cli_s"] = cliTotal / runs;
+    state.counters["window_to_cli"] = windowTotal / cliTotal;
+    state.counters["longest_wait_ms"] = static_cast<double>(longest);
+    state.counters["longest_work_ms"] = longestWork;
+    window.close();
+}
+
+BENCHMARK(windowFolderSearchAgainstCommandLine)
+    ->ArgNames({"folded", "common"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+} // namespace

@@ -1,0 +1,62 @@
+#!/bin/sh
+# Folder search: kesto-index --search against ripgrep's own CP932 search on the same archive.
+#     bench/search_vs_rg.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR]
+# Builds an archive of about 320 MB of session logs from the Aozora texts (once; it is kept in
+# ARCHIVE_DIR, /tmp/kesto-search-archive by default), then times each search several times,
+# both programs taking turns on a warm page cache, and prints the best wall time of each with
+# the ratio. In exact mode the matching line counts of the two must agree; the folded count is
+# set beside rg -i's, which folds case but not width.
+set -eu
+bin=$1
+aozora=$2
+archive=${3:-/tmp/kesto-search-archive}
+rounds=${ROUNDS:-5}
+
+if ! command -v rg >/dev/null 2>&1; then
+  echo "search_vs_rg: ripgrep (rg) is not installed; skipped"
+  exit 0
+fi
+[ -d "$archive" ] || "$bin/kesto_search_archive" "$aozora" "$archive" 320
+bytes=$(du -sb "$archive" | cut -f1)
+
+# "WALL CPU": the best wall time and the best processor time (user + system) in seconds of
+# running "$@" with its output thrown away. On a machine shared with other work the wall time
+# swings with what else runs; the processor time shows the work itself.
+best() {
+  best_wall=1e9
+  best_cpu=1e9
+  i=0
+  while [ $i -lt "$rounds" ]; do
+    /usr/bin/time -f '%e %U %S' -o "$timing" "$@" >/dev/null
+    read -r wall user system <"$timing"
+    best_wall=$(echo "$wall $best_wall" | awk '{print ($1 < $2 ? $1 : $2)}')
+    best_cpu=$(echo "$user $system $best_cpu" | awk '{t = $1 + $2; print (t < $3 ? t : $3)}')
+    i=$((i + 1))
+  done
+  echo "$best_wall $best_cpu"
+}
+timing=$(mktemp)
+trap 'rm -f "$timing"' EXIT
+
+printf 'archive: %s bytes, %s files, %s cores\n' "$bytes" "$(find "$archive" -type f | wc -l)" \
+  "$(nproc)"
+printf '%-14s %8s %8s %6s %9s %9s %6s %10s %10s\n' search kesto_s rg_s ratio kesto_cpu \
+  rg_cpu ratio kesto_lines rg_lines
+for pattern in ところ PCS123 A 明治; do
+  for mode in exact fold; do
+    if [ "$mode" = fold ]; then
+      kesto_lines=$("$bin/kesto-index" --search "$pattern" --fold "$archive" | tail -n 1 | cut -f2)
+      rg_lines=$(rg -E shift_jis -c -i "$pattern" "$archive" | awk -F: '{s += $NF} END {print s + 0}')
+      kesto=$(best "$bin/kesto-index" --search "$pattern" --fold "$archive")
+    else
+      kesto_lines=$("$bin/kesto-index" --search "$pattern" "$archive" | tail -n 1 | cut -f2)
+      rg_lines=$(rg -E shift_jis -c "$pattern" "$archive" | awk -F: '{s += $NF} END {print s + 0}')
+      kesto=$(best "$bin/kesto-index" --search "$pattern" "$archive")
+    fi
+    # the comparison is with ripgrep's plain search in both modes
+    rg=$(best rg -E shift_jis -c "$pattern" "$archive")
+    echo "$mode $pattern $kesto $rg $kesto_lines $rg_lines" | awk '{
+      printf "%-14s %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %10s %10s\n", $1 " " $2, $3, $5, $3 / $5,
+             $4, $6, $4 / $6, $7, $8 }' 
+  done
+done

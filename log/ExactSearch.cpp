@@ -1,0 +1,167 @@
+#include "ExactSearch.h"
+
+#include "ByteSearch.h"
+#include "LogIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kesto {
+
+namespace {
+
+// Boundaries for a run of candidates that only moves forward through one line. A byte that is
+// no lead byte always ends a character (it stands alone or is a second byte), so the parity of
+// the lead-range bytes between the last such byte and a candidate decides, and a position
+// already known to be a boundary stops the look back: the whole line costs one pass.
+class BoundaryTracker {
+public:
+    explicit BoundaryTracker(const unsigned char* line) : m_line(line) {}
+
+    bool isBoundary(std::size_t offset) {
+        std::size_t start = offset;
+        while (start > m_known && isDoubleByteLead(m_line[start - 1]))
+            --start;
+        // start is m_known or the position after a byte that ends a character.
+        const bool boundary = (offset - start) % 2 == 0;
+        // When offset is inside a pair, the pair ends right after it.
+        m_known = boundary ? offset : offset + 1;
+        return boundary;
+    }
+
+private:
+    const unsigned char* m_line;
+    std::size_t m_known = 0;
+};
+
+int commonnessAt(std::string_view pattern, std::size_t offset) {
+    return commonness(static_cast<unsigned char>(pattern[offset]));
+}
+
+} // namespace
+
+bool isCharacterBoundary(std::string_view line, std::size_t offset) {
+    if (offset >= line.size())
+        return offset == line.size();
+    return BoundaryTracker(reinterpret_cast<const unsigned char*>(line.data())).isBoundary(offset);
+}
+
+BoundarySearch::BoundarySearch(std::string_view pattern) : m_pattern(pattern) {
+    if (pattern.empty())
+        return;
+    m_first = Literal(pattern).anchor;
+    m_second = m_first;
+    // The second rarest byte, the farther from the first on a tie: bytes next to each other
+    // are often the two halves of one character and tell less together.
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (i == m_first)
+            continue;
+        const auto distance = [this](std::size_t at) {
+            return at > m_first ? at - m_first : m_first - at;
+        };
+        if (m_second == m_first || commonnessAt(pattern, i) < commonnessAt(pattern, m_second) ||
+            (commonnessAt(pattern, i) == commonnessAt(pattern, m_second) &&
+             distance(i) > distance(m_second)))
+            m_second = i;
+    }
+}
+
+std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const {
+    const std::size_t length = m_pattern.size();
+    if (length == 0 || from >= line.size() || line.size() - from < length)
+        return std::string_view::npos;
+    const char* const text = line.data();
+    const std::size_t last = line.size() - length; // the last possible start
+    BoundaryTracker boundaries(reinterpret_cast<const unsigned char*>(text));
+    // Both rare bytes are in place already; a pattern of one byte needs no comparison.
+    const auto isMatch = [&](std::size_t start) {
+        return (length == 1 || std::memcmp(text + start, m_pattern.data(), length) == 0) &&
+               boundaries.isBoundary(start);
+    };
+
+    std::size_t start = from;
+#if defined(__SSE2__)
+    // Sixteen starts at a time: both rare bytes must be in place before the rest is compared.
+    // The last block is moved back to end at the last start, its starts already tried masked
+    // off, so that no start is left for the byte loop below.
+    const __m128i first = _mm_set1_epi8(m_pattern[m_first]);
+    const __m128i second = _mm_set1_epi8(m_pattern[m_second]);
+    const auto candidatesAt = [&](std::size_t block) {
+        const __m128i atFirst =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block + m_first));
+        if (length == 1)
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(atFirst, first)));
+        const __m128i atSecond =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block + m_second));
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atSecond, second))));
+    };
+    // A start right after a lead byte that itself follows a byte of no lead range is the
+    // second byte of a pair: dropped here, before the boundary check, since on Japanese text
+    // these are most of the false starts of an ASCII letter.
+    const auto leadRange = [](__m128i bytes) {
+        const __m128i fromFirst = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x81)));
+        const __m128i fromSecond = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0)));
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_or_si128(
+            _mm_cmpeq_epi8(_mm_subs_epu8(fromFirst, _mm_set1_epi8(0x9F - 0x81)), zero),
+            _mm_cmpeq_epi8(_mm_subs_epu8(fromSecond, _mm_set1_epi8(0xFC - 0xE0)), zero));
+    };
+    const auto secondBytesAt = [&](std::size_t block) {
+        const __m128i before =
+            leadRange(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block - 1)));
+        const __m128i twoBefore =
+            leadRange(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block - 2)));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(twoBefore, before)));
+    };
+    if (last >= 15 + from) {
+        for (;;) {
+            const bool final = start + 15 >= last;
+            const std::size_t block = final ? last - 15 : start;
+            unsigned candidates = candidatesAt(block) & (~0u << (start - block));
+            if (candidates != 0 && block >= 2)
+                candidates &= ~secondBytesAt(block);
+            while (candidates != 0) {
+                const std::size_t candidate =
+                    block + static_cast<unsigned>(__builtin_ctz(candidates));
+                if (isMatch(candidate))
+                    return candidate;
+                candidates &= candidates - 1;
+            }
+            if (final)
+                return std::string_view::npos;
+            start += 16;
+        }
+    }
+#endif
+    const char firstByte = m_pattern[m_first];
+    const char secondByte = m_pattern[m_second];
+    for (; start <= last; ++start)
+        if (text[start + m_first] == firstByte && text[start + m_second] == secondByte &&
+            isMatch(start))
+            return start;
+    return std::string_view::npos;
+}
+
+std::size_t findAtBoundary(std::string_view line, std::string_view pattern, std::size_t from) {
+    return BoundarySearch(pattern).find(line, from);
+}
+
+std::int16_t titleOfLine(const LogStore& store, int lineNumber) {
+    if (lineNumber < 1 || lineNumber >= store.lineEnd)
+        return 0;
+    // The listed titles fill slots 1.. in line order; the first empty slot ends the list.
+    const auto first = store.titleTable.begin() + 1;
+    const auto listedEnd =
+        std::find(first, store.titleTable.begin() + MaxListedTitles + 1, std::int16_t{0});
+    const auto after = std::upper_bound(first, listedEnd, lineNumber);
+    if (after == first)
+        return 0;
+    const auto number = static_cast<std::int16_t>(after - store.titleTable.begin() - 1);
+    return lineNumber <= titleExtent(store, number).last ? number : std::int16_t{0};
+}
+
+} // namespace kesto

@@ -1,0 +1,403 @@
+#include "FoldedMatcher.h"
+
+#include "Cp932.h"
+
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unicode/unorm2.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kesto {
+
+namespace {
+
+bool isLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+bool isTrailByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
+const UNormalizer2* nfkcCasefold() {
+    static const UNormalizer2* const normalizer = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* instance = unorm2_getNFKCCasefoldInstance(&status);
+        if (U_FAILURE(status) || !instance)
+            throw std::runtime_error("ICU NFKC_Casefold is not available");
+        return instance;
+    }();
+    return normalizer;
+}
+
+std::u16string normalize(std::u16string_view text) {
+    std::u16string out(text.size() * 2 + 8, u'\0');
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            unorm2_normalize(nfkcCasefold(), text.data(), static_cast<int32_t>(text.size()),
+                             out.data(), static_cast<int32_t>(out.size()), &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(static_cast<std::size_t>(length));
+            continue;
+        }
+        if (U_FAILURE(status))
+            throw std::runtime_error("ICU normalisation failed");
+        out.resize(static_cast<std::size_t>(length));
+        return out;
+    }
+}
+
+// Everything a line's folding needs, worked out once from the screen's own decoder: the
+// character of every unit, and the folded form of every character a unit can give. A line
+// is then folded by table look-ups; only where a character interacts with the one before it
+// (the half-width sound marks ﾞ ﾟ compose with the kana before them) does ICU see the run.
+class FoldTables {
+public:
+    FoldTables() {
+        m_singleChar.fill(0xFFFD);
+        std::string singles;
+        for (int byte = 0; byte < 256; ++byte)
+            if (!isLeadByte(static_cast<unsigned char>(byte)))
+                singles += static_cast<char>(byte);
+        const QString singleChars = decodeCp932(singles, ControlBytes::Keep);
+        for (std::size_t i = 0; i < singles.size(); ++i)
+            m_singleChar[static_cast<unsigned char>(singles[i])] =
+                singleChars[static_cast<qsizetype>(i)].unicode();
+
+        std::string pairs;
+        for (int lead = 0x81; lead <= 0xFC; ++lead)
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                if (isLeadByte(static_cast<unsigned char>(lead)) &&
+                    isTrailByte(static_cast<unsigned char>(trail))) {
+                    pairs += static_cast<char>(lead);
+                    pairs += static_cast<char>(trail);
+                }
+        const QString pairChars = decodeCp932(pairs, ControlBytes::Keep);
+        m_pairChar.fill(0xFFFD);
+        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
+            m_pairChar[pairIndex(static_cast<unsigned char>(pairs[i]),
+                                 static_cast<unsigned char>(pairs[i + 1]))] =
+                pairChars[static_cast<qsizetype>(i / 2)].unicode();
+
+        m_fold.fill(0);
+        for (const char16_t c : m_singleChar)
+            addFold(c);
+        for (const char16_t c : m_pairChar)
+            addFold(c);
+    }
+
+    static std::size_t pairIndex(unsigned char lead, unsigned char trail) {
+        return static_cast<std::size_t>(lead) << 8 | trail;
+    }
+    char16_t singleChar(unsigned char byte) const { return m_singleChar[byte]; }
+    char16_t pairChar(unsigned char lead, unsigned char trail) const {
+        return m_pairChar[pairIndex(lead, trail)];
+    }
+    std::u16string_view folded(char16_t c) const {
+        const std::uint32_t entry = m_fold[c];
+        return {m_pool.data() + (entry >> 9), entry >> 1 & 0xFF};
+    }
+    // normalize(text + c...) == normalize(text) + normalize(c...)
+    bool startsSegment(char16_t c) const { return m_fold[c] & 1; }
+    std::size_t longestFold() const { return m_longestFold; }
+
+private:
+    void addFold(char16_t c) {
+        if (m_fold[c] != 0)
+            return;
+        const std::u16string form = normalize(std::u16string_view(&c, 1));
+        const bool boundary = unorm2_hasBoundaryBefore(nfkcCasefold(), c);
+        m_fold[c] = static_cast<std::uint32_t>(m_pool.size()) << 9 |
+                    static_cast<std::uint32_t>(form.size()) << 1 | (boundary ? 1u : 0u);
+        m_pool += form;
+        m_longestFold = std::max(m_longestFold, form.size());
+    }
+
+    std::array<char16_t, 256> m_singleChar{};
+    std::array<char16_t, 65536> m_pairChar{};
+    std::array<std::uint32_t, 65536> m_fold{}; // pool offset << 9 | length << 1 | boundary
+    std::u16string m_pool;
+    std::size_t m_longestFold = 1;
+};
+
+const FoldTables& foldTables() {
+    static const FoldTables tables;
+    return tables;
+}
+
+// A line folded, with the line bytes each folded character came from.
+// A line folded, with the line bytes each folded character came from. The buffers only grow,
+// and are written through without bounds checks: reserve() makes room for the longest fold.
+struct FoldedLine {
+    std::vector<char16_t> text;
+    std::vector<std::uint16_t> byteStart; // per folded character
+    std::vector<std::uint16_t> byteEnd;
+    std::size_t size = 0;
+
+    void reserve(std::size_t capacity) {
+        if (text.size() < capacity) {
+            text.resize(capacity);
+            byteStart.resize(capacity);
+            byteEnd.resize(capacity);
+        }
+    }
+    void append(std::u16string_view form, std::size_t start, std::size_t end) {
+        for (const char16_t c : form) {
+            text[size] = c;
+            byteStart[size] = static_cast<std::uint16_t>(start);
+            byteEnd[size] = static_cast<std::uint16_t>(end);
+            ++size;
+        }
+    }
+    std::u16string_view view() const { return {text.data(), size}; }
+};
+
+// Cuts the line into units exactly as decodeCp932 does (a lead byte with a byte that may
+// follow it is one unit, anything else one byte) and folds it segment by segment: a unit
+// whose character starts a segment is folded by its table entry, and only a run of units
+// that interact goes through ICU together.
+void foldLine(std::string_view line, FoldedLine& out) {
+    const FoldTables& tables = foldTables();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    // Folded by the table, no unit gives more than the longest fold of one character; a
+    // segment normalised as a whole makes room for itself.
+    out.size = 0;
+    out.reserve(size * tables.longestFold());
+    char16_t first = 0;     // the segment's first character
+    std::u16string segment; // the whole segment when it has more than one character
+    bool pending = false;
+    std::size_t segmentStart = 0;
+    std::size_t segmentEnd = 0;
+    auto flush = [&] {
+        if (!pending)
+            return;
+        if (segment.empty()) {
+            out.append(tables.folded(first), segmentStart, segmentEnd);
+        } else {
+            const std::u16string form = normalize(segment);
+            out.reserve(out.size + form.size() + (size - segmentEnd) * tables.longestFold());
+            out.append(form, segmentStart, segmentEnd);
+            segment.clear();
+        }
+        pending = false;
+    };
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char byte = bytes[i];
+        std::size_t length = 1;
+        char16_t c;
+        if (isLeadByte(byte) && i + 1 < size && isTrailByte(bytes[i + 1])) {
+            c = tables.pairChar(byte, bytes[i + 1]);
+            length = 2;
+        } else {
+            c = tables.singleChar(byte);
+        }
+        if (!pending || tables.startsSegment(c)) {
+            flush();
+            first = c;
+            pending = true;
+            segmentStart = i;
+        } else {
+            if (segment.empty())
+                segment.assign(1, first);
+            segment += c;
+        }
+        segmentEnd = i + length;
+        i += length;
+    }
+    flush();
+}
+
+// The first character of the canonical decomposition: what a composed character is built on.
+char16_t baseOf(char16_t c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
+    if (U_FAILURE(status))
+        return c;
+    UChar out[8];
+    const int32_t length = unorm2_normalize(nfd, &c, 1, out, 8, &status);
+    return U_SUCCESS(status) && length > 0 ? out[0] : c;
+}
+
+// A rough cost of looking for a byte in Japanese text: bytes of the lead range turn up both as
+// first and as second bytes.
+int byteCost(unsigned char byte) {
+    if (isLeadByte(byte) || byte == 0x20 || byte == 0x40)
+        return 4;
+    if (byte >= 0x80)
+        return 2;
+    if (byte >= 0x40 || (byte >= 0x30 && byte <= 0x39))
+        return 3;
+    return 1;
+}
+
+} // namespace
+
+FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
+    : m_pattern(fold(decodeCp932(patternBytes, ControlBytes::Keep))) {
+    if (m_pattern.isEmpty())
+        return;
+    const FoldTables& tables = foldTables();
+    // Every unit (single byte or pair) with the character it decodes to.
+    struct Unit {
+        unsigned char lead;
+        unsigned char trail;
+        bool pair;
+        char16_t c;
+    };
+    std::vector<Unit> units;
+    for (int byte = 0; byte < 256; ++byte)
+        if (!isLeadByte(static_cast<unsigned char>(byte)))
+            units.push_back({static_cast<unsigned char>(byte), 0, false,
+                             tables.singleChar(static_cast<unsigned char>(byte))});
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (isLeadByte(static_cast<unsigned char>(lead)) &&
+                isTrailByte(static_cast<unsigned char>(trail)))
+                units.push_back({static_cast<unsigned char>(lead),
+                                 static_cast<unsigned char>(trail), true,
+                                 tables.pairChar(static_cast<unsigned char>(lead),
+                                                 static_cast<unsigned char>(trail))});
+    // A lead byte at the end of a line, or before a byte that cannot follow it, is a unit of
+    // its own (U+FFFD).
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        if (isLeadByte(static_cast<unsigned char>(lead)))
+            units.push_back({static_cast<unsigned char>(lead), 0, false, 0xFFFD});
+
+    // For each character of the pattern, the units that can give it and what looking for them
+    // costs; the cheapest few are looked for.
+    constexpr std::size_t CharactersLookedFor = 3;
+    std::vector<std::pair<int, std::vector<const Unit*>>> candidates;
+    for (const QChar patternChar : m_pattern) {
+        const char16_t c = patternChar.unicode();
+        const char16_t base = baseOf(c);
+        std::vector<const Unit*> triggers;
+        int cost = 0;
+        for (const Unit& unit : units) {
+            const std::u16string_view form = tables.folded(unit.c);
+            if (form.find(c) == std::u16string_view::npos &&
+                form.find(base) == std::u16string_view::npos)
+                continue;
+            triggers.push_back(&unit);
+            cost += byteCost(unit.pair ? unit.trail : unit.lead);
+        }
+        const bool seen = std::any_of(candidates.begin(), candidates.end(),
+                                      [&](const auto& other) { return other.second == triggers; });
+        if (!seen)
+            candidates.emplace_back(cost, std::move(triggers));
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (candidates.size() > CharactersLookedFor)
+        candidates.resize(CharactersLookedFor);
+    for (const auto& [cost, units_] : candidates) {
+        Triggers triggers;
+        triggers.pairs.assign(65536 / 64, 0);
+        for (const Unit* unit : units_) {
+            if (unit->pair) {
+                triggers.trail[unit->trail] = true;
+                const std::size_t bit = static_cast<std::size_t>(unit->lead) << 8 | unit->trail;
+                triggers.pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            } else {
+                triggers.byte[unit->lead] = true;
+            }
+        }
+        for (int b = 0; b < 256; ++b)
+            if (triggers.byte[static_cast<std::size_t>(b)] ||
+                triggers.trail[static_cast<std::size_t>(b)])
+                triggers.ends.push_back(static_cast<unsigned char>(b));
+        m_triggers.push_back(std::move(triggers));
+    }
+}
+
+bool FoldedMatcher::Triggers::isTriggerAt(const unsigned char* bytes, std::size_t i) const {
+    const unsigned char b = bytes[i];
+    if (byte[b]) {
+        // A byte that may follow a lead byte is a unit of its own only after an even run of
+        // lead-range bytes (each of them may follow a lead byte too, so they pair off): the
+        // A of ア (83 41) is no A.
+        if (!isTrailByte(b))
+            return true;
+        std::size_t run = 0;
+        while (run < i && isLeadByte(bytes[i - 1 - run]))
+            ++run;
+        if (run % 2 == 0)
+            return true;
+    }
+    if (!trail[b] || i == 0)
+        return false;
+    const std::size_t bit = static_cast<std::size_t>(bytes[i - 1]) << 8 | b;
+    return pairs[bit / 64] >> (bit % 64) & 1;
+}
+
+bool FoldedMatcher::Triggers::foundIn(std::string_view line, std::size_t from) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Up to four bytes to look for: sixteen bytes at a time, each place tested only on a hit.
+    if (!ends.empty() && ends.size() <= 4) {
+        __m128i wanted[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            wanted[k] = _mm_set1_epi8(static_cast<char>(ends[std::min(k, ends.size() - 1)]));
+        for (; i + 16 <= size; i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(block, wanted[0]), _mm_cmpeq_epi8(block, wanted[1])),
+                _mm_or_si128(_mm_cmpeq_epi8(block, wanted[2]), _mm_cmpeq_epi8(block, wanted[3])));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+                 mask &= mask - 1)
+                if (isTriggerAt(bytes, i + static_cast<unsigned>(__builtin_ctz(mask))))
+                    return true;
+        }
+    }
+#endif
+    for (; i < size; ++i)
+        if (isTriggerAt(bytes, i))
+            return true;
+    return false;
+}
+
+bool FoldedMatcher::mayMatch(std::string_view line, std::size_t from) const {
+    return std::all_of(
+        m_triggers.begin(), m_triggers.end(),
+        [line, from](const Triggers& triggers) { return triggers.foundIn(line, from); });
+}
+
+QString FoldedMatcher::fold(const QString& text) {
+    const std::u16string folded = normalize(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    return QString(reinterpret_cast<const QChar*>(folded.data()),
+                   static_cast<qsizetype>(folded.size()));
+}
+
+std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
+                                                        std::size_t from) const {
+    if (m_pattern.isEmpty() || from >= line.size() || !mayMatch(line, from))
+        return std::nullopt;
+    thread_local FoldedLine folded;
+    foldLine(line, folded);
+    const std::u16string_view pattern(reinterpret_cast<const char16_t*>(m_pattern.utf16()),
+                                      static_cast<std::size_t>(m_pattern.size()));
+    const std::u16string_view text = folded.view();
+    for (std::size_t at = text.find(pattern); at != std::u16string_view::npos;
+         at = text.find(pattern, at + 1)) {
+        const std::size_t start = folded.byteStart[at];
+        if (start < from)
+            continue;
+        const std::size_t end = folded.byteEnd[at + pattern.size() - 1];
+        return Match{start, end - start};
+    }
+    return std::nullopt;
+}
+
+} // namespace kesto

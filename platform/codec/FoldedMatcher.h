@@ -1,0 +1,60 @@
+#pragma once
+// Folded matching: the pattern and each line are decoded as the screen decodes them (bytes that
+// do not decode as U+FFFD) and compared after NFKC normalisation and case folding, so that
+// ＡＢＣ, ABC and abc find one another and ｶﾞｲﾄﾞ finds ガイド. A match is reported as the
+// line bytes that hold it.
+
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace kesto {
+
+class FoldedMatcher {
+public:
+    struct Match {
+        std::size_t offset = 0; // first byte of the first character the match touches
+        std::size_t length = 0; // through the last byte of the last character it touches
+        friend bool operator==(const Match&, const Match&) = default;
+    };
+
+    // `patternBytes` are code page 932 bytes (what encodeCp932 made of the user's text).
+    explicit FoldedMatcher(std::string_view patternBytes);
+
+    // True when the pattern folds to nothing (an empty pattern): it is found nowhere.
+    bool isEmpty() const { return m_pattern.isEmpty(); }
+    const QString& foldedPattern() const { return m_pattern; }
+
+    // The first match whose first byte is at or after `from`. Safe to call from several
+    // threads at once.
+    std::optional<Match> find(std::string_view line, std::size_t from = 0) const;
+
+    // NFKC_Casefold of a text, as both sides are compared.
+    static QString fold(const QString& text);
+
+private:
+    // The units that can give one character of the pattern: on their own, or as the base a
+    // sound mark composes with.
+    struct Triggers {
+        std::array<bool, 256> byte{};     // single-byte units
+        std::array<bool, 256> trail{};    // second bytes of double-byte units
+        std::vector<std::uint64_t> pairs; // 65536 bits: lead << 8 | trail
+        std::vector<unsigned char> ends;  // every byte above, when there are few of them
+        // A unit at or after `from`; units are counted from the start of the line.
+        bool foundIn(std::string_view line, std::size_t from) const;
+        bool isTriggerAt(const unsigned char* bytes, std::size_t i) const;
+    };
+    // A line can only match when it holds a unit of each of a few chosen characters of the
+    // pattern. Looking for those bytes first spares folding nearly every line that cannot
+    // match.
+    bool mayMatch(std::string_view line, std::size_t from) const;
+
+    QString m_pattern;
+    std::vector<Triggers> m_triggers; // the cheapest characters' first
+};
+
+} // namespace kesto

@@ -1,0 +1,12 @@
+#pragma once
+// Qt's own texts in Japanese: the file and print dialogs, Qt's questions, the context menus
+// of text fields. The whole interface is Japanese, whatever the system's locale says.
+
+namespace kesto {
+
+// Loads Qt's Japanese translations (qtbase_ja) from Qt's translations folder into the running
+// application and makes Japan's locale the default, so that dates and numbers read the
+// Japanese way too. Once per run; false when the translations are not installed.
+bool installJapaneseTranslations();
+
+} // namespace kesto

@@ -1,0 +1,117 @@
+#include "FolderSearch.h"
+
+#include <QFile>
+#include <QMetaObject>
+#include <thread>
+#include <vector>
+
+namespace kesto {
+
+struct FolderSearch::Run {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+FolderSearch::FolderSearch(QObject* parent) : QObject(parent) {}
+
+FolderSearch::~FolderSearch() {
+    cancel();
+    // Every run posts to this object until it ends: wait for all of them before it goes.
+    for (const std::shared_ptr<Run>& run : m_runs)
+        if (run->thread.joinable())
+            run->thread.join();
+}
+
+void FolderSearch::deliver(quint64 generation, std::function<void()> emitIt) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, emitIt = std::move(emitIt)] {
+            if (generation == m_generation)
+                emitIt();
+        },
+        Qt::QueuedConnection);
+}
+
+void FolderSearch::start(const QStringList& paths, std::shared_ptr<const LineMatcher> matcher) {
+    cancel();
+    if (!matcher)
+        return; // nothing can be searched for; the caller has shown why
+    // Runs cancelled before stop within milliseconds; join those that have, keep the others.
+    std::erase_if(m_runs, [](const std::shared_ptr<Run>& run) {
+        if (!run->done)
+            return false;
+        run->thread.join();
+        return true;
+    });
+
+    std::vector<std::string> files;
+    files.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths)
+        files.push_back(QFile::encodeName(path).toStdString());
+
+    const quint64 generation = ++m_generation;
+    auto run = std::make_shared<Run>();
+    m_runs.push_back(run);
+    Run* const state = run.get();
+    run->thread = std::thread(
+        [this, state, generation, files = std::move(files), matcher = std::move(matcher)] {
+            std::size_t total = 0;
+            std::size_t done = 0;
+            SearchCallbacks callbacks;
+            callbacks.started = [&](std::size_t count) {
+                total = count;
+                deliver(generation, [this, count] { emit started(static_cast<int>(count)); });
+            };
+            callbacks.walkFailed = [&](const WalkFailure& failure) {
+                const QString path = QFile::decodeName(failure.path.c_str());
+                const QString text = QString::fromStdString(failure.errorText);
+                deliver(generation, [this, path, text] { emit fileFailed(path, text); });
+            };
+            callbacks.fileDone = [&](FileResult&& result) {
+                ++done;
+                if (result.failure) {
+                    const QString path = QFile::decodeName(result.path.c_str());
+                    const QString text = QString::fromStdString(*result.failure);
+                    deliver(generation, [this, path, text] { emit fileFailed(path, text); });
+                }
+                if (!result.hits.empty()) {
+                    QList<SearchHit> hits(std::make_move_iterator(result.hits.begin()),
+                                          std::make_move_iterator(result.hits.end()));
+                    deliver(generation, [this, hits = std::move(hits)] { emit hitsFound(hits); });
+                }
+                deliver(generation, [this, done, total = total] {
+                    emit progress(static_cast<int>(done), static_cast<int>(total));
+                });
+            };
+            SearchSummary summary;
+            try {
+                summary = runSearch(files, *matcher, callbacks, state->cancel);
+            } catch (const std::exception&) {
+                // Only running out of threads or memory gets here; the search ends as cancelled.
+                summary.cancelled = true;
+            }
+            deliver(generation, [this, summary] {
+                m_running = false;
+                emit finished(summary);
+            });
+            state->done = true;
+        });
+    m_current = run;
+    m_running = true;
+}
+
+void FolderSearch::cancel() {
+    if (m_current) {
+        m_current->cancel = true;
+        m_current.reset();
+    }
+    m_running = false;
+    ++m_generation;
+}
+
+bool FolderSearch::isRunning() const {
+    return m_running;
+}
+
+} // namespace kesto

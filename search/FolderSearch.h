@@ -1,0 +1,49 @@
+#pragma once
+// The search for a window: runSearch on a thread of its own, its results delivered as queued
+// signals on the thread that owns this object, so the window never waits for the workers.
+// A new start() cancels the search that is running; nothing of a cancelled search is
+// delivered after start() or cancel() returns.
+
+#include "SearchRun.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kesto {
+
+class FolderSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit FolderSearch(QObject* parent = nullptr);
+    ~FolderSearch() override; // cancels and waits for the workers
+
+    // Paths are local file names (folders or files), converted with QFile::encodeName.
+    void start(const QStringList& paths, std::shared_ptr<const LineMatcher> matcher);
+    void cancel();
+    bool isRunning() const;
+
+signals:
+    void started(int files);
+    void hitsFound(const QList<kesto::SearchHit>& hits); // one file's hits, in file order
+    void fileFailed(const QString& path, const QString& errorText);
+    void progress(int filesDone, int files);
+    void finished(const kesto::SearchSummary& summary);
+
+private:
+    struct Run;
+    void deliver(quint64 generation, std::function<void()> emitIt);
+    std::shared_ptr<Run> m_current;           // the search whose results are delivered
+    std::vector<std::shared_ptr<Run>> m_runs; // every thread not yet joined
+    quint64 m_generation = 0;
+    bool m_running = false;
+};
+
+} // namespace kesto
+
+Q_DECLARE_METATYPE(kesto::SearchHit)
+Q_DECLARE_METATYPE(kesto::SearchSummary)

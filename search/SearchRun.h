@@ -1,0 +1,72 @@
+#pragma once
+// The search itself: files read in parallel by a pool of workers, each with a log store of its
+// own (one log per worker at a time, read by the same code as opening a log), results handed
+// to the caller in file order.
+
+#include "FolderWalk.h"
+#include "LineMatcher.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kesto {
+
+struct SearchHit {
+    std::string path;
+    std::size_t fileIndex = 0;    // position of the file in the search order
+    std::int16_t titleNumber = 0; // 0: before the first title, or past the 799th
+    std::string titleText;        // the title's display text (CP932 bytes), empty for 0
+    std::int16_t lineNumber = 0;  // stored line number, 1-based
+    std::size_t offset = 0;       // first match in the line, bytes
+    std::size_t length = 0;
+    std::string lineBytes; // the stored line, CP932 bytes
+};
+
+struct FileResult {
+    std::string path;
+    std::size_t fileIndex = 0;
+    std::vector<SearchHit> hits;        // one per matching line, in line order
+    std::optional<std::string> failure; // the I/O error text (UTF-8, no "。") when unreadable
+    std::size_t matchingLines = 0;      // hits.size() as found, whatever prepare did to hits
+    std::string prepared;               // what SearchCallbacks::prepare made of the result
+};
+
+struct SearchSummary {
+    std::size_t files = 0;     // files in the search order (walk failures not counted)
+    std::size_t filesDone = 0; // files read or failed before the end (== files unless cancelled)
+    std::size_t matchingLines = 0;
+    std::size_t failedFiles = 0; // unreadable files and unreadable folders
+    bool cancelled = false;
+};
+
+struct SearchCallbacks {
+    // Once, before the first file: how many files the search will read.
+    std::function<void(std::size_t files)> started;
+    // A folder below a searched folder that could not be listed.
+    std::function<void(const WalkFailure&)> walkFailed;
+    // Optional: called for each file's result on the worker that read it, in no order, so
+    // that work such as formatting runs in parallel (it may fill `prepared` and drop the hits).
+    // Must be safe to call from several threads at once.
+    std::function<void(FileResult&)> prepare;
+    // Each file's result, strictly in file order, on the thread that called runSearch.
+    std::function<void(FileResult&&)> fileDone;
+};
+
+// Reads every file of collectSearchFiles(paths) with `workers` threads (0: one per core) and
+// reports through `callbacks`. Returns when every file is done or soon after `cancel` becomes
+// true (checked per line). Blocking; the callbacks may not call runSearch again.
+SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,
+                        const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
+                        unsigned workers = 0);
+
+// Searches one log file on the calling thread, with the caller's own store (no pool).
+FileResult searchFile(const std::string& path, std::size_t fileIndex, const LineMatcher& matcher,
+                      const std::atomic<bool>& cancel);
+
+} // namespace kesto

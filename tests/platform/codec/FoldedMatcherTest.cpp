@@ -1,0 +1,124 @@
+#include "FoldedMatcher.h"
+
+#include "Aozora.h"
+#include "Cp932.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace kesto {
+namespace {
+
+using Match = FoldedMatcher::Match;
+
+struct FoldCase {
+    const char* name;
+    std::string line;
+    std::string pattern;
+    std::size_t from;
+    std::optional<Match> expected;
+};
+
+class FoldedFind : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldedFind, MatchesAfterNormalisingBothSides) {
+    const FoldCase& c = GetParam();
+    EXPECT_EQ(FoldedMatcher(c.pattern).find(c.line, c.from), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FoldedFind,
+    ::testing::Values(
+        // ＡＢＣ (82 60 82 61 82 62), ABC and abc find one another
+        FoldCase{"FullWidthLineLowerPattern", "x\x82\x60\x82\x61\x82\x62", "abc", 0, Match{1, 6}},
+        FoldCase{"AsciiLineFullWidthPattern", "ABC", "\x82\x60\x82\x61\x82\x62", 0, Match{0, 3}},
+        FoldCase{"LowerLineUpperPattern", "xabc", "ABC", 0, Match{1, 3}},
+        // ｶﾞｲﾄﾞ (B6 DE B2 C4 DE) and ガイド (83 4B 83 43 83 68)
+        FoldCase{"HalfWidthKanaLine", "\xb6\xde\xb2\xc4\xde", "\x83\x4b\x83\x43\x83\x68", 0,
+                 Match{0, 5}},
+        FoldCase{"HalfWidthKanaPattern", "\x83\x4b\x83\x43\x83\x68", "\xb6\xde\xb2\xc4\xde", 0,
+                 Match{0, 6}},
+        // ガ from ｶﾞ is one character: カ (83 4A) is not inside it
+        FoldCase{"ComposedSoundMarkHidesTheBareKana", "\xb6\xde", "\x83\x4a", 0, std::nullopt},
+        // ｶﾞ in the middle of a line maps back to its two bytes
+        FoldCase{"SoundMarkAfterText",
+                 "ab\xb6\xde"
+                 "c",
+                 "\x83\x4b", 0, Match{2, 2}},
+        // ㌔ (87 60) folds to キロ; a match inside it covers the whole character
+        FoldCase{"SquareUnitFoldsToKana", "1\x87\x60", "\x83\x4c\x83\x8d", 0, Match{1, 2}},
+        FoldCase{"MatchInsideOneCharacterCoversIt", "\x87\x60", "\x83\x8d", 0, Match{0, 2}},
+        // Σ (83 B0) and σ (83 D0)
+        FoldCase{"GreekCase", "\x83\xd0", "\x83\xb0", 0, Match{0, 2}},
+        // ア (83 41) decodes to a katakana; no A in it
+        FoldCase{"NoAsciiInsideAPair", "\x83\x41", "a", 0, std::nullopt},
+        // EB 81 has no character; what follows is read after it
+        FoldCase{"AfterAnUndecodablePair",
+                 "\xeb\x81"
+                 "A",
+                 "a", 0, Match{2, 1}},
+        FoldCase{"AfterACutLeadByte", "AB\x83", "b", 0, Match{1, 1}},
+        // the wave dash 81 60 decodes to ～, which folds to ~
+        FoldCase{"WaveDashFoldsToTilde", "a\x81\x60", "~", 0, Match{1, 2}},
+        FoldCase{"FromSkipsEarlierMatches", "abcABC", "abc", 1, Match{3, 3}},
+        FoldCase{"TabIsKept", "a\tb", "A\tB", 0, Match{0, 3}},
+        FoldCase{"EmptyPatternIsFoundNowhere", "abc", "", 0, std::nullopt}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A match reported anywhere covers whole characters and its bytes fold to a text holding the
+// pattern; a line without a match does not hold the pattern when folded as a whole.
+void expectConsistent(const FoldedMatcher& matcher, std::string_view line) {
+    const QString whole = FoldedMatcher::fold(decodeCp932(line, ControlBytes::Keep));
+    const auto match = matcher.find(line);
+    ASSERT_EQ(match.has_value(), whole.contains(matcher.foldedPattern()))
+        << QByteArray(line.data(), static_cast<qsizetype>(line.size())).toHex(' ').toStdString();
+    if (!match)
+        return;
+    const std::string_view bytes = line.substr(match->offset, match->length);
+    EXPECT_TRUE(FoldedMatcher::fold(decodeCp932(bytes, ControlBytes::Keep))
+                    .contains(matcher.foldedPattern()));
+    // Starting anywhere up to the first match finds that match: looking for its bytes from
+    // the middle of the line still counts characters from the line's start.
+    for (std::size_t from = 1; from <= match->offset; ++from)
+        ASSERT_EQ(matcher.find(line, from), match) << "from " << from;
+}
+
+TEST(FoldedFindDifferential, AgreesWithFoldingWholeLinesOfRealText) {
+    const QByteArray text =
+        testing::readAozora("1872_ruby.txt") + testing::readAozora("4363_ruby_5763.txt");
+    if (text.isEmpty())
+        GTEST_SKIP() << "no Aozora texts";
+    std::mt19937 random(932);
+    const FoldedMatcher common("\x82\xcc"); // の
+    for (const QByteArray& full : testing::aozoraLines(text)) {
+        const std::string line = full.left(255).toStdString();
+        expectConsistent(common, line);
+        if (line.empty())
+            continue;
+        const std::size_t at = random() % line.size();
+        const FoldedMatcher slice(std::string_view(line).substr(at, 1 + random() % 6));
+        if (!slice.isEmpty())
+            expectConsistent(slice, line);
+    }
+}
+
+TEST(FoldedFindDifferential, AgreesWithFoldingWholeLinesOfRandomBytes) {
+    std::mt19937 random(255);
+    const std::string alphabet = "\x81\x83\x4b\xb6\xde\xdf\xb2\xc4\x41\x61\x82\x60\x87\x5f\xeb\xff";
+    for (int round = 0; round < 5000; ++round) {
+        std::string line(random() % 24, '\0');
+        for (char& byte : line)
+            byte = alphabet[random() % alphabet.size()];
+        std::string pattern(1 + random() % 3, '\0');
+        for (char& byte : pattern)
+            byte = alphabet[random() % alphabet.size()];
+        const FoldedMatcher matcher(pattern);
+        if (!matcher.isEmpty())
+            expectConsistent(matcher, line);
+    }
+}
+
+} // namespace
+} // namespace kesto

@@ -1,0 +1,106 @@
+#include "FolderSearch.h"
+
+#include "LogTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <filesystem>
+
+namespace kesto {
+namespace {
+
+using testing::makeLines;
+using testing::TempDir;
+
+std::shared_ptr<const LineMatcher> matcherFor(const QString& text) {
+    return makeLineMatcher(text, false).matcher;
+}
+
+QString q(const std::string& path) {
+    return QString::fromStdString(path);
+}
+
+// A folder of `count` logs, each with `lines` lines holding "needle" once, on its first line.
+std::string makeFolder(const TempDir& dir, const std::string& name, int count, int lines) {
+    std::filesystem::create_directories(dir.path(name));
+    const std::string body =
+        makeLines(lines, [](int n) { return n == 1 ? "needle" : "hay hay hay hay"; });
+    for (int i = 0; i < count; ++i)
+        dir.write(name + "/" + std::to_string(100 + i) + ".log", body);
+    return dir.path(name);
+}
+
+TEST(FolderSearch, StreamsHitsFailuresAndProgressThenFinishes) {
+    TempDir dir;
+    const std::string folder = makeFolder(dir, "logs", 5, 10);
+    FolderSearch search;
+    QSignalSpy started(&search, &FolderSearch::started);
+    QSignalSpy hits(&search, &FolderSearch::hitsFound);
+    QSignalSpy failed(&search, &FolderSearch::fileFailed);
+    QSignalSpy progress(&search, &FolderSearch::progress);
+    QSignalSpy finished(&search, &FolderSearch::finished);
+    search.start({q(folder), q(dir.path("absent.log"))}, matcherFor("needle"));
+    EXPECT_TRUE(search.isRunning());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(search.isRunning());
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0][0].toInt(), 6);
+    EXPECT_EQ(hits.size(), 5);
+    const auto first = hits[0][0].value<QList<SearchHit>>();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].path, folder + "/100.log");
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), q(dir.path("absent.log")));
+    EXPECT_EQ(failed[0][1].toString(), QStringLiteral("ファイルが見つかりません"));
+    ASSERT_EQ(progress.size(), 6);
+    EXPECT_EQ(progress.last()[0].toInt(), 6);
+    EXPECT_EQ(progress.last()[1].toInt(), 6);
+    const auto summary = finished[0][0].value<SearchSummary>();
+    EXPECT_EQ(summary.matchingLines, 5u);
+    EXPECT_FALSE(summary.cancelled);
+}
+
+TEST(FolderSearch, ASecondSearchCancelsTheFirst) {
+    TempDir dir;
+    const std::string big = makeFolder(dir, "big", 300, 3000);
+    const std::string small = makeFolder(dir, "small", 2, 5);
+    FolderSearch search;
+    QSignalSpy hits(&search, &FolderSearch::hitsFound);
+    QSignalSpy finished(&search, &FolderSearch::finished);
+    search.start({q(big)}, matcherFor("needle"));
+    search.start({q(small)}, matcherFor("needle"));
+    ASSERT_TRUE(finished.wait(10000));
+    QTest::qWait(50); // anything of the first search would have arrived by now
+    ASSERT_EQ(finished.size(), 1);
+    for (const QList<QVariant>& signal : hits)
+        for (const SearchHit& hit : signal[0].value<QList<SearchHit>>())
+            EXPECT_TRUE(hit.path.starts_with(small)) << hit.path;
+    EXPECT_EQ(hits.size(), 2);
+}
+
+TEST(FolderSearch, CancelStopsDeliveryAndTheWorkers) {
+    TempDir dir;
+    const std::string big = makeFolder(dir, "big", 300, 3000);
+    QElapsedTimer sinceCancel;
+    {
+        FolderSearch search;
+        QSignalSpy progress(&search, &FolderSearch::progress);
+        QSignalSpy finished(&search, &FolderSearch::finished);
+        search.start({q(big)}, matcherFor("needle"));
+        ASSERT_TRUE(progress.wait(10000));
+        search.cancel();
+        EXPECT_FALSE(search.isRunning());
+        const qsizetype seen = progress.size();
+        QTest::qWait(100);
+        EXPECT_EQ(progress.size(), seen);
+        EXPECT_LT(seen, 300);
+        EXPECT_EQ(finished.size(), 0);
+        sinceCancel.start();
+        // the destructor waits for the workers: they stop within a line, not after 300 files
+    }
+    EXPECT_LT(sinceCancel.elapsed(), 2000);
+}
+
+} // namespace
+} // namespace kesto

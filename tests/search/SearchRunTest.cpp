@@ -1,0 +1,154 @@
+#include "SearchRun.h"
+
+#include "LogTestSupport.h"
+
+#include <filesystem>
+
+namespace kesto {
+namespace {
+
+using testing::makeLines;
+using testing::TempDir;
+
+std::shared_ptr<const LineMatcher> matcherFor(const QString& text, bool folded = false) {
+    MatcherOrProblem made = makeLineMatcher(text, folded);
+    if (!made.matcher)
+        throw std::runtime_error(made.problem.toStdString());
+    return made.matcher;
+}
+
+struct Collected {
+    std::vector<FileResult> files;
+    std::vector<WalkFailure> walkFailures;
+    std::size_t announced = 0;
+    SearchSummary summary;
+};
+
+Collected search(const std::vector<std::string>& paths, const LineMatcher& matcher,
+                 unsigned workers = 4) {
+    Collected collected;
+    SearchCallbacks callbacks;
+    callbacks.started = [&](std::size_t files) { collected.announced = files; };
+    callbacks.walkFailed = [&](const WalkFailure& f) { collected.walkFailures.push_back(f); };
+    callbacks.fileDone = [&](FileResult&& r) { collected.files.push_back(std::move(r)); };
+    const std::atomic<bool> cancel{false};
+    collected.summary = runSearch(paths, matcher, callbacks, cancel, workers);
+    return collected;
+}
+
+// Lines: 1 intro, 2 title 1 "LOG OUT", 3 body, 4 title 2, 5 body.
+const std::string TwoTitles = "intro A\r\nLOG OUT\r\nsay A\r\nLOG OUT\r\n\x83\x41 A\r\n";
+
+TEST(SearchRun, HitsNameTheTitleTheLineAndTheMatch) {
+    TempDir dir;
+    const std::string path = dir.write("one.log", TwoTitles);
+    const Collected c = search({path}, *matcherFor("A"));
+    ASSERT_EQ(c.files.size(), 1u);
+    const std::vector<SearchHit>& hits = c.files[0].hits;
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].titleNumber, 0);
+    EXPECT_EQ(hits[0].titleText, "");
+    EXPECT_EQ(hits[0].lineNumber, 1);
+    EXPECT_EQ(hits[0].offset, 6u);
+    EXPECT_EQ(hits[1].titleNumber, 1);
+    // ＞＞＞ ログアウト ＜＜＜, the display text of a logout line
+    EXPECT_EQ(hits[1].titleText,
+              "\x81\x84\x81\x84\x81\x84 \x83\x8d\x83\x4f\x83\x41\x83\x45\x83\x67 "
+              "\x81\x83\x81\x83\x81\x83");
+    EXPECT_EQ(hits[1].lineNumber, 3);
+    // ア A: the A inside ア (83 41) is not a match, the one after the blank is
+    EXPECT_EQ(hits[2].titleNumber, 2);
+    EXPECT_EQ(hits[2].lineNumber, 5);
+    EXPECT_EQ(hits[2].offset, 3u);
+    EXPECT_EQ(hits[2].length, 1u);
+    EXPECT_EQ(hits[2].lineBytes, "\x83\x41 A");
+    EXPECT_EQ(hits[2].path, path);
+    EXPECT_EQ(c.summary.matchingLines, 3u);
+    EXPECT_EQ(c.summary.files, 1u);
+}
+
+TEST(SearchRun, SearchesTheStoredLinesOnly) {
+    TempDir dir;
+    // byte 256 of a long line and line 12000 are not stored, so they are not searched
+    const std::string longLine = std::string(255, 'x') + "QQ\r\n";
+    const std::string many = makeLines(11999, [](int) { return "x"; }) + "QQ\r\n";
+    const Collected c = search({dir.write("long.log", longLine), dir.write("many.log", many),
+                                dir.write("ok.log", "QQ\r\n")},
+                               *matcherFor("QQ"));
+    ASSERT_EQ(c.files.size(), 3u);
+    EXPECT_TRUE(c.files[0].hits.empty());
+    EXPECT_TRUE(c.files[1].hits.empty());
+    EXPECT_EQ(c.files[2].hits.size(), 1u);
+}
+
+TEST(SearchRun, ResultsComeInFileOrderAndFailuresInTheirPlace) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 60; ++i) {
+        // files of very different sizes, so that workers finish out of order
+        const int lines = (i % 7) * 1500 + 1;
+        paths.push_back(dir.write("f" + std::to_string(i) + ".log", makeLines(lines, [i](int n) {
+                                      return n == 1 ? "file " + std::to_string(i) : "line";
+                                  })));
+    }
+    paths.insert(paths.begin() + 17, dir.path("absent.log"));
+    const Collected c = search(paths, *matcherFor("file"), 8);
+    ASSERT_EQ(c.files.size(), paths.size());
+    ASSERT_EQ(c.announced, paths.size());
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+        EXPECT_EQ(c.files[i].fileIndex, i);
+        EXPECT_EQ(c.files[i].path, paths[i]);
+        if (i == 17) {
+            EXPECT_EQ(c.files[i].failure, "ファイルが見つかりません");
+            EXPECT_TRUE(c.files[i].hits.empty());
+        } else {
+            ASSERT_EQ(c.files[i].hits.size(), 1u) << i;
+            const int number = static_cast<int>(i < 17 ? i : i - 1);
+            EXPECT_EQ(c.files[i].hits[0].lineBytes, "file " + std::to_string(number));
+        }
+    }
+    EXPECT_EQ(c.summary.failedFiles, 1u);
+    EXPECT_EQ(c.summary.matchingLines, 60u);
+    EXPECT_FALSE(c.summary.cancelled);
+}
+
+TEST(SearchRun, CancelStopsTheWorkersAtOnce) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path("many"));
+    const std::string body = makeLines(3000, [](int) { return "some line of text"; });
+    for (int i = 0; i < 400; ++i)
+        dir.write("many/" + std::to_string(1000 + i) + ".log", body);
+    const auto matcher = matcherFor("text");
+    std::atomic<bool> cancel{false};
+    std::size_t delivered = 0;
+    SearchCallbacks callbacks;
+    callbacks.fileDone = [&](FileResult&&) {
+        if (++delivered == 3)
+            cancel = true;
+    };
+    const SearchSummary summary = runSearch({dir.path("many")}, *matcher, callbacks, cancel, 4);
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(delivered, 3u);
+    EXPECT_EQ(summary.filesDone, 3u);
+    EXPECT_EQ(summary.files, 400u);
+
+    // A search cancelled before it starts reads nothing.
+    std::size_t none = 0;
+    callbacks.fileDone = [&](FileResult&&) { ++none; };
+    EXPECT_TRUE(runSearch({dir.path("many")}, *matcher, callbacks, cancel, 4).cancelled);
+    EXPECT_EQ(none, 0u);
+}
+
+TEST(SearchRun, FoldedSearchFindsTheOtherWidths) {
+    TempDir dir;
+    // ｶﾞｲﾄﾞ (B6 DE B2 C4 DE), ガイド (83 4B 83 43 83 68)
+    const std::string path =
+        dir.write("kana.log", "\xb6\xde\xb2\xc4\xde\r\n\x83\x4b\x83\x43\x83\x68\r\n");
+    const Collected c = search({path}, *matcherFor(QStringLiteral("ｶﾞｲﾄﾞ"), true));
+    ASSERT_EQ(c.files.size(), 1u);
+    ASSERT_EQ(c.files[0].hits.size(), 2u);
+    EXPECT_EQ(c.files[0].hits[1].length, 6u);
+}
+
+} // namespace
+} // namespace kesto

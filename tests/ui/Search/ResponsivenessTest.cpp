@@ -1,0 +1,92 @@
+// The window keeps answering while the workers search: its event loop is probed while a folder
+// search streams hits as fast as it can. Run alone (RUN_SERIAL), so that other suites do not
+// take the processor from it.
+//
+// What the window itself spends between two turns of its loop is its own thread's processor
+// time, and that is what is held to 50 ms. The wall-clock wait also holds whatever time the
+// system gives to other programs (on a shared machine, 100 ms and more now and then), which
+// no program can bound; it is recorded beside the result, and the benchmark reports it.
+
+#include "Aozora.h"
+#include "SearchFixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <algorithm>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+using kesto::testing::child;
+
+class ResponsivenessTest : public kesto::testing::SearchTest {
+protected:
+    // 300 logs of real text, hard links to one file of about 290 KB; empty without the texts.
+    QString archive() {
+        const QByteArray text = kesto::testing::readAozora("1872_ruby.txt");
+        if (text.isEmpty())
+            return {};
+        const QString original = write("archive/0000.LOG", "0001)=J AOZORA\r\n" + text);
+        for (int i = 1; i < 300; ++i) {
+            const QString name =
+                folder.filePath(QStringLiteral("archive/%1.LOG").arg(i, 4, 10, QLatin1Char('0')));
+            if (::link(QFile::encodeName(original).constData(),
+                       QFile::encodeName(name).constData()) != 0)
+                ADD_FAILURE() << "cannot link " << name.toStdString();
+        }
+        return folder.filePath("archive");
+    }
+};
+
+// Processor time of the calling thread, in milliseconds.
+double threadMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The window's event loop is probed every 5 ms while the workers search 300 logs with a text
+// found on most lines, so that hits stream in as fast as they can.
+TEST_F(ResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurnsOfItsLoop) {
+    const QString logs = archive();
+    if (logs.isEmpty())
+        GTEST_SKIP() << "the Aozora texts are missing";
+    child<QAction>(mainWindow(), "searchFolderAction")->trigger();
+    QTest::qWait(50); // the window's first showing is done before the probe starts
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestWait = 0;
+    double lastBusy = threadMilliseconds();
+    double longestWork = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        const double busy = threadMilliseconds();
+        longestWait = std::max(longestWait, now - lastTick);
+        longestWork = std::max(longestWork, busy - lastBusy);
+        lastTick = now;
+        lastBusy = busy;
+    });
+    clock.start();
+    probe.start();
+    start(QStringLiteral("の"), SearchWindow::Scope::Folder, false, logs);
+    ASSERT_TRUE(finish(60));
+    probe.stop();
+
+    EXPECT_LE(longestWork, 50.0) << "most the window's thread worked between two turns, ms";
+    RecordProperty("longest_wait_ms", static_cast<int>(longestWait));
+    RecordProperty("longest_work_ms", static_cast<int>(longestWork));
+    EXPECT_EQ(child<QProgressBar>(search(), "progressBar")->value(), 300);
+    EXPECT_EQ(search().results().rowCount(), static_cast<int>(SearchWindow::MaxListedHits));
+    EXPECT_TRUE(child<QLabel>(search(), "hitCount")
+                    ->text()
+                    .endsWith(QStringLiteral("（最初の 100000 行を表示）")))
+        << child<QLabel>(search(), "hitCount")->text().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// What every kesto-index command writes: texts escaped as display texts are, and writes that
+// report their failure.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kesto {
+
+// The bytes as they are, with control bytes as \xHH and the backslash doubled.
+std::string escapeBytes(std::string_view bytes);
+void appendEscapedBytes(std::string& out, std::string_view bytes);
+// The bytes decoded as the windows show them, in UTF-8, with the same escapes.
+std::string escapeUtf8(std::string_view bytes);
+
+// Throw IoError when the stream refuses the bytes.
+void writeTo(std::FILE* stream, std::string_view bytes);
+void flush(std::FILE* stream);
+
+} // namespace kesto

@@ -1,0 +1,140 @@
+#include "SearchResults.h"
+
+#include "Cp932.h"
+#include "DecodedPosition.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+const QString NoTitle = QStringLiteral("（タイトルなし）");
+
+QString pathOf(const kesto::SearchHit& hit) {
+    return QFile::decodeName(QByteArray(hit.path.data(), static_cast<qsizetype>(hit.path.size())));
+}
+
+} // namespace
+
+SearchResults::SearchResults(QObject* parent) : QAbstractTableModel(parent) {
+    m_releaser.setMaxThreadCount(1);
+}
+
+void SearchResults::release(std::vector<QList<kesto::SearchHit>>&& batches) {
+    if (batches.empty())
+        return;
+    m_releaser.start([released = std::move(batches)]() mutable { released.clear(); });
+}
+
+void SearchResults::clear(const QString& folder, const QStringList& titleTexts) {
+    beginResetModel();
+    release(std::move(m_batches));
+    m_batches.clear();
+    m_firstRows.clear();
+    m_rows = 0;
+    m_folder = folder;
+    m_titleTexts = titleTexts;
+    endResetModel();
+}
+
+void SearchResults::append(const QList<kesto::SearchHit>& hits) {
+    if (hits.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_rows, m_rows + static_cast<int>(hits.size()) - 1);
+    m_batches.push_back(hits);
+    m_firstRows.push_back(m_rows);
+    m_rows += static_cast<int>(hits.size());
+    endInsertRows();
+}
+
+const kesto::SearchHit& SearchResults::hitAt(int row) const {
+    const auto batch = std::upper_bound(m_firstRows.begin(), m_firstRows.end(), row) - 1;
+    const auto index = static_cast<std::size_t>(batch - m_firstRows.begin());
+    return m_batches[index][row - *batch];
+}
+
+SearchResult SearchResults::result(int row) const {
+    if (row < 0 || row >= m_rows)
+        return {};
+    const kesto::SearchHit& hit = hitAt(row);
+    return {pathOf(hit), hit.titleNumber, hit.lineNumber, static_cast<int>(hit.offset),
+            static_cast<int>(hit.length)};
+}
+
+QString SearchResults::shownFile(const kesto::SearchHit& hit) const {
+    const QString path = pathOf(hit);
+    return m_folder.isEmpty() ? QFileInfo(path).fileName() : QDir(m_folder).relativeFilePath(path);
+}
+
+QString SearchResults::shownTitle(const kesto::SearchHit& hit) const {
+    if (hit.titleNumber <= 0)
+        return NoTitle;
+    if (!m_titleTexts.isEmpty())
+        return m_titleTexts.value(hit.titleNumber - 1);
+    return kesto::decodeCp932(hit.titleText);
+}
+
+int SearchResults::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SearchResults::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant SearchResults::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows)
+        return {};
+    const kesto::SearchHit& hit = hitAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case FileColumn:
+            return shownFile(hit);
+        case TitleColumn:
+            return shownTitle(hit);
+        case LineNumberColumn:
+            return static_cast<int>(hit.lineNumber);
+        case LineColumn:
+            return kesto::decodeCp932(hit.lineBytes);
+        default:
+            return {};
+        }
+    case Qt::ToolTipRole:
+        if (index.column() == FileColumn)
+            return pathOf(hit);
+        if (index.column() == LineColumn)
+            return kesto::decodeCp932(hit.lineBytes);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == LineNumberColumn)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    case MatchStartRole:
+        return static_cast<int>(kesto::decodedPosition(hit.lineBytes, hit.offset));
+    case MatchEndRole:
+        return static_cast<int>(kesto::decodedPosition(hit.lineBytes, hit.offset + hit.length));
+    default:
+        return {};
+    }
+}
+
+QVariant SearchResults::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case FileColumn:
+        return QStringLiteral("ファイル");
+    case TitleColumn:
+        return QStringLiteral("タイトル");
+    case LineNumberColumn:
+        return QStringLiteral("行");
+    case LineColumn:
+        return QStringLiteral("内容");
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The hits of one search as the results list shows them: file, title, line number and the line
+// with its match. The list keeps the workers' own batches of hits as they came, so that taking
+// a batch costs the window no copying, and decodes a row only when it is drawn.
+
+#include "SearchRun.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+#include <cstdint>
+#include <vector>
+
+// One hit, as the main window needs it to show the place.
+struct SearchResult {
+    QString path;
+    std::int16_t titleNumber = 0;
+    std::int16_t lineNumber = 0;
+    int offset = 0; // the match in the line, bytes
+    int length = 0;
+};
+
+class SearchResults : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { FileColumn, TitleColumn, LineNumberColumn, LineColumn, ColumnCount };
+    // The match in the shown line, in characters: where it starts and where it ends.
+    enum Role { MatchStartRole = Qt::UserRole, MatchEndRole };
+
+    explicit SearchResults(QObject* parent = nullptr);
+
+    // Empties the list (its hits released in the background) for a search below `folder` (the file
+    // column shows paths below it; an empty folder: file names only). `titleTexts`, when given, are
+    // the titles as the main window lists them, shown instead of the hits' own title texts.
+    void clear(const QString& folder = QString(), const QStringList& titleTexts = {});
+    // Adds hits at the end, in the order given.
+    void append(const QList<kesto::SearchHit>& hits);
+
+    SearchResult result(int row) const;
+
+    // Hits of a large search are many small blocks of memory, and giving them back takes longer
+    // than the window may wait: one thread of the list's own releases them instead, so that
+    // the release never competes with the search for more than one core.
+    void release(std::vector<QList<kesto::SearchHit>>&& batches);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    const kesto::SearchHit& hitAt(int row) const;
+    QString shownFile(const kesto::SearchHit& hit) const;
+    QString shownTitle(const kesto::SearchHit& hit) const;
+
+    std::vector<QList<kesto::SearchHit>> m_batches;
+    std::vector<int> m_firstRows; // of each batch
+    int m_rows = 0;
+    QString m_folder;
+    QStringList m_titleTexts;
+    QThreadPool m_releaser; // waits for its work when the list goes
+};

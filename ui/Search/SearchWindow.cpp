@@ -1,0 +1,341 @@
+#include "SearchWindow.h"
+
+#include "Boxes.h"
+#include "ExactSearch.h"
+#include "FileDialog.h"
+#include "FolderSearch.h"
+#include "LineMatcher.h"
+#include "LogStore.h"
+#include "MatchDelegate.h"
+#include "ui_SearchWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+const QString NoHeldLog = QStringLiteral("ログが読み込まれていません。");
+const QString NoHeldLogName = QStringLiteral("（ログが読み込まれていません）");
+const QString NoFolder = QStringLiteral("検索するフォルダを入力してください。");
+const QString MissingFolder = QStringLiteral("フォルダ %1 が見つかりません。");
+
+constexpr int StatusIntervalMs = 100;
+
+bool holdsTitles(const SearchWindow::HeldLog& held) {
+    return held.store && held.store->logLoaded == 1;
+}
+
+} // namespace
+
+SearchWindow::SearchWindow(QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::SearchWindow>()),
+      m_results(new SearchResults(this)), m_search(new kesto::FolderSearch(this)) {
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    m_folderDialog = new kesto::FileDialog(this, QStringLiteral("folderDialog"),
+                                           kesto::FileDialog::Mode::Folder, QString());
+
+    m_ui->resultList->setModel(m_results);
+    m_ui->resultList->setItemDelegateForColumn(SearchResults::LineColumn,
+                                               new MatchDelegate(m_ui->resultList));
+    // A table, not a tree: rows of one fixed height are added to it in constant time, where a
+    // tree view lays out all its rows again after every addition.
+    QHeaderView* rows = m_ui->resultList->verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(m_ui->resultList->fontMetrics().height() + 4);
+    QHeaderView* header = m_ui->resultList->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->resizeSection(SearchResults::FileColumn, 150);
+    header->resizeSection(SearchResults::TitleColumn, 170);
+    header->resizeSection(SearchResults::LineNumberColumn, 50);
+    m_ui->resultList->installEventFilter(this);
+    m_ui->errorList->header()->resizeSection(0, 300);
+    m_ui->errorLabel->hide();
+    m_ui->errorList->hide();
+
+    connect(m_ui->searchButton, &QPushButton::clicked, this, &SearchWindow::startSearch);
+    connect(m_ui->cancelButton, &QPushButton::clicked, this, &SearchWindow::cancelSearch);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &SearchWindow::reject);
+    connect(m_ui->browseButton, &QPushButton::clicked, this, &SearchWindow::chooseFolder);
+    connect(m_ui->resultList, &QAbstractItemView::activated, this, &SearchWindow::activateResult);
+    connect(m_ui->folderScope, &QRadioButton::toggled, this, [this](bool folder) {
+        m_ui->folderPath->setEnabled(folder);
+        m_ui->browseButton->setEnabled(folder);
+    });
+    m_ui->folderPath->setEnabled(false);
+    m_ui->browseButton->setEnabled(false);
+
+    connect(m_search, &kesto::FolderSearch::started, this, [this](int files) {
+        m_files = files;
+        scheduleStatus();
+    });
+    connect(m_search, &kesto::FolderSearch::hitsFound, this, &SearchWindow::takeHits);
+    m_statusTimer.setSingleShot(true);
+    m_statusTimer.setInterval(StatusIntervalMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, &SearchWindow::showStatus);
+    connect(m_search, &kesto::FolderSearch::fileFailed, this, &SearchWindow::takeFailure);
+    connect(m_search, &kesto::FolderSearch::progress, this, &SearchWindow::showProgress);
+    connect(m_search, &kesto::FolderSearch::finished, this, &SearchWindow::finishFolderSearch);
+}
+
+SearchWindow::~SearchWindow() = default;
+
+SearchWindow::HeldLog SearchWindow::heldLog() const {
+    return m_heldLog ? m_heldLog() : HeldLog{};
+}
+
+void SearchWindow::showHeldLogName() {
+    const HeldLog held = heldLog();
+    m_ui->heldLogName->setText(holdsTitles(held) ? QFileInfo(held.path).fileName() : NoHeldLogName);
+}
+
+void SearchWindow::openFor(Scope scope) {
+    showHeldLogName();
+    const HeldLog held = heldLog();
+    if (scope == Scope::Folder) {
+        m_ui->folderScope->setChecked(true);
+        // A first folder search starts where the held log is.
+        if (m_ui->folderPath->text().isEmpty() && holdsTitles(held))
+            m_ui->folderPath->setText(
+                QDir::toNativeSeparators(QFileInfo(held.path).absolutePath()));
+    } else {
+        m_ui->heldLogScope->setChecked(true);
+    }
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    m_ui->searchText->setFocus();
+    m_ui->searchText->selectAll();
+}
+
+bool SearchWindow::isSearching() const {
+    return m_state == State::Running;
+}
+
+void SearchWindow::startSearch() {
+    const QString text = m_ui->searchText->text();
+    const bool folded = m_ui->foldOption->isChecked();
+    kesto::MatcherOrProblem made = kesto::makeLineMatcher(text, folded);
+    if (!made.matcher) {
+        kesto::currentBoxes().notice(this, made.problem);
+        return;
+    }
+    if (m_ui->heldLogScope->isChecked()) {
+        const HeldLog held = heldLog();
+        if (!holdsTitles(held)) {
+            kesto::currentBoxes().notice(this, NoHeldLog);
+            return;
+        }
+        m_search->cancel();
+        resetResults();
+        m_searchedText = text;
+        m_searchedFolded = folded;
+        searchHeldLog(held, *made.matcher);
+        return;
+    }
+    const QString folder = m_ui->folderPath->text().trimmed();
+    if (folder.isEmpty()) {
+        kesto::currentBoxes().notice(this, NoFolder);
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        kesto::currentBoxes().notice(this, MissingFolder.arg(folder));
+        return;
+    }
+    resetResults();
+    m_searchedText = text;
+    m_searchedFolded = folded;
+    searchFolder(QDir::fromNativeSeparators(folder), std::move(made.matcher));
+}
+
+void SearchWindow::resetResults() {
+    m_statusTimer.stop();
+    m_results->release(std::move(m_unlisted));
+    m_unlisted.clear();
+    m_ui->errorList->clear();
+    m_ui->errorLabel->hide();
+    m_ui->errorList->hide();
+    m_matchingLines = 0;
+    m_filesDone = 0;
+    m_files = 0;
+    m_ui->progressBar->setRange(0, 1);
+    m_ui->progressBar->setValue(0);
+}
+
+// The held log is at most 11 999 lines in memory: searched here at once, without workers,
+// and so never while the main window could change it.
+void SearchWindow::searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher) {
+    const kesto::LogStore& store = *held.store;
+    m_results->clear(QString(), held.titleTexts);
+    const std::string path = QFile::encodeName(held.path).toStdString();
+    QList<kesto::SearchHit> hits;
+    for (int line = 1; line < store.lineEnd; ++line) {
+        const std::string_view text = kesto::lineText(store, line);
+        const std::optional<kesto::LineMatch> match = matcher.find(text);
+        if (!match)
+            continue;
+        ++m_matchingLines;
+        if (static_cast<std::size_t>(hits.size()) >= MaxListedHits)
+            continue;
+        kesto::SearchHit hit;
+        hit.path = path;
+        hit.titleNumber = kesto::titleOfLine(store, line);
+        hit.lineNumber = static_cast<std::int16_t>(line);
+        hit.offset = match->offset;
+        hit.length = match->length;
+        hit.lineBytes = std::string(text);
+        hits.append(std::move(hit));
+    }
+    m_results->append(hits);
+    m_files = 1;
+    m_filesDone = 1;
+    m_state = State::Finished;
+    m_ui->cancelButton->setEnabled(false);
+    showStatus();
+}
+
+void SearchWindow::searchFolder(const QString& folder,
+                                std::shared_ptr<const kesto::LineMatcher> matcher) {
+    m_folder = folder;
+    m_results->clear(folder);
+    m_state = State::Running;
+    m_ui->cancelButton->setEnabled(true);
+    showCount();
+    // A search still running is cancelled by the new start: none of its results come after.
+    m_search->start({folder}, std::move(matcher));
+}
+
+void SearchWindow::takeHits(const QList<kesto::SearchHit>& hits) {
+    m_matchingLines += static_cast<std::size_t>(hits.size());
+    const auto room = static_cast<qsizetype>(MaxListedHits) - m_results->rowCount();
+    if (room >= hits.size())
+        m_results->append(hits); // the workers' batch itself, not a copy of it
+    else if (room > 0)
+        m_results->append(hits.first(room));
+    else
+        m_unlisted.push_back(hits); // released with the next status, off this thread
+    scheduleStatus();
+}
+
+void SearchWindow::takeFailure(const QString& path, const QString& errorText) {
+    auto* item = new QTreeWidgetItem(m_ui->errorList);
+    item->setText(0, QDir(m_folder).relativeFilePath(path));
+    item->setToolTip(0, path);
+    item->setText(1, errorText + QStringLiteral("。"));
+    m_ui->errorLabel->show();
+    m_ui->errorList->show();
+}
+
+void SearchWindow::showProgress(int filesDone, int files) {
+    m_filesDone = filesDone;
+    m_files = files;
+    scheduleStatus();
+}
+
+// The workers report every file; the progress bar and the count follow a few times a second,
+// which the eye cannot tell from every time, and which costs the window next to nothing.
+void SearchWindow::scheduleStatus() {
+    if (!m_statusTimer.isActive())
+        m_statusTimer.start();
+}
+
+void SearchWindow::showStatus() {
+    // By now the workers' deliveries of these hits are gone, and these are the last copies.
+    m_results->release(std::move(m_unlisted));
+    m_unlisted.clear();
+    m_ui->progressBar->setRange(0, std::max(m_files, 1));
+    // A finished search of no files is complete all the same.
+    m_ui->progressBar->setValue(m_state == State::Finished && m_files == 0 ? 1 : m_filesDone);
+    showCount();
+}
+
+void SearchWindow::finishFolderSearch(const kesto::SearchSummary& summary) {
+    m_state = summary.cancelled ? State::Cancelled : State::Finished;
+    m_matchingLines = summary.matchingLines;
+    m_filesDone = static_cast<int>(summary.filesDone);
+    m_files = static_cast<int>(summary.files);
+    m_ui->cancelButton->setEnabled(false);
+    m_statusTimer.stop();
+    showStatus();
+}
+
+void SearchWindow::cancelSearch() {
+    if (m_state != State::Running)
+        return;
+    m_search->cancel();
+    m_state = State::Cancelled;
+    m_ui->cancelButton->setEnabled(false);
+    m_statusTimer.stop();
+    showStatus();
+}
+
+void SearchWindow::showCount() {
+    QString text;
+    switch (m_state) {
+    case State::Idle:
+        break;
+    case State::Running:
+        text = QStringLiteral("検索中… 該当 %1 行　%2 / %3 ファイル")
+                   .arg(m_matchingLines)
+                   .arg(m_filesDone)
+                   .arg(m_files);
+        break;
+    case State::Finished:
+        text = QStringLiteral("該当 %1 行　%2 ファイルを検索しました")
+                   .arg(m_matchingLines)
+                   .arg(m_filesDone);
+        break;
+    case State::Cancelled:
+        text = QStringLiteral("中止しました　該当 %1 行　%2 / %3 ファイルを検索")
+                   .arg(m_matchingLines)
+                   .arg(m_filesDone)
+                   .arg(m_files);
+        break;
+    }
+    if (m_matchingLines > MaxListedHits)
+        text += QStringLiteral("（最初の %1 行を表示）").arg(MaxListedHits);
+    m_ui->hitCount->setText(text);
+}
+
+void SearchWindow::chooseFolder() {
+    if (!m_folderDialog->execute())
+        return;
+    m_ui->folderPath->setText(QDir::toNativeSeparators(m_folderDialog->fileName()));
+    m_ui->folderScope->setChecked(true);
+}
+
+void SearchWindow::activateResult(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    emit resultActivated(m_results->result(index.row()), m_searchedText, m_searchedFolded);
+    // Showing a hit of another file opened that file.
+    showHeldLogName();
+}
+
+void SearchWindow::done(int result) {
+    cancelSearch();
+    QDialog::done(result);
+}
+
+// Enter on a hit shows it. The list passes the key on after it has activated the hit, and the
+// window would then press its default button and search again; so the key ends here.
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui->resultList && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            activateResult(m_ui->resultList->currentIndex());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

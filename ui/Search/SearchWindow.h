@@ -1,0 +1,109 @@
+#pragma once
+// The search window: finds a text in the log the main window holds or in every log of a
+// folder, and lists the hits as they come. A folder is searched by worker threads; the window
+// only takes their results, so it answers all the time, and a new search or the cancel button
+// stops the one running.
+
+#include "SearchResults.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QModelIndex;
+
+namespace Ui {
+class SearchWindow;
+}
+
+namespace kesto {
+class FileDialog;
+class FolderSearch;
+class LineMatcher;
+struct LogStore;
+struct SearchHit;
+struct SearchSummary;
+} // namespace kesto
+
+class SearchWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum class Scope { HeldLog, Folder };
+
+    // The log the main window holds; no store (or one without titles): none.
+    struct HeldLog {
+        const kesto::LogStore* store = nullptr;
+        QString path;
+        QStringList titleTexts; // display texts, in list order
+    };
+
+    explicit SearchWindow(QWidget* parent = nullptr);
+    ~SearchWindow() override;
+
+    // Where the window reads the held log when it searches it; the start-up code sets it.
+    void setHeldLog(std::function<HeldLog()> heldLog) { m_heldLog = std::move(heldLog); }
+
+    // Shows the window (modal to the application, without waiting for it) with `scope`
+    // chosen and the focus on the text field.
+    void openFor(Scope scope);
+
+    // A hit cannot list more rows than this; the count goes on.
+    static constexpr std::size_t MaxListedHits = 100000;
+
+    bool isSearching() const;
+    const SearchResults& results() const { return *m_results; }
+
+signals:
+    // The user chose a hit: the main window shows it.
+    void resultActivated(const SearchResult& result, const QString& text, bool folded);
+
+public slots:
+    void startSearch();
+    void cancelSearch();
+    void chooseFolder();
+    void activateResult(const QModelIndex& index);
+
+public:
+    // Closing the window stops its search.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    HeldLog heldLog() const;
+    void showHeldLogName();
+    void searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher);
+    void searchFolder(const QString& folder, std::shared_ptr<const kesto::LineMatcher> matcher);
+    void takeHits(const QList<kesto::SearchHit>& hits);
+    void takeFailure(const QString& path, const QString& errorText);
+    void showProgress(int filesDone, int files);
+    void scheduleStatus();
+    void showStatus();
+    void finishFolderSearch(const kesto::SearchSummary& summary);
+    void showCount();
+    void resetResults();
+
+    std::unique_ptr<Ui::SearchWindow> m_ui;
+    SearchResults* m_results;
+    kesto::FolderSearch* m_search;
+    kesto::FileDialog* m_folderDialog;
+    std::function<HeldLog()> m_heldLog;
+
+    QString m_folder;       // the folder searched, below which failed files are named
+    QString m_searchedText; // what was searched, with its fold option, for activated hits
+    bool m_searchedFolded = false;
+    QTimer m_statusTimer;
+    std::vector<QList<kesto::SearchHit>> m_unlisted; // hits past MaxListedHits, to be released
+    std::size_t m_matchingLines = 0;
+    int m_filesDone = 0;
+    int m_files = 0;
+    enum class State { Idle, Running, Finished, Cancelled } m_state = State::Idle;
+};
