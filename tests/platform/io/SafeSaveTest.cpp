@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
@@ -53,6 +54,8 @@ void writeAll(const QString& path, const QByteArray& bytes) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+bool makeFile(const QString& path, mode_t mode);
 
 QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -197,6 +200,49 @@ TEST_F(SafeSaveTest, RealTextIsSavedUnchanged) {
     ASSERT_EQ(saveOutcome(path, text), QString());
     EXPECT_TRUE(readAll(path) == text);
 }
+
+// A print to a file reports a file it cannot make by the I/O error text of the cause.
+struct IoTextCase {
+    const char* name;
+    std::function<QString(const QString& dir)> make; // the path to save to
+    const char* text;
+};
+
+class SafeSaveIoTextTest : public SafeSaveTest, public ::testing::WithParamInterface<IoTextCase> {};
+
+TEST_P(SafeSaveIoTextTest, CreateFailuresReadAsTheirIoErrors) {
+    const QString path = GetParam().make(m_dir.path());
+    if (!QFileInfo::exists(path) && path.startsWith("/dev/"))
+        GTEST_SKIP() << "no " << path.toStdString();
+    const QStringList before = entries(m_dir.path());
+    QString outcome;
+    try {
+        saveFileReportingIoErrors(path, QByteArray(100000, 'p'));
+    } catch (const Failure& failure) {
+        outcome = QString::fromUtf8(failure.what());
+    }
+    EXPECT_EQ(outcome, QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(entries(m_dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SafeSave, SafeSaveIoTextTest,
+    ::testing::Values(IoTextCase{"MissingFolder",
+                                 [](const QString& dir) { return dir + "/no/such/out.pdf"; },
+                                 "ファイルが見つかりません"},
+                      IoTextCase{"Folder", [](const QString& dir) { return dir; },
+                                 "ファイルへのアクセスが拒否されました"},
+                      IoTextCase{"FileWithoutWriteBits",
+                                 [](const QString& dir) {
+                                     makeFile(dir + "/old.pdf", 0444);
+                                     return dir + "/old.pdf";
+                                 },
+                                 "ファイルへのアクセスが拒否されました"},
+                      // A device is written as it is; this one is always full.
+                      IoTextCase{"FullDevice",
+                                 [](const QString&) { return QStringLiteral("/dev/full"); },
+                                 "ディスクがいっぱいです"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // The temporary file beside it must still have a name the file system takes.
 TEST_F(SafeSaveTest, LongestFileNameIsSaved) {
