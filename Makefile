@@ -12,6 +12,8 @@ FUZZBUILD ?= build-fuzz
 FUZZ_SECONDS ?= 5
 FUZZ_LONG_SECONDS ?= 600
 # fontconfig keeps its caches until the process ends; nothing of ours is hidden by this.
+# Time budgets measure the build, not the program, once the sanitizers slow every step down.
+SANITIZER_SKIPS := ^ResponsivenessTest\.
 SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp):print_suppressions=0 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -61,7 +63,7 @@ test-asan: deps
 	  -DCMAKE_CXX_FLAGS=-Wno-maybe-uninitialized
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen \
-	  ctest --output-on-failure --timeout 300 -j $(JOBS)
+	  ctest --output-on-failure --timeout 300 -j $(JOBS) -E '$(SANITIZER_SKIPS)'
 
 # The fuzz targets and the instrumented copies of what they read; nothing else.
 fuzz-build: deps

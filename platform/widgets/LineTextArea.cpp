@@ -89,6 +89,10 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineVi
     });
 }
 
+LineTextArea::~LineTextArea() {
+    disconnect(m_view, nullptr, this, nullptr);
+}
+
 void LineTextArea::clear() {
     m_lines.clear();
     m_spans.clear();

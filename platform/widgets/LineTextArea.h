@@ -19,6 +19,9 @@ class LineTextArea : public QWidget {
     Q_OBJECT
 public:
     explicit LineTextArea(QWidget* parent = nullptr);
+    // Cuts the view's updates off first: QWidget's destructor deletes the view after this
+    // area's members are gone, and a focus change on the way would still ask for the marks.
+    ~LineTextArea() override;
 
     void clear();
     // Appends one line (its bytes and a line break). The area has no capacity limit of its
