@@ -124,7 +124,7 @@ TEST(KestoIndex, ContentsAreTheLinesBytesWithCrLf) {
 
 struct UsageCase {
     const char* name;
-    std::vector<std::string> Args; // "LOG" stands for a readable log with one title
+    std::vector<std::string> args; // "LOG" stands for a readable log with one title
 };
 
 class KestoIndexUsage : public ::testing::TestWithParam<UsageCase> {};
@@ -132,7 +132,7 @@ class KestoIndexUsage : public ::testing::TestWithParam<UsageCase> {};
 TEST_P(KestoIndexUsage, RefusesWithOneLineAndStatus2) {
     TempDir dir;
     const std::string log = dir.write("one.log", "LOG OUT\r\nbody\r\n");
-    std::vector<std::string> args = GetParam().Args;
+    std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args)
         if (arg == "LOG")
             arg = log;
