@@ -1,5 +1,7 @@
 #include "LineMatcher.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -32,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   QStringLiteral("検索できない文字があります: 「한」")},
                       ProblemCase{"ReplacementCharacter", QStringLiteral("a\uFFFD"),
                                   QStringLiteral("検索できない文字があります: 「\uFFFD」")}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 struct MatchCase {
     const char* name;
@@ -83,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, 3}, {3, 6}}},
         // ｶﾞｲﾄﾞ (B6 DE B2 C4 DE) found by ガイド typed in full width
         MatchCase{"FoldedKana", QStringLiteral("ガイド"), true, "x\xb6\xde\xb2\xc4\xde", {{1, 5}}}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 } // namespace
 } // namespace kesto

@@ -3,10 +3,16 @@
 // again, alone, as an unprivileged user (uid and gid 65534, no groups):
 //     if (kesto::testing::rerunUnprivileged()) return;
 // returns true in the root process, once the child's verdict has been recorded, and false
-// where the test should simply go on (not root, or already the child). This is the one way
-// the suites drop root; it needs only the standard library and setpriv (util-linux).
+// where the test should simply go on (not root, or already the child).
+//
+// A test that needs root to prepare its files (some owned by root, some by others) drops
+// root only for the step under test, in a forked child, with dropToUnprivilegedUser().
+//
+// Both are the same user, uid and gid 65534 without groups; this header is the only place
+// the suites drop root, and it needs only the standard library and setpriv (util-linux).
 
 #include <cerrno>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
@@ -17,6 +23,17 @@
 extern char** environ;
 
 namespace kesto::testing {
+
+constexpr unsigned UnprivilegedId = 65534;
+
+// Makes this process the unprivileged user for good; true when it is that user (or was never
+// root). Call it in a forked child only.
+inline bool dropToUnprivilegedUser() {
+    if (::getuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(UnprivilegedId) == 0 &&
+           ::setuid(UnprivilegedId) == 0;
+}
 
 inline bool rerunUnprivileged() {
     if (::geteuid() != 0)

@@ -1,6 +1,7 @@
 #include "Cp932.h"
 
 #include "Aozora.h"
+#include "CaseName.h"
 #include "Cp932Preference.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,6 @@ std::string codes(const QString& text) {
 std::string hexOf(const QByteArray& bytes) {
     return bytes.toHex(' ').toStdString();
 }
-
-constexpr auto NameOfCase = [](const auto& param) { return std::string(param.param.name); };
 
 struct DecodeCase {
     const char* name;
@@ -84,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Well-formed pairs without a character: one U+FFFD for the pair.
         DecodeCase{"UnmappedPair", "eb81", Visible, u"\uFFFD"},
         DecodeCase{"UnmappedPairInRun", "82a0854082a2", Visible, u"あ\uFFFDい"}),
-    NameOfCase);
+    kesto::testing::CaseName());
 
 // glibc's converter, line by line; an empty optional when it rejects the line.
 std::optional<QString> iconvDecode(const QByteArray& bytes) {
@@ -174,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "81608161817c8191819281ca815c"},
                       EncodeCase{"JisRomanYenAndOverline", u"\u00A5\u203E", "5c7e"},
                       EncodeCase{"LookAlikesAmongKanji", u"日\u301C本\u00A5", "93fa8160967b5c"}),
-    NameOfCase);
+    kesto::testing::CaseName());
 
 struct RefusalCase {
     const char* name;
@@ -205,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // ICU maps this private-use character one way to 87 82 (№).
                       RefusalCase{"OneWayMapping", u"№\uF86F", 1},
                       RefusalCase{"FirstOfSeveral", u"ok\u00E9\U0001F600", 2}),
-    NameOfCase);
+    kesto::testing::CaseName());
 
 TEST(Cp932RoundTrip, EveryDoubleByteCharacterEncodesToItsCanonicalCode) {
     std::map<char16_t, int> canonical;

@@ -1,6 +1,7 @@
 #include "FoldedMatcher.h"
 
 #include "Aozora.h"
+#include "CaseName.h"
 #include "Cp932.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"FromSkipsEarlierMatches", "abcABC", "abc", 1, Match{3, 3}},
         FoldCase{"TabIsKept", "a\tb", "A\tB", 0, Match{0, 3}},
         FoldCase{"EmptyPatternIsFoundNowhere", "abc", "", 0, std::nullopt}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 // A match reported anywhere covers whole characters and its bytes fold to a text holding the
 // pattern; a line without a match does not hold the pattern when folded as a whole.

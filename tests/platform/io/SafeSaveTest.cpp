@@ -1,6 +1,8 @@
 #include "SafeSave.h"
 
+#include "CaseName.h"
 #include "Failure.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(SafeSave, SafeSaveWriteTest,
                              // 82A0 (あ), a lone lead byte 82, NUL, Ctrl-Z: bytes are bytes
                              WriteCase{"AnyBytes", {}, QByteArray::fromHex("82a0820d0a001a0d0a")},
                              WriteCase{"LargerThanAnyBuffer", "old", QByteArray(3 << 20, '\x82')}),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         kesto::testing::CaseName());
 
 struct RefusalCase {
     const char* name;
@@ -182,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& path) {
                         return symlink("TARGET", QFile::encodeName(path).constData()) == 0;
                     }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 TEST_F(SafeSaveTest, MissingDirectoryNamesThePath) {
     const QString path = pathOf("NO_SUCH_DIR/SAVED.TXT");
@@ -242,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IoTextCase{"FullDevice",
                                  [](const QString&) { return QStringLiteral("/dev/full"); },
                                  "ディスクがいっぱいです"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 // The temporary file beside it must still have a name the file system takes.
 TEST_F(SafeSaveTest, LongestFileNameIsSaved) {
@@ -367,17 +369,11 @@ INSTANTIATE_TEST_SUITE_P(
                                3);
                      EXPECT_STREQ(value, "log");
                  }}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 // Permission cases hold only for an ordinary user; the tests run as root in CI. Root makes the
 // files (some of them root's own), so only the save itself runs as nobody, in a forked child:
 // rerunning the whole test unprivileged would have nobody make them.
-bool dropToNobody() {
-    if (getuid() != 0)
-        return true;
-    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
-}
-
 struct PermissionCase {
     const char* name;
     mode_t dirMode;
@@ -407,7 +403,7 @@ TEST_P(SafeSavePermissionTest, AsAnOrdinaryUser) {
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), c.dirMode), 0);
 
     const std::string outcome = inChild([&] {
-        if (!dropToNobody())
+        if (!kesto::testing::dropToUnprivilegedUser())
             return std::string("no unprivileged user");
         return saveOutcome(path, text).toStdString();
     });
@@ -437,7 +433,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // The user may not give a new file root as its owner.
                       PermissionCase{"GroupWritableFileOfAnotherOwner", 0777, true, 0664, 65534,
                                      true}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 // Disks that fail, each in a child process: a small tmpfs filled to the last byte, a file size
 // limit, a read-only mount.
@@ -544,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"FileSizeLimitInPlace", Fault::FileSizeLimit, true, 10000},
                       FaultCase{"ReadOnlyFileSystem", Fault::ReadOnlyMount, false, 100},
                       FaultCase{"ReadOnlyFileSystemInPlace", Fault::ReadOnlyMount, true, 100}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 // A disk that fails a write with EIO: the save runs in a small program of its own with a
 // write() interposer preloaded that fails one write into the test's folder.
@@ -629,7 +625,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beyond what is copied to memory: the old bytes wait in a temporary file.
                       WriteFaultCase{"InPlaceLargerThanTheMemoryCopy", true, 17 << 20, 1 << 20,
                                      4096}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 } // namespace
 } // namespace kesto

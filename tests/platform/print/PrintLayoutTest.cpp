@@ -1,5 +1,7 @@
 #include "PrintLayout.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
             "WrappedRestCrossesThePage", plus(numbered(5), 5, QString("abcdefghijklm")),
             plus(sixOnPage(0), 5, PlacedRun{0, 0, 70, "abcdefghij"}, PlacedRun{1, 0, 0, "klm"}),
             2}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 } // namespace
 } // namespace kesto

@@ -1,6 +1,7 @@
 #include "Printing.h"
 
 #include "Aozora.h"
+#include "CaseName.h"
 #include "Cp932.h"
 #include "Failure.h"
 #include "Unprivileged.h"
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{"FullDisk", "/dev/full", "ディスクがいっぱいです"},
         UnwritableCase{"ReadOnlyFile", "old.pdf", "ファイルへのアクセスが拒否されました"},
         UnwritableCase{"Folder", ".", "ファイルへのアクセスが拒否されました"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 TEST_F(PrintingTest, PrintStartedWhileOneRunsIsRefused) {
     // Events run between pages: a print asked for then finds the first still running.

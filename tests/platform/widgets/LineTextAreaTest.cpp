@@ -1,6 +1,7 @@
 #include "LineTextArea.h"
 
 #include "Aozora.h"
+#include "CaseName.h"
 #include "ChildWidgets.h"
 #include "Cp932.h"
 #include "Fonts.h"
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"ALineBreakOnly", 5, 6, QStringLiteral("\n")},
                       CopyCase{"InsideOneLine", 13, 14, QStringLiteral("あ")},
                       CopyCase{"Backwards", 9, 1, QString::fromUtf16(u"b\ncd\n\ta\r")}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 // The print layout puts tab stops 8 average character widths apart; so does the screen, in
 // whatever font the area is shown.

@@ -1,5 +1,7 @@
 #include "PlaceBeside.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 
 namespace kesto {
@@ -43,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         BesideCase{"TopKeptOnTheScreen", {840, 520}, {100, 900, 580, 150}, {680, 560, 840, 520}},
         BesideCase{
             "NoTallerThanTheScreen", {840, 1500}, {100, 200, 580, 324}, {680, 0, 840, 1080}}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 } // namespace
 } // namespace kesto

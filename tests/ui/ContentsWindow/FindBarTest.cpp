@@ -4,6 +4,7 @@
 
 #include "FindBar.h"
 
+#include "CaseName.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "HeldLogs.h"
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {"\xb6\xde\xb2\xc4\xde"}, // ｶﾞｲﾄﾞ
                  {{1, 0, QStringLiteral("ｶﾞｲﾄﾞ")}}}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 TEST_F(FindBarTest, EnterAndF3GoOnShiftF3GoesBackAndBothWrapAround) {
     show({"one A", "two A", "three A"});

@@ -1,6 +1,8 @@
 // Starts the real program on the offscreen platform, lets it come up, and ends it; and its
 // answers to --help, --version and a wrong command line, where there is no display at all.
 
+#include "CaseName.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -137,6 +139,6 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "",
                    "kesto: 不明なオプションです: --open\n" + HelpStart}),
-    [](const auto& test) { return std::string(test.param.name); });
+    kesto::testing::CaseName());
 
 } // namespace

@@ -1,6 +1,7 @@
 // The main window apart from the open command: its start state, hints in the status line,
 // the exit command and the close box, the help commands and the contents command.
 
+#include "CaseName.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "Help.h"
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                      highlight(f, "helpMenu", child<QAction>(f, "helpContentsAction"));
                  },
                  QString()}),
-    [](const auto& test) { return std::string(test.param.name); });
+    kesto::testing::CaseName());
 
 TEST_F(MainWindowTest, SpeedButtonsShowTheShortHintAsTooltip) {
     EXPECT_EQ(child<kesto::SpeedButton>(form, "openButton")->toolTip(), QStringLiteral("開く"));
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         HelpCase{"HelpOnHelp", [](MainWindow& f) { return child<QAction>(f, "helpUsageAction"); },
                  HelpFile::HelpOnHelpId, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+    kesto::testing::CaseName());
 
 TEST_F(MainWindowTest, MissingHelpFileIsAnErrorNotACrash) {
     Help::setHelpFile(folder.filePath(QStringLiteral("KESTOW.HLP")));

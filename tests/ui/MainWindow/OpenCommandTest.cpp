@@ -1,6 +1,7 @@
 // The open command of the main window: confirmation, dialog, caption, list, count and the
 // failures, through scripted boxes; a few cases drive the real boxes and the real dialog.
 
+#include "CaseName.h"
 #include "ChildWidgets.h"
 #include "MainWindowFixture.h"
 #include "Startup.h"
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReplaceTest,
                                            ReplaceCase{"Cancel", false, QStringLiteral("second")},
                                            ReplaceCase{"OkThenDialogCancelled", true,
                                                        std::nullopt}),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         kesto::testing::CaseName());
 
 TEST_F(OpenCommandTest, CancelledFirstDialogChangesNothing) {
     dialogs.answers.push_back(std::nullopt);
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return path;
                                   },
                                   QStringLiteral("ファイルへのアクセスが拒否されました")}),
-    [](const auto& test) { return std::string(test.param.name); });
+    kesto::testing::CaseName());
 
 TEST_F(OpenCommandTest, UnreadableFileIsReported) {
     if (kesto::testing::rerunUnprivileged())

@@ -2,6 +2,7 @@
 // included, as a user sees them under X11, with and without a window manager.
 
 #include "Boxes.h"
+#include "CaseName.h"
 #include "ContentsWindow.h"
 #include "LogIndex.h"
 #include "MainWindow.h"
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         OuterCase{"MessageEditor",
                   [](const ApplicationWindows& w) -> QWidget& { return w.messageEditor(); },
                   {601, 320}}),
-    [](const auto& param) { return std::string(param.param.name); });
+    kesto::testing::CaseName());
 
 } // namespace
 } // namespace kesto::testing
