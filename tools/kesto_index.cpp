@@ -125,13 +125,14 @@ void report(std::string_view kind, std::string_view path, std::string_view text)
     flush(stderr);
 }
 
-std::optional<std::int16_t> titleNumber(std::string_view text, int listed) {
-    int number = 0;
+// The number written in `text`; nothing when it is no number a title could have. Whether it
+// names a listed title is for titleExtent to say.
+std::optional<std::int16_t> titleNumber(std::string_view text) {
+    std::int16_t number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || number < 1 ||
-        number > listed)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
-    return static_cast<std::int16_t>(number);
+    return number;
 }
 
 // A log read and indexed as the open command does it, notices reported as they come.
@@ -200,15 +201,16 @@ int printContents(const Options& options) {
     const IndexedLog log = readAndIndex(options.paths.front(),
                                         [](std::string_view text) { report("notice", {}, text); });
     const int listed = static_cast<int>(log.titles.size());
-    const auto number = titleNumber(options.contentsNumber, listed);
-    if (!number) {
+    const std::optional<std::int16_t> number = titleNumber(options.contentsNumber);
+    const kesto::LineRange range =
+        number ? kesto::titleExtent(*log.store, *number) : kesto::LineRange{0, -1};
+    if (range.first > range.last) {
         const std::string message = "kesto-index: no title " + options.contentsNumber +
                                     " (the log lists " + std::to_string(listed) + ")\n";
         writeTo(stderr, message);
         return ExitUsage;
     }
-    writeTo(stdout, kesto::savedContents(
-                        kesto::titleLines(*log.store, kesto::titleExtent(*log.store, *number))));
+    writeTo(stdout, kesto::savedContents(kesto::titleLines(*log.store, range)));
     flush(stdout);
     return ExitOk;
 }

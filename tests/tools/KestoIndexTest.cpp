@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"ContentsOfTitle0", {"--contents", "0", "LOG"}},
                       UsageCase{"ContentsPastTheList", {"--contents", "2", "LOG"}},
                       UsageCase{"ContentsNotANumber", {"--contents", "1x", "LOG"}},
+                      UsageCase{"ContentsNegative", {"--contents", "-1", "LOG"}},
+                      UsageCase{"ContentsPastAnyTitle", {"--contents", "99999", "LOG"}},
                       UsageCase{"Utf8AndContents", {"--utf8", "--contents", "1", "LOG"}}),
     testing::CaseName());
 
