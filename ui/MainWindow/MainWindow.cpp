@@ -263,13 +263,13 @@ void MainWindow::showSelectedTitle() {
 }
 
 void MainWindow::searchHeldLog() {
-    if (m_searchWindow)
-        m_searchWindow->openFor(SearchWindow::Scope::HeldLog);
+    if (m_searchWindowSource)
+        m_searchWindowSource().openFor(SearchWindow::Scope::HeldLog);
 }
 
 void MainWindow::searchFolder() {
-    if (m_searchWindow)
-        m_searchWindow->openFor(SearchWindow::Scope::Folder);
+    if (m_searchWindowSource)
+        m_searchWindowSource().openFor(SearchWindow::Scope::Folder);
 }
 
 SearchWindow::HeldLog MainWindow::heldLog() const {
@@ -285,7 +285,7 @@ SearchWindow::HeldLog MainWindow::heldLog() const {
 
 void MainWindow::showSearchResult(const SearchResult& result, const QString& text, bool folded) {
     // The boxes belong above the search window, which the hit was chosen in.
-    QWidget* asker = m_searchWindow ? static_cast<QWidget*>(m_searchWindow) : this;
+    QWidget* asker = m_searchWindowSource ? static_cast<QWidget*>(&m_searchWindowSource()) : this;
     if (result.titleNumber <= 0) {
         kesto::currentBoxes().notice(asker, OutsideTitles);
         return;

@@ -5,6 +5,7 @@
 #include "SearchWindow.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class AboutBox;
@@ -27,7 +28,10 @@ public:
     // The windows this one opens; the start-up code makes them after this one and owns them.
     void setAboutBox(AboutBox* box) { m_aboutBox = box; }
     void setContentsWindow(ContentsWindow* window) { m_contentsWindow = window; }
-    void setSearchWindow(SearchWindow* window) { m_searchWindow = window; }
+    // Where the search window comes from: the start-up code makes it at the first search.
+    void setSearchWindowSource(std::function<SearchWindow&()> source) {
+        m_searchWindowSource = std::move(source);
+    }
 
     // The log held for the whole run.
     const kesto::LogStore& log() const { return m_log; }
@@ -73,7 +77,7 @@ private:
     kesto::FileDialog* m_openDialog;
     AboutBox* m_aboutBox = nullptr;
     ContentsWindow* m_contentsWindow = nullptr;
-    SearchWindow* m_searchWindow = nullptr;
+    std::function<SearchWindow&()> m_searchWindowSource;
     kesto::LogStore m_log;
     QString m_logPath; // of the log with titles held, empty when none
 };

@@ -32,19 +32,26 @@ template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
 
 ApplicationWindows::ApplicationWindows()
     : m_mainWindow(make<MainWindow>()), m_aboutBox(make<AboutBox>()),
-      m_contentsWindow(make<ContentsWindow>()), m_messageEditor(make<MessageEditor>()),
-      m_searchWindow(make<SearchWindow>()) {
+      m_contentsWindow(make<ContentsWindow>()), m_messageEditor(make<MessageEditor>()) {
     m_mainWindow->setAboutBox(m_aboutBox.get());
     m_mainWindow->setContentsWindow(m_contentsWindow.get());
-    m_mainWindow->setSearchWindow(m_searchWindow.get());
+    m_mainWindow->setSearchWindowSource([this]() -> SearchWindow& { return searchWindow(); });
     m_contentsWindow->setMessageEditor(m_messageEditor.get());
-    MainWindow* main = m_mainWindow.get();
-    m_searchWindow->setHeldLog([main] { return main->heldLog(); });
-    QObject::connect(m_searchWindow.get(), &SearchWindow::resultActivated, main,
-                     &MainWindow::showSearchResult);
     // The application title names the program where its main window is shown minimized.
     m_mainWindow->setWindowIconText(kesto::applicationTitle());
     m_mainWindow->show();
+}
+
+SearchWindow& ApplicationWindows::searchWindow() const {
+    if (!m_searchWindow) {
+        m_searchWindow = std::make_unique<SearchWindow>();
+        m_createdLater.append(QString::fromLatin1(m_searchWindow->metaObject()->className()));
+        MainWindow* main = m_mainWindow.get();
+        m_searchWindow->setHeldLog([main] { return main->heldLog(); });
+        QObject::connect(m_searchWindow.get(), &SearchWindow::resultActivated, main,
+                         &MainWindow::showSearchResult);
+    }
+    return *m_searchWindow;
 }
 
 ApplicationWindows::~ApplicationWindows() {

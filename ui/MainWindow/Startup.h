@@ -15,9 +15,10 @@ class SearchWindow;
 void configureApplication();
 
 // The program's windows, owned for the whole run: made in the order main window, about box,
-// contents window, message editor, then the search window, each handed the windows it opens,
-// and only the main window shown. The others are hidden between showings, never destroyed; they go,
-// the last made first, with this object.
+// contents window, message editor, each handed the windows it opens, and only the main window
+// shown. The search window, which costs as much to make as the other three together, is made
+// the first time it is asked for. The others are hidden between showings, never destroyed;
+// they go, the last made first, with this object.
 class ApplicationWindows {
 public:
     ApplicationWindows();
@@ -29,9 +30,10 @@ public:
     AboutBox& aboutBox() const { return *m_aboutBox; }
     ContentsWindow& contentsWindow() const { return *m_contentsWindow; }
     MessageEditor& messageEditor() const { return *m_messageEditor; }
-    SearchWindow& searchWindow() const { return *m_searchWindow; }
+    // Made at the first call.
+    SearchWindow& searchWindow() const;
     // The class names of the windows, in the order they were made.
-    QStringList createdWindows() const { return m_created; }
+    QStringList createdWindows() const { return m_created + m_createdLater; }
 
 private:
     template <typename Window> std::unique_ptr<Window> make();
@@ -41,7 +43,8 @@ private:
     std::unique_ptr<AboutBox> m_aboutBox;
     std::unique_ptr<ContentsWindow> m_contentsWindow;
     std::unique_ptr<MessageEditor> m_messageEditor;
-    std::unique_ptr<SearchWindow> m_searchWindow;
+    mutable QStringList m_createdLater;
+    mutable std::unique_ptr<SearchWindow> m_searchWindow;
 };
 
 // Runs the program in the application already made, as its command line asks: the windows and

@@ -64,13 +64,12 @@ TEST_F(StartupTest, QtsOwnTextsAreJapanese) {
 
 TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
     const ApplicationWindows windows;
-    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "AboutBox", "ContentsWindow",
-                                                     "MessageEditor", "SearchWindow"}));
+    EXPECT_EQ(windows.createdWindows(),
+              (QStringList{"MainWindow", "AboutBox", "ContentsWindow", "MessageEditor"}));
     EXPECT_TRUE(windows.mainWindow().isVisible());
     EXPECT_FALSE(windows.aboutBox().isVisible());
     EXPECT_FALSE(windows.contentsWindow().isVisible());
     EXPECT_FALSE(windows.messageEditor().isVisible());
-    EXPECT_FALSE(windows.searchWindow().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     QWidgetList shown;
@@ -78,6 +77,22 @@ TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
         if (window->isVisible())
             shown.append(window);
     EXPECT_EQ(shown, QWidgetList{&windows.mainWindow()});
+}
+
+// The search window costs as much to make as three windows: it comes with the first search,
+// once, and the menu's search opens that one window.
+TEST_F(StartupTest, TheSearchWindowIsMadeAtTheFirstSearchOnly) {
+    const ApplicationWindows windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<SearchWindow*>(window), nullptr);
+
+    child<QAction>(windows.mainWindow(), "searchFolderAction")->trigger();
+    SearchWindow& search = windows.searchWindow();
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_EQ(&windows.searchWindow(), &search);
+    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "AboutBox", "ContentsWindow",
+                                                     "MessageEditor", "SearchWindow"}));
+    search.close();
 }
 
 // Start-up stays quick: the file and print dialogs and the printer, each costlier to make than
