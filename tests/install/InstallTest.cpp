@@ -3,54 +3,22 @@
 // and the metainfo where they are installed.
 
 #include "LogTestSupport.h"
+#include "RunProgram.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace kesto::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct ProgramRun {
-    int exit = -1;
-    std::string output; // standard output and error together
-};
-
-ProgramRun run(std::vector<std::string> args, const fs::path& outputFile) {
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    ProgramRun result;
-    int status = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
-        waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exit = WEXITSTATUS(status);
-    posix_spawn_file_actions_destroy(&actions);
-    result.output = slurp(outputFile);
-    return result;
+// Runs `args` with standard output and error together in `outputFile`.
+ProgramOutput runTogether(std::vector<std::string> args, const fs::path& outputFile) {
+    return runProgram(std::move(args), outputFile, outputFile);
 }
 
 std::optional<fs::path> inPath(const std::string& program) {
@@ -69,7 +37,7 @@ std::optional<fs::path> inPath(const std::string& program) {
 
 // The width and height a PNG file's header gives.
 std::pair<int, int> pngSize(const fs::path& path) {
-    const std::string bytes = slurp(path);
+    const std::string bytes = fileBytes(path);
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
         return {0, 0};
     auto big = [&](std::size_t at) {
@@ -87,23 +55,24 @@ protected:
     static void SetUpTestSuite() {
         folder = new TempDir;
         prefix = folder->folder() / "prefix";
-        installed = run({KESTO_CMAKE, "--install", KESTO_BUILD_DIR, "--prefix", prefix.string()},
+        installed =
+            runTogether({KESTO_CMAKE, "--install", KESTO_BUILD_DIR, "--prefix", prefix.string()},
                         folder->folder() / "install.log");
     }
     static void TearDownTestSuite() {
         delete folder;
         folder = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(installed.exit, 0) << installed.output; }
+    void SetUp() override { ASSERT_EQ(installed.exit, 0) << installed.out; }
 
     static fs::path at(const std::string& relative) { return prefix / relative; }
-    static ProgramRun runHere(std::vector<std::string> args) {
-        return run(std::move(args), folder->folder() / "run.log");
+    static ProgramOutput runHere(std::vector<std::string> args) {
+        return runTogether(std::move(args), folder->folder() / "run.log");
     }
 
     static inline TempDir* folder = nullptr;
     static inline fs::path prefix;
-    static inline ProgramRun installed;
+    static inline ProgramOutput installed;
 };
 
 TEST_F(InstalledTree, HoldsEveryFileWhereTheDesktopLooks) {
@@ -131,14 +100,14 @@ TEST_F(InstalledTree, IconsHaveTheSizeTheirFolderNames) {
         const fs::path icon = at("share/icons/hicolor/" + name + "/apps/kesto.png");
         EXPECT_EQ(pngSize(icon), std::make_pair(size, size)) << icon;
     }
-    const std::string svg = slurp(at("share/icons/hicolor/scalable/apps/kesto.svg"));
+    const std::string svg = fileBytes(at("share/icons/hicolor/scalable/apps/kesto.svg"));
     EXPECT_TRUE(svg.starts_with("<svg ") && svg.find("viewBox=") != std::string::npos &&
                 svg.ends_with("</svg>\n"));
 }
 
 TEST_F(InstalledTree, DesktopEntryOpensLogsAndValidates) {
     const fs::path entry = at("share/applications/kesto.desktop");
-    const std::string text = slurp(entry);
+    const std::string text = fileBytes(entry);
     for (const char* line :
          {"\nExec=kesto %f\n", "\nIcon=kesto\n", "\nMimeType=text/x-log;text/plain;\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -148,19 +117,19 @@ TEST_F(InstalledTree, DesktopEntryOpensLogsAndValidates) {
     const std::optional<fs::path> validator = inPath("desktop-file-validate");
     if (!validator)
         GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils)";
-    const ProgramRun checked = runHere({validator->string(), entry.string()});
-    EXPECT_EQ(checked.exit, 0) << checked.output;
-    EXPECT_EQ(checked.output.find("error"), std::string::npos) << checked.output;
+    const ProgramOutput checked = runHere({validator->string(), entry.string()});
+    EXPECT_EQ(checked.exit, 0) << checked.out;
+    EXPECT_EQ(checked.out.find("error"), std::string::npos) << checked.out;
 }
 
 // The metainfo's screenshots are the README's pictures: each one it names is in docs/.
 TEST_F(InstalledTree, MetainfoShowsTheReadmePicturesAndValidates) {
     const fs::path metainfo = at(std::string("share/metainfo/") + KESTO_METAINFO_NAME);
-    const std::string text = slurp(metainfo);
+    const std::string text = fileBytes(metainfo);
     EXPECT_EQ(text.find('@'), std::string::npos) << "a setting was not filled in";
     EXPECT_NE(text.find("<launchable type=\"desktop-id\">kesto.desktop</launchable>"),
               std::string::npos);
-    const std::string readme = slurp(fs::path(KESTO_SOURCE_DIR) / "README.md");
+    const std::string readme = fileBytes(fs::path(KESTO_SOURCE_DIR) / "README.md");
     const std::regex image("<image>[^<]*/(docs/[^<]+\\.png)</image>");
     int images = 0;
     for (auto match = std::sregex_iterator(text.begin(), text.end(), image);
@@ -174,9 +143,9 @@ TEST_F(InstalledTree, MetainfoShowsTheReadmePicturesAndValidates) {
     const std::optional<fs::path> validator = inPath("appstreamcli");
     if (!validator)
         GTEST_SKIP() << "appstreamcli is not installed (Debian: appstream)";
-    const ProgramRun checked =
+    const ProgramOutput checked =
         runHere({validator->string(), "validate", "--no-net", metainfo.string()});
-    EXPECT_EQ(checked.exit, 0) << checked.output;
+    EXPECT_EQ(checked.exit, 0) << checked.out;
 }
 
 TEST_F(InstalledTree, ManualPagesAreFilledInAndNameEveryOption) {
@@ -193,7 +162,7 @@ TEST_F(InstalledTree, ManualPagesAreFilledInAndNameEveryOption) {
          {"\\-\\-utf8", "\\-\\-contents", "\\-\\-search", "\\-\\-fold", "\\fBfile\\fR<TAB>"}},
     };
     for (const auto& manual : pages) {
-        const std::string text = slurp(at(manual.page));
+        const std::string text = fileBytes(at(manual.page));
         EXPECT_NE(text.find(".TH "), std::string::npos) << manual.page;
         EXPECT_NE(text.find("kesto " KESTO_VERSION), std::string::npos) << manual.page;
         EXPECT_EQ(text.find('@'), std::string::npos) << manual.page;
@@ -204,8 +173,8 @@ TEST_F(InstalledTree, ManualPagesAreFilledInAndNameEveryOption) {
 
 // The installed programs run from the prefix and find their help file there.
 TEST_F(InstalledTree, ProgramsRunFromThePrefix) {
-    EXPECT_EQ(runHere({at("bin/kesto").string(), "--version"}).output, "kesto " KESTO_VERSION "\n");
-    EXPECT_EQ(runHere({at("bin/kesto-index").string(), "--version"}).output,
+    EXPECT_EQ(runHere({at("bin/kesto").string(), "--version"}).out, "kesto " KESTO_VERSION "\n");
+    EXPECT_EQ(runHere({at("bin/kesto-index").string(), "--version"}).out,
               "kesto-index " KESTO_VERSION "\n");
     EXPECT_TRUE(fs::is_regular_file(at("bin/../share/kesto/KESTOW.HLP")));
 }

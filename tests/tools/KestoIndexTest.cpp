@@ -7,10 +7,10 @@
 namespace kesto {
 namespace {
 
+using testing::fileBytes;
 using testing::makeLines;
 using testing::Result;
 using testing::runIndex;
-using testing::slurp;
 using testing::TempDir;
 
 // A small log: login, a numbered title whose display holds a TAB, a control byte, DEL, a
@@ -81,7 +81,7 @@ TEST(KestoIndex, ReportsNoticesOnStandardError) {
 }
 
 std::string aozora(const char* name) {
-    return slurp(std::string(KESTO_AOZORA_DIR) + "/" + name);
+    return fileBytes(std::string(KESTO_AOZORA_DIR) + "/" + name);
 }
 
 // The lines of a CR LF text as the store keeps them: each cut to 255 bytes.
@@ -131,12 +131,7 @@ class KestoIndexUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(KestoIndexUsage, RefusesWithOneLineAndStatus2) {
     TempDir dir;
-    const std::string log = dir.write("one.log", "LOG OUT\r\nbody\r\n");
-    std::vector<std::string> args = GetParam().args;
-    for (std::string& arg : args)
-        if (arg == "LOG")
-            arg = log;
-    const Result r = runIndex(dir, args);
+    const Result r = runIndexOnLog(dir, GetParam().args, "LOG OUT\r\nbody\r\n");
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());

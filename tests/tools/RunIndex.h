@@ -2,58 +2,38 @@
 // Runs the built kesto-index as a program, its output kept byte for byte.
 
 #include "LogTestSupport.h"
+#include "RunProgram.h"
 
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
+#include <string_view>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace kesto::testing {
 
-struct Result {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
-inline std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Result = ProgramOutput;
 
 // Runs kesto-index with `args`, standard output and error going to files of `dir` (or
-// standard output to `outPath`).
+// standard output to `outPath`, such as a device, which is then not read back).
 inline Result runIndex(const TempDir& dir, std::vector<std::string> args,
-                       std::string outPath = {}) {
+                       const std::string& outPath = {}) {
     args.insert(args.begin(), KESTO_INDEX);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (outPath.empty())
-        outPath = dir.path("stdout");
-    const std::string errPath = dir.path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    Result result;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.exit = WEXITSTATUS(status);
-    result.out = outPath == dir.path("stdout") ? slurp(outPath) : std::string();
-    result.err = slurp(errPath);
+    Result result = runProgram(std::move(args), outPath.empty() ? dir.path("stdout") : outPath,
+                               dir.path("stderr"));
+    if (!outPath.empty())
+        result.out.clear();
     return result;
+}
+
+// Runs kesto-index with `args` in which every "LOG" stands for a log of `logBytes` in `dir`:
+// the way the usage tables name a readable log without writing one per case.
+inline Result runIndexOnLog(const TempDir& dir, std::vector<std::string> args,
+                            std::string_view logBytes) {
+    const std::string log = dir.write("one.log", logBytes);
+    for (std::string& arg : args)
+        if (arg == "LOG")
+            arg = log;
+    return runIndex(dir, std::move(args));
 }
 
 } // namespace kesto::testing

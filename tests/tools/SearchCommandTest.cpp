@@ -113,12 +113,7 @@ class SearchCommandUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(SearchCommandUsage, RefusesWithOneLineAndStatus2) {
     TempDir dir;
-    const std::string log = dir.write("one.log", "A\r\n");
-    std::vector<std::string> args = GetParam().args;
-    for (std::string& arg : args)
-        if (arg == "LOG")
-            arg = log;
-    const Result r = runIndex(dir, args);
+    const Result r = runIndexOnLog(dir, GetParam().args, "A\r\n");
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
     const std::string expected =

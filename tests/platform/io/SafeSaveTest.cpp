@@ -64,8 +64,9 @@ QStringList entries(const QString& dir) {
                                QDir::NoDotAndDotDot);
 }
 
-// Runs `body` in a child process (for dropped privileges, resource limits and mount
-// namespaces) and returns what it wrote; a child that did not exit normally gives "crashed".
+// Runs `body` in a child process (for dropped privileges, resource limits, mount namespaces
+// and programs run with a preloaded library) and returns what it wrote to standard output,
+// followed by the text it returned; a child that did not exit with status 0 gives "crashed".
 std::string inChild(const std::function<std::string()>& body) {
     int fds[2];
     if (pipe(fds) != 0)
@@ -73,8 +74,10 @@ std::string inChild(const std::function<std::string()>& body) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[1]);
         const std::string result = body();
-        [[maybe_unused]] auto written = write(fds[1], result.data(), result.size());
+        [[maybe_unused]] auto written = write(STDOUT_FILENO, result.data(), result.size());
         _exit(0);
     }
     close(fds[1]);
@@ -85,7 +88,7 @@ std::string inChild(const std::function<std::string()>& body) {
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status))
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "crashed";
     return result;
 }
@@ -552,16 +555,10 @@ struct WriteFaultCase {
     int faultAfter; // bytes written into the folder before the failing write
 };
 
-// What the probe printed, or "probe failed".
+// What the probe printed, or "crashed".
 std::string saveWithWriteFault(const QString& folder, const QString& path, int bytes,
                                int faultAfter) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "probe failed";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
+    return inChild([&] {
         setenv("LD_PRELOAD", KESTO_WRITE_FAULT, 1);
         setenv("KESTO_FAULT_FOLDER", QFile::encodeName(folder).constData(), 1);
         setenv("KESTO_FAULT_AFTER", std::to_string(faultAfter).c_str(), 1);
@@ -574,16 +571,8 @@ std::string saveWithWriteFault(const QString& folder, const QString& path, int b
         execl(KESTO_SAVE_PROBE, KESTO_SAVE_PROBE, target.constData(), size.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
-    }
-    close(fds[1]);
-    std::string result;
-    char buffer[512];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "probe failed";
+        return std::string();
+    });
 }
 
 class SafeSaveWriteFaultTest : public SafeSaveTest,

@@ -2,14 +2,13 @@
 // answers to --help, --version and a wrong command line, where there is no display at all.
 
 #include "CaseName.h"
+#include "RunProgram.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -42,48 +41,19 @@ TEST(KestoSmokeTest, StartsStaysUpAndEndsOnTerminate) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Answer {
-    int exit = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs kesto with `args` and only the environment `env`, its output going to files.
-Answer runKesto(std::vector<std::string> args, std::vector<std::string> env) {
+kesto::testing::ProgramOutput runKesto(std::vector<std::string> args,
+                                       std::vector<std::string> env) {
     char folder[] = "/tmp/kesto-smoke-XXXXXX";
     if (!mkdtemp(folder))
         return {};
     const std::string outPath = std::string(folder) + "/out";
     const std::string errPath = std::string(folder) + "/err";
     args.insert(args.begin(), KESTO_BINARY);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     // A runtime folder of its own, private as Qt wants it.
     env.push_back(std::string("XDG_RUNTIME_DIR=") + folder);
-    std::vector<char*> envp;
-    for (std::string& variable : env)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0644);
-    pid_t pid = 0;
-    Answer answer;
-    int status = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0 &&
-        waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        answer.exit = WEXITSTATUS(status);
-    posix_spawn_file_actions_destroy(&actions);
-    answer.out = slurp(outPath);
-    answer.err = slurp(errPath);
+    const kesto::testing::ProgramOutput answer =
+        kesto::testing::runProgram(std::move(args), outPath, errPath, &env);
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     rmdir(folder);
@@ -103,7 +73,7 @@ class KestoCommandLine : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(KestoCommandLine, AnswersWithoutOpeningAWindow) {
     const AnswerCase& sample = GetParam();
-    const Answer answer = runKesto(sample.args, sample.env);
+    const kesto::testing::ProgramOutput answer = runKesto(sample.args, sample.env);
     EXPECT_EQ(answer.exit, sample.exit);
     EXPECT_TRUE(answer.out.starts_with(sample.outStart)) << answer.out;
     EXPECT_TRUE(answer.err.starts_with(sample.errStart)) << answer.err;

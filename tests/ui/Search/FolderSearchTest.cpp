@@ -39,23 +39,6 @@ int unnamedThreadCount() {
 
 class FolderSearchTest : public kesto::testing::SearchTest {
 protected:
-    // A folder of `copies` logs of real text, each a hard link to one file of about 290 KB, so
-    // that a long search costs no disk space. Empty when the Aozora texts are missing.
-    QString archive(int copies) {
-        const QByteArray text = kesto::testing::readAozora("1872_ruby.txt");
-        if (text.isEmpty())
-            return {};
-        const QString original = write("archive/0000.LOG", "0001)=J AOZORA\r\n" + text);
-        for (int i = 1; i < copies; ++i) {
-            const QString name =
-                folder.filePath(QStringLiteral("archive/%1.LOG").arg(i, 4, 10, QLatin1Char('0')));
-            if (::link(QFile::encodeName(original).constData(),
-                       QFile::encodeName(name).constData()) != 0)
-                ADD_FAILURE() << "cannot link " << name.toStdString();
-        }
-        return folder.filePath("archive");
-    }
-
     QString countText() const { return child<QLabel>(search(), "hitCount")->text(); }
     QProgressBar& progress() const { return *child<QProgressBar>(search(), "progressBar"); }
 };

@@ -23,24 +23,7 @@ namespace {
 
 using kesto::testing::child;
 
-class ResponsivenessTest : public kesto::testing::SearchTest {
-protected:
-    // 300 logs of real text, hard links to one file of about 290 KB; empty without the texts.
-    QString archive() {
-        const QByteArray text = kesto::testing::readAozora("1872_ruby.txt");
-        if (text.isEmpty())
-            return {};
-        const QString original = write("archive/0000.LOG", "0001)=J AOZORA\r\n" + text);
-        for (int i = 1; i < 300; ++i) {
-            const QString name =
-                folder.filePath(QStringLiteral("archive/%1.LOG").arg(i, 4, 10, QLatin1Char('0')));
-            if (::link(QFile::encodeName(original).constData(),
-                       QFile::encodeName(name).constData()) != 0)
-                ADD_FAILURE() << "cannot link " << name.toStdString();
-        }
-        return folder.filePath("archive");
-    }
-};
+class ResponsivenessTest : public kesto::testing::SearchTest {};
 
 // Processor time of the calling thread, in milliseconds.
 double threadMilliseconds() {
@@ -52,7 +35,7 @@ double threadMilliseconds() {
 // The window's event loop is probed every 5 ms while the workers search 300 logs with a text
 // found on most lines, so that hits stream in as fast as they can.
 TEST_F(ResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurnsOfItsLoop) {
-    const QString logs = archive();
+    const QString logs = archive(300); // 300 logs of about 290 KB
     if (logs.isEmpty())
         GTEST_SKIP() << "the Aozora texts are missing";
     child<QAction>(mainWindow(), "searchFolderAction")->trigger();

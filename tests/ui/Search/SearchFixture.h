@@ -2,6 +2,7 @@
 // The program's windows as start-up makes them, with scripted boxes and file dialogs, and the
 // steps a user takes in the search window.
 
+#include "Aozora.h"
 #include "ChildWidgets.h"
 #include "HeldLogs.h"
 #include "MainWindow.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -23,6 +25,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace kesto::testing {
 
@@ -50,6 +53,22 @@ protected:
 
     QString write(const QString& name, const QByteArray& bytes) {
         return writeLogFile(folder.filePath(name), bytes);
+    }
+    // A folder of `copies` logs of real text, each a hard link to one file of about 290 KB, so
+    // that a long search costs no disk space. Empty when the Aozora texts are missing.
+    QString archive(int copies) {
+        const QByteArray text = readAozora("1872_ruby.txt");
+        if (text.isEmpty())
+            return {};
+        const QString original = write("archive/0000.LOG", "0001)=J AOZORA\r\n" + text);
+        for (int i = 1; i < copies; ++i) {
+            const QString name =
+                folder.filePath(QStringLiteral("archive/%1.LOG").arg(i, 4, 10, QLatin1Char('0')));
+            if (::link(QFile::encodeName(original).constData(),
+                       QFile::encodeName(name).constData()) != 0)
+                ADD_FAILURE() << "cannot link " << name.toStdString();
+        }
+        return folder.filePath("archive");
     }
     // Opens `path` through the open command.
     void open(const QString& path) {

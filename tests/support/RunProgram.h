@@ -1,0 +1,73 @@
+#pragma once
+// Running a program as a user would from a shell, its output kept byte for byte in files, and
+// reading a file's whole bytes: for the suites of the command-line programs, without Qt.
+
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kesto::testing {
+
+// The whole of a file's bytes; empty when it cannot be read or is no regular file (a device
+// such as /dev/full would never end).
+inline std::string fileBytes(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ProgramOutput {
+    int exit = -1; // -1 when the program did not start or did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs `args` (the program first, looked up in PATH when it names no folder) with standard
+// output going to `outPath` and standard error to `errPath`; the same path for both keeps them
+// together in one file. `environment`, when given, replaces this process's environment.
+inline ProgramOutput runProgram(std::vector<std::string> args, const std::string& outPath,
+                                const std::string& errPath,
+                                const std::vector<std::string>* environment = nullptr) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = environment ? *environment : std::vector<std::string>{};
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    if (errPath == outPath)
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+    pid_t pid = 0;
+    ProgramOutput output;
+    int status = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(),
+                     environment ? envp.data() : environ) == 0 &&
+        waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        output.exit = WEXITSTATUS(status);
+    posix_spawn_file_actions_destroy(&actions);
+    output.out = fileBytes(outPath);
+    if (errPath != outPath)
+        output.err = fileBytes(errPath);
+    return output;
+}
+
+} // namespace kesto::testing
