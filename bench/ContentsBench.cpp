@@ -9,7 +9,7 @@
 #include "FileDialog.h"
 #include "FindBar.h"
 #include "LineTextArea.h"
-#include "LogStore.h"
+#include "Log.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -36,30 +38,33 @@ QByteArray largestLine(int number) {
     return line.leftJustified(kesto::MaxLineBytes, '.', true);
 }
 
-// A store whose one title holds every line the log can store.
-const kesto::LogStore& largestStore() {
-    static const std::unique_ptr<kesto::LogStore> store = [] {
-        auto filled = std::make_unique<kesto::LogStore>();
+// A log whose one title holds every line a log can store: its first line begins with
+// "LOG OUT", and no other line is a title.
+const kesto::Log& largestStore() {
+    static const std::unique_ptr<kesto::Log> log = [] {
+        std::string bytes;
         for (int n = 1; n <= kesto::MaxStoredLines; ++n) {
-            const QByteArray line = largestLine(n);
-            unsigned char* buffer = filled->allocator->allocate();
-            buffer[0] = static_cast<unsigned char>(line.size());
-            std::copy(line.begin(), line.end(), buffer + 1);
-            filled->logLines[static_cast<std::size_t>(n)] = buffer;
+            const QByteArray line =
+                n == 1 ? ("LOG OUT" + largestLine(n)).left(kesto::MaxLineBytes) : largestLine(n);
+            bytes.append(line.constData(), static_cast<std::size_t>(line.size()));
+            bytes += "\r\n";
         }
-        filled->titleTable[1] = 1;
-        filled->lineEnd = kesto::MaxStoredLines + 1;
-        filled->nextLine = filled->lineEnd;
-        filled->logLoaded = 1;
+        const std::string path =
+            (std::filesystem::temp_directory_path() / "kesto-contents-bench.log").string();
+        std::ofstream(path, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        auto filled = std::make_unique<kesto::Log>();
+        filled->load(path);
+        std::filesystem::remove(path);
         return filled;
     }();
-    return *store;
+    return *log;
 }
 
 QString decodedText() {
     QStringList lines;
     for (int n = 1; n <= kesto::MaxStoredLines; ++n)
-        lines.append(kesto::decodeCp932(kesto::lineText(largestStore(), n)));
+        lines.append(kesto::decodeCp932(largestStore().line(n)));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -3,7 +3,8 @@
 //
 // loadAndScan reports its time over that floor as the counter "PerMemchrFloor".
 
-#include "LogIndex.h"
+#include "Log.h"
+#include "TitleRecognition.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -158,9 +159,9 @@ double floorSeconds(const std::string& bytes) {
     return best;
 }
 
-kesto::LogStore& sharedStore() {
-    static kesto::LogStore store;
-    return store;
+kesto::Log& sharedLog() {
+    static kesto::Log log;
+    return log;
 }
 
 const kesto::IndexCallbacks NoCallbacks{
@@ -176,13 +177,11 @@ void memchrFloor(benchmark::State& state, const LogFile& (*file)()) {
 
 void loadAndScan(benchmark::State& state, const LogFile& (*file)()) {
     const LogFile& log = file();
-    kesto::LogStore& store = sharedStore();
+    kesto::Log& held = sharedLog();
     double best = 1e9;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        kesto::clearTitleTable(store);
-        kesto::readLog(store, log.path, NoCallbacks);
-        benchmark::DoNotOptimize(kesto::scanTitles(store, NoCallbacks));
+        benchmark::DoNotOptimize(held.load(log.path, NoCallbacks));
         best = std::min(
             best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
@@ -190,13 +189,16 @@ void loadAndScan(benchmark::State& state, const LogFile& (*file)()) {
     state.counters["PerMemchrFloor"] = best / floorSeconds(log.bytes);
 }
 
+// The title rules alone, over the lines of a log loaded once.
 void scan(benchmark::State& state, const LogFile& (*file)()) {
-    kesto::LogStore& store = sharedStore();
-    kesto::clearTitleTable(store);
-    kesto::readLog(store, file().path, NoCallbacks);
+    kesto::Log& held = sharedLog();
+    held.load(file().path, NoCallbacks);
     for (auto _ : state) {
-        kesto::clearTitleTable(store);
-        benchmark::DoNotOptimize(kesto::scanTitles(store, NoCallbacks));
+        kesto::RecognitionState recognition;
+        int titles = 0;
+        for (int n = 1; n <= held.lineCount(); ++n)
+            titles += kesto::recogniseTitle(held.line(n), recognition).has_value();
+        benchmark::DoNotOptimize(titles);
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "Boxes.h"
 #include "FileDialog.h"
-#include "LogIndex.h"
+#include "Log.h"
 #include "MainWindow.h"
 
 #include <QCoreApplication>
@@ -85,16 +85,14 @@ BENCHMARK(openFullLog)->Unit(benchmark::kMillisecond);
 
 void coreLoadAndScan(benchmark::State& state) {
     const std::string path = QFile::encodeName(fullLogPath()).toStdString();
-    kesto::LogStore store;
+    kesto::Log log;
     const kesto::IndexCallbacks callbacks{[](std::string_view) {}, [](std::string_view) {}};
-    std::int16_t count = 0;
+    kesto::LoadResult loaded;
     for (auto _ : state) {
-        kesto::clearTitleTable(store);
-        kesto::readLog(store, path, callbacks);
-        count = kesto::scanTitles(store, callbacks);
-        benchmark::DoNotOptimize(count);
+        loaded = log.load(path, callbacks);
+        benchmark::DoNotOptimize(loaded);
     }
-    if (count != 799 || store.lineEnd != 12000)
+    if (loaded.titles != 799 || loaded.lines != kesto::MaxStoredLines)
         state.SkipWithError("the full log is not 11999 lines with 799 titles");
 }
 BENCHMARK(coreLoadAndScan)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 
 #include "AozoraLog.h"
 #include "LineMatcher.h"
-#include "LogIndex.h"
+#include "Log.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -28,14 +28,12 @@ struct FullLog {
         std::ofstream(path, std::ios::binary)
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         const kesto::IndexCallbacks none{[](std::string_view) {}, [](std::string_view) {}};
-        kesto::clearTitleTable(store);
-        kesto::readLog(store, path, none);
-        kesto::scanTitles(store, none);
+        log.load(path, none);
         std::filesystem::remove(path);
-        for (int line = 1; line < store.lineEnd; ++line)
-            lines.push_back(kesto::lineText(store, line));
+        for (int line = 1; line <= log.lineCount(); ++line)
+            lines.push_back(log.line(line));
     }
-    kesto::LogStore store;
+    kesto::Log log;
     std::vector<std::string_view> lines;
     std::size_t bytes() const {
         std::size_t total = 0;

@@ -1,7 +1,7 @@
 #include "ExactSearch.h"
 
 #include "ByteSearch.h"
-#include "LogIndex.h"
+#include "LogLimits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -148,20 +148,6 @@ std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const 
 
 std::size_t findAtBoundary(std::string_view line, std::string_view pattern, std::size_t from) {
     return BoundarySearch(pattern).find(line, from);
-}
-
-std::int16_t titleOfLine(const LogStore& store, int lineNumber) {
-    if (lineNumber < 1 || lineNumber >= store.lineEnd)
-        return 0;
-    // The listed titles fill slots 1.. in line order; the first empty slot ends the list.
-    const auto first = store.titleTable.begin() + 1;
-    const auto listedEnd =
-        std::find(first, store.titleTable.begin() + MaxListedTitles + 1, std::int16_t{0});
-    const auto after = std::upper_bound(first, listedEnd, lineNumber);
-    if (after == first)
-        return 0;
-    const auto number = static_cast<std::int16_t>(after - store.titleTable.begin() - 1);
-    return lineNumber <= titleExtent(store, number).last ? number : std::int16_t{0};
 }
 
 } // namespace kesto

@@ -4,8 +4,6 @@
 // one, every other byte stands alone. A plain byte search would find "A" inside the second
 // byte of a katakana (83 41) and misplace every ASCII word on Japanese text.
 
-#include "LogStore.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,9 +43,5 @@ private:
     std::size_t m_first = 0;
     std::size_t m_second = 0;
 };
-
-// The listed title (1 .. 799) whose lines hold stored line `lineNumber`; 0 for lines before
-// the first title, lines of titles past the 799th, and numbers outside the log.
-std::int16_t titleOfLine(const LogStore& store, int lineNumber);
 
 } // namespace kesto

@@ -1,5 +1,5 @@
 #include "IoError.h"
-#include "LogReading.h"
+#include "Log.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,8 +17,6 @@ constexpr char Cr = 0x0D;
 constexpr char Lf = 0x0A;
 constexpr char CtrlZ = 0x1A;
 constexpr std::size_t BlockSize = 64 * 1024;
-
-const std::string_view OutOfMemoryNotice = "メモリ確保に失敗しました！";
 
 class Descriptor {
 public:
@@ -60,17 +58,19 @@ void requireRegularFile(int fd) {
         throw IoError::fromErrno(errno);
 }
 
-// Cuts the file's bytes into lines and stores them from slot 1 on. A line ends at CR, and an
-// LF right after the CR belongs to that line end; a Ctrl-Z ends the file.
+} // namespace
+
+// Outside the anonymous namespace: Log names it as a friend.
+// Cuts the file's bytes into lines and stores them from the first slot on. A line ends at CR, and
+// an LF right after the CR belongs to that line end; a Ctrl-Z ends the file.
 //
 // When no buffer can be had for a line, that line is dropped and the notice shown, once per
 // load however many lines fail; reading goes on, and every later line asks for a buffer
-// again, so a slot is only ever filled with its own buffer and nextLine stays one past the
-// last filled slot.
+// again, so a slot is only ever filled with its own buffer and the line count stays the
+// number of filled slots.
 class LineCutter {
 public:
-    LineCutter(LogStore& store, const IndexCallbacks& callbacks)
-        : m_store(store), m_callbacks(callbacks) {}
+    LineCutter(Log& log, const IndexCallbacks& callbacks) : m_log(log), m_callbacks(callbacks) {}
 
     // Takes the next block of the file; false once nothing after it can change the store.
     bool feed(const char* data, std::size_t size) {
@@ -135,11 +135,12 @@ public:
         m_pendingLength = 0;
     }
 
-    // True when the file held a line after the last one the store could take.
+    // True when the file held a line after the last one the log could take.
     bool linesDropped() const { return m_linesDropped; }
+    bool linesLost() const { return m_linesLost; }
 
 private:
-    bool isFull() const { return m_store.nextLine >= LineSlots; }
+    bool isFull() const { return m_log.m_lineCount >= MaxStoredLines; }
 
     // Keeps the first bytes of a line that runs on into the next block; the part of a line
     // beyond 255 bytes is skipped. Any byte seen makes pendingLength positive.
@@ -156,68 +157,84 @@ private:
         if (isFull())
             return;
         length = std::min<std::size_t>(length, MaxLineBytes);
-        unsigned char*& slot = m_store.logLines[static_cast<std::size_t>(m_store.nextLine)];
+        unsigned char*& slot = m_log.m_lines[static_cast<std::size_t>(m_log.m_lineCount)];
         unsigned char* buffer = slot;
-        if (!buffer && m_store.allocator)
-            buffer = m_store.allocator->allocate();
+        if (!buffer && m_log.m_allocator)
+            buffer = m_log.m_allocator->allocate();
         if (!buffer) {
-            if (!m_noticeShown && m_callbacks.showNotice) {
-                m_noticeShown = true;
+            if (!m_linesLost && m_callbacks.showNotice)
                 m_callbacks.showNotice(OutOfMemoryNotice);
-            }
+            m_linesLost = true;
             return;
         }
         buffer[0] = static_cast<unsigned char>(length);
         std::memcpy(buffer + 1, bytes, MaxLineBytes);
         slot = buffer;
-        ++m_store.nextLine;
+        ++m_log.m_lineCount;
     }
 
-    LogStore& m_store;
+    Log& m_log;
     const IndexCallbacks& m_callbacks;
     char m_pending[MaxLineBytes] = {};
     std::size_t m_pendingLength = 0;
-    bool m_afterCr = false; // the last block ended with a CR, so an LF may start this one
-    bool m_noticeShown = false;
+    bool m_afterCr = false;   // the last block ended with a CR, so an LF may start this one
+    bool m_linesLost = false; // a line got no buffer; told once per load
     bool m_linesDropped = false;
 };
 
-} // namespace
-
-void readLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks,
-             const ReadBytes& readBytes) {
-    Descriptor file(openRegularFile(path));
-    requireRegularFile(file.get());
-    // Zeroed slack after the block lets a line near its end be copied at full size.
-    const auto block = std::make_unique<char[]>(BlockSize + MaxLineBytes);
-
-    store.nextLine = 1;
-    LineCutter cutter(store, callbacks);
-    for (;;) {
-        const ssize_t got = readBytes(file.get(), block.get(), BlockSize);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw IoError::fromErrno(errno);
+LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callbacks) {
+    clear();
+    LoadResult result;
+    try {
+        // Zeroed slack after the block lets a line near its end be copied at full size.
+        const auto block = std::make_unique<char[]>(BlockSize + MaxLineBytes);
+        LineCutter cutter(*this, callbacks);
+        for (;;) {
+            const ssize_t got = read(block.get(), BlockSize);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw IoError::fromErrno(errno);
+            }
+            if (got == 0) {
+                cutter.finish();
+                break;
+            }
+            if (!cutter.feed(block.get(), static_cast<std::size_t>(got)))
+                break;
         }
-        if (got == 0) {
-            cutter.finish();
-            break;
-        }
-        if (!cutter.feed(block.get(), static_cast<std::size_t>(got)))
-            break;
+        result.linesCut = cutter.linesDropped();
+        result.linesLost = cutter.linesLost();
+    } catch (...) {
+        clear(); // a log read part way is no log: nothing may show or search half of it
+        throw;
     }
-    store.logLoaded = 1;
-    store.lineEnd = store.nextLine;
+    result.lines = m_lineCount;
     // Told once, with the lines that fit already stored, so that a cut log never passes
     // for a complete one.
-    if (cutter.linesDropped() && callbacks.showNotice)
+    if (result.linesCut && callbacks.showNotice)
         callbacks.showNotice(LineTableFullNotice);
+    indexTitles(callbacks, result);
+    return result;
 }
 
-void readLog(LogStore& store, const std::string& path, const IndexCallbacks& callbacks) {
-    readLog(store, path, callbacks,
-            [](int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); });
+LoadResult Log::load(const std::string& path, const IndexCallbacks& callbacks,
+                     const std::function<ssize_t(int, void*, std::size_t)>& readFile) {
+    clear();
+    Descriptor file(openRegularFile(path));
+    requireRegularFile(file.get());
+    const int fd = file.get();
+    return readAndIndex(
+        [&](void* buffer, std::size_t count) { return readFile(fd, buffer, count); }, callbacks);
+}
+
+LoadResult Log::load(const std::string& path, const IndexCallbacks& callbacks) {
+    return load(path, callbacks,
+                [](int fd, void* buffer, std::size_t count) { return ::read(fd, buffer, count); });
+}
+
+LoadResult Log::loadFrom(const ReadBytes& read, const IndexCallbacks& callbacks) {
+    return readAndIndex(read, callbacks);
 }
 
 } // namespace kesto

@@ -1,4 +1,5 @@
-#include "LogIndex.h"
+#include "TitleRecognition.h"
+
 #include "TitleLiterals.h"
 
 namespace kesto {
@@ -7,11 +8,14 @@ namespace {
 
 using namespace literals;
 
-enum class Verdict : unsigned char {
-    GoOn,     // this rule does not decide
-    NotTitle, // decided: not a title, no later rule is tried
-    Title,    // a title of any kind but the numbered one
-    Numbered, // a numbered title
+// What one rule says of a line: nothing yet, not a title, or a title of its kind.
+struct Verdict {
+    enum class Decision : unsigned char { GoOn, NotTitle, Title } decision;
+    TitleKind kind;
+    static constexpr Verdict goOn() { return {Decision::GoOn, TitleKind::Post}; }
+    static constexpr Verdict notTitle() { return {Decision::NotTitle, TitleKind::Post}; }
+    static constexpr Verdict title(TitleKind kind) { return {Decision::Title, kind}; }
+    constexpr bool decides() const { return decision != Decision::GoOn; }
 };
 
 // A line, and whether it holds a ")": the join rule needs one inside ")=J " and the
@@ -23,69 +27,74 @@ struct Line {
     bool hasCloseParen;
 };
 
-constexpr Verdict titleIf(bool condition) {
-    return condition ? Verdict::Title : Verdict::GoOn;
+constexpr Verdict titleIf(bool condition, TitleKind kind) {
+    return condition ? Verdict::title(kind) : Verdict::goOn();
 }
 
-Verdict numberedTitle(const Line& line, std::int16_t) {
-    return hasNumberedPattern(line.text) ? Verdict::Numbered : Verdict::GoOn;
+Verdict numberedTitle(const Line& line, const RecognitionState&) {
+    return titleIf(hasNumberedPattern(line.text), TitleKind::Post);
 }
 
 // "PCVAN" from byte 2 can only be its first occurrence, since byte 2 is then "P" and not "C".
-Verdict pcvanLine(const Line& line, std::int16_t) {
+Verdict pcvanLine(const Line& line, const RecognitionState&) {
     if (line.text.size() < 6 || line.text.compare(1, 5, Pcvan.bytes) != 0)
-        return Verdict::GoOn;
-    return line.text.size() == 6 ? Verdict::Title : Verdict::NotTitle;
+        return Verdict::goOn();
+    return line.text.size() == 6 ? Verdict::title(TitleKind::Login) : Verdict::notTitle();
 }
 
-Verdict pcBannerLine(const Line& line, std::int16_t) {
-    return titleIf(startsWith(line.text, PcBanner));
+Verdict pcBannerLine(const Line& line, const RecognitionState&) {
+    return titleIf(startsWith(line.text, PcBanner), TitleKind::Login);
 }
 
-Verdict joinLine(const Line& line, std::int16_t) {
-    return titleIf(line.hasCloseParen && containsEither(line.text, UpperJoin, LowerJoin));
+Verdict joinLine(const Line& line, const RecognitionState&) {
+    return titleIf(line.hasCloseParen && containsEither(line.text, UpperJoin, LowerJoin),
+                   TitleKind::Board);
 }
 
-Verdict logoutLine(const Line& line, std::int16_t) {
-    return titleIf(startsWith(line.text, LogOut) || contains(line.text, ServiceEnds));
+Verdict logoutLine(const Line& line, const RecognitionState&) {
+    return titleIf(startsWith(line.text, LogOut) || contains(line.text, ServiceEnds),
+                   TitleKind::Logout);
 }
 
 // Decides only for a line without blanks of either kind; the blanks are looked for first
 // because most lines have one early on.
-Verdict oslLine(const Line& line, std::int16_t) {
+Verdict oslLine(const Line& line, const RecognitionState&) {
     if (contains(line.text, Blank) || contains(line.text, WideSpace))
-        return Verdict::GoOn;
+        return Verdict::goOn();
     const std::size_t at = find(line.text, Osl);
     if (at == std::string_view::npos)
-        return Verdict::GoOn;
-    return at + Osl.bytes.size() == line.text.size() ? Verdict::Title : Verdict::NotTitle;
+        return Verdict::goOn();
+    return at + Osl.bytes.size() == line.text.size() ? Verdict::title(TitleKind::Library)
+                                                     : Verdict::notTitle();
 }
 
-Verdict starsLine(const Line& line, std::int16_t) {
-    return titleIf(startsWith(line.text, Stars));
+Verdict starsLine(const Line& line, const RecognitionState&) {
+    return titleIf(startsWith(line.text, Stars), TitleKind::Notice);
 }
 
-Verdict parenthesisLine(const Line& line, std::int16_t titleFound) {
+Verdict parenthesisLine(const Line& line, const RecognitionState& state) {
     const std::string_view text = line.text;
     return titleIf(line.hasCloseParen && contains(text, BlanksParen) &&
-                   !contains(text, WideGreater) && !startsWith(text, WideSpace) &&
-                   !contains(text, Greater) && !byteIs(text, 1, '>') && !byteIs(text, 2, ' ') &&
-                   !byteIs(text, 3, ' ') && titleFound == 0 && !contains(text, BlackStar));
+                       !contains(text, WideGreater) && !startsWith(text, WideSpace) &&
+                       !contains(text, Greater) && !byteIs(text, 1, '>') && !byteIs(text, 2, ' ') &&
+                       !byteIs(text, 3, ' ') && !state.afterNumberedTitle &&
+                       !contains(text, BlackStar),
+                   TitleKind::Listing);
 }
 
-Verdict senderLine(const Line& line, std::int16_t) {
-    return titleIf(contains(line.text, Sender));
+Verdict senderLine(const Line& line, const RecognitionState&) {
+    return titleIf(contains(line.text, Sender), TitleKind::Mail);
 }
 
-Verdict newsLine(const Line& line, std::int16_t) {
-    return titleIf(startsWith(line.text, NewsToday));
+Verdict newsLine(const Line& line, const RecognitionState&) {
+    return titleIf(startsWith(line.text, NewsToday), TitleKind::Notice);
 }
 
 // The first verdict of the rules, tried in the order given, that decides. The rules are
 // template arguments so that the compiler sees through the table and inlines every one.
-template <auto... rules> Verdict firstDecision(const Line& line, std::int16_t titleFound) {
-    Verdict verdict = Verdict::GoOn;
-    (void)(((verdict = rules(line, titleFound)) == Verdict::GoOn) && ...);
+template <auto... rules> Verdict firstDecision(const Line& line, const RecognitionState& state) {
+    Verdict verdict = Verdict::goOn();
+    (void)((!(verdict = rules(line, state)).decides()) && ...);
     return verdict;
 }
 
@@ -98,7 +107,7 @@ constexpr auto Decide = firstDecision<
     logoutLine,      // starts with "LOG OUT" or contains "サービスを中止いたします"
     oslLine,         // blank-free line: a title exactly when its first "ＯＳＬ" ends it
     starsLine,       // starts with "＊＊＊＊　"
-    parenthesisLine, // "  (" and ")" without the exclusions, only while TitleFound is 0
+    parenthesisLine, // "  (" and ")" without the exclusions, not after a numbered title
     senderLine,      // contains "発信者"
     newsLine         // starts with "今回のお知らせ"
 >;
@@ -106,19 +115,12 @@ constexpr auto Decide = firstDecision<
 
 } // namespace
 
-bool isTitleLine(std::string_view line, std::int16_t& titleFound) {
-    switch (Decide(Line(line), titleFound)) {
-    case Verdict::Title:
-        titleFound = 0;
-        return true;
-    case Verdict::Numbered:
-        titleFound = 1;
-        return true;
-    case Verdict::GoOn:
-    case Verdict::NotTitle:
-        break;
-    }
-    return false;
+std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state) {
+    const Verdict verdict = Decide(Line(line), state);
+    if (verdict.decision != Verdict::Decision::Title)
+        return std::nullopt;
+    state.afterNumberedTitle = verdict.kind == TitleKind::Post;
+    return verdict.kind;
 }
 
 } // namespace kesto

@@ -1,7 +1,8 @@
 #include "SearchRun.h"
 
 #include "IoError.h"
-#include "LogIndex.h"
+#include "Log.h"
+#include "StoreSearch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,49 +37,20 @@ struct StopFlags {
     }
 };
 
-template <typename Stop>
-FileResult searchWithStore(LogStore& store, const std::string& path, std::size_t fileIndex,
-                           const LineMatcher& matcher, const Stop& stop) {
+FileResult searchWithLog(Log& log, const std::string& path, std::size_t fileIndex,
+                         const LineMatcher& matcher, const std::function<bool()>& stop) {
     FileResult result;
     result.path = path;
     result.fileIndex = fileIndex;
-    std::vector<std::string> titles;
-    const IndexCallbacks callbacks{
-        [&titles](std::string_view display) { titles.emplace_back(display); },
-        [](std::string_view) {}};
     try {
-        clearTitleTable(store);
-        readLog(store, path, callbacks);
+        log.load(path);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
     }
-    for (int line = 1; line < store.lineEnd; ++line) {
-        if (stop())
-            break;
-        const std::string_view text = lineText(store, line);
-        const auto match = matcher.find(text);
-        if (!match)
-            continue;
-        SearchHit hit;
-        hit.path = path;
-        hit.fileIndex = fileIndex;
-        hit.lineNumber = static_cast<std::int16_t>(line);
-        hit.offset = match->offset;
-        hit.length = match->length;
-        hit.lineBytes = text;
+    result.matchingLines = searchStore(log, path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
         result.hits.push_back(std::move(hit));
-    }
-    result.matchingLines = result.hits.size();
-    // Titles matter only to a log with hits; most logs of a search have none.
-    if (result.hits.empty())
-        return result;
-    scanTitles(store, callbacks);
-    for (SearchHit& hit : result.hits) {
-        hit.titleNumber = titleOfLine(store, hit.lineNumber);
-        if (hit.titleNumber > 0 && static_cast<std::size_t>(hit.titleNumber) <= titles.size())
-            hit.titleText = titles[static_cast<std::size_t>(hit.titleNumber - 1)];
-    }
+    });
     return result;
 }
 
@@ -124,8 +96,8 @@ public:
 
 private:
     void work() {
-        LogStore store; // this worker's own: one log at a time, its buffers reused
-        const auto stop = [this] { return m_stop.raised(); };
+        Log log; // this worker's own: one log at a time, its buffers reused
+        const std::function<bool()> stop = [this] { return m_stop.raised(); };
         for (;;) {
             std::size_t index;
             {
@@ -143,7 +115,7 @@ private:
             }
             FileResult result;
             try {
-                result = searchWithStore(store, m_files[index], index, m_matcher, stop);
+                result = searchWithLog(log, m_files[index], index, m_matcher, stop);
                 if (m_prepare && !stop())
                     m_prepare(result);
             } catch (const std::exception& failure) {
@@ -193,9 +165,9 @@ private:
 
 FileResult searchFile(const std::string& path, std::size_t fileIndex, const LineMatcher& matcher,
                       const std::atomic<bool>& cancel) {
-    LogStore store;
-    return searchWithStore(store, path, fileIndex, matcher,
-                           [&cancel] { return cancel.load(std::memory_order_relaxed); });
+    Log log;
+    return searchWithLog(log, path, fileIndex, matcher,
+                         [&cancel] { return cancel.load(std::memory_order_relaxed); });
 }
 
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,

@@ -1,10 +1,11 @@
 #pragma once
-// The search itself: files read in parallel by a pool of workers, each with a log store of its
+// The search itself: files read in parallel by a pool of workers, each with a log of its
 // own (one log per worker at a time, read by the same code as opening a log), results handed
 // to the caller in file order.
 
 #include "FolderWalk.h"
 #include "LineMatcher.h"
+#include "SearchHit.h"
 
 #include <atomic>
 #include <cstddef>
@@ -16,17 +17,6 @@
 #include <vector>
 
 namespace kesto {
-
-struct SearchHit {
-    std::string path;
-    std::size_t fileIndex = 0;    // position of the file in the search order
-    std::int16_t titleNumber = 0; // 0: before the first title, or past the 799th
-    std::string titleText;        // the title's display text (CP932 bytes), empty for 0
-    std::int16_t lineNumber = 0;  // stored line number, 1-based
-    std::size_t offset = 0;       // first match in the line, bytes
-    std::size_t length = 0;
-    std::string lineBytes; // the stored line, CP932 bytes
-};
 
 struct FileResult {
     std::string path;
@@ -65,7 +55,7 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
                         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
                         unsigned workers = 0);
 
-// Searches one log file on the calling thread, with the caller's own store (no pool).
+// Searches one log file on the calling thread, with a log of its own (no pool).
 FileResult searchFile(const std::string& path, std::size_t fileIndex, const LineMatcher& matcher,
                       const std::atomic<bool>& cancel);
 

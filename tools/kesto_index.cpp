@@ -8,7 +8,8 @@
 
 #include "CommandOutput.h"
 #include "IoError.h"
-#include "LogIndex.h"
+#include "Log.h"
+#include "SavedContents.h"
 #include "SearchCommand.h"
 
 #include <cerrno>
@@ -137,36 +138,30 @@ std::optional<std::int16_t> titleNumber(std::string_view text) {
 
 // A log read and indexed as the open command does it, notices reported as they come.
 struct IndexedLog {
-    std::unique_ptr<kesto::LogStore> store = std::make_unique<kesto::LogStore>();
-    std::vector<std::string> titles;
-    std::int16_t count = 0;
+    std::unique_ptr<kesto::Log> log = std::make_unique<kesto::Log>();
+    kesto::LoadResult loaded;
 };
 
 IndexedLog readAndIndex(const std::string& path,
                         const std::function<void(std::string_view)>& notice) {
-    IndexedLog log;
-    const kesto::IndexCallbacks callbacks{
-        [&log](std::string_view display) { log.titles.emplace_back(display); }, notice};
-    kesto::clearTitleTable(*log.store);
-    kesto::readLog(*log.store, path, callbacks);
-    log.count = kesto::scanTitles(*log.store, callbacks);
-    if (log.count == 0)
+    IndexedLog indexed;
+    indexed.loaded = indexed.log->load(path, {{}, notice});
+    if (indexed.loaded.titles == 0)
         notice(kesto::NotALogNotice);
-    return log;
+    return indexed;
 }
 
-std::string indexText(const IndexedLog& log, bool utf8) {
-    std::string out = "lines\t" + std::to_string(log.store->lineEnd - 1) + "\n";
-    const int listed = static_cast<int>(log.titles.size());
-    for (int n = 1; n <= listed; ++n) {
-        const kesto::LineRange range = kesto::titleExtent(*log.store, static_cast<std::int16_t>(n));
-        const std::string& display = log.titles[static_cast<std::size_t>(n - 1)];
-        out += "title\t" + std::to_string(n) + "\t" + std::to_string(range.first) + "\t" +
-               std::to_string(range.last) + "\t";
-        out += utf8 ? escapeUtf8(display) : escapeBytes(display);
+std::string indexText(const IndexedLog& indexed, bool utf8) {
+    const kesto::Log& log = *indexed.log;
+    std::string out = "lines\t" + std::to_string(log.lineCount()) + "\n";
+    for (int n = 1; n <= log.titleCount(); ++n) {
+        const kesto::Title title = log.title(n);
+        out += "title\t" + std::to_string(n) + "\t" + std::to_string(title.lines.first) + "\t" +
+               std::to_string(title.lines.last) + "\t";
+        out += utf8 ? escapeUtf8(title.displayText) : escapeBytes(title.displayText);
         out += '\n';
     }
-    out += "count\t" + std::to_string(log.count) + "\n";
+    out += "count\t" + std::to_string(indexed.loaded.titles) + "\n";
     return out;
 }
 
@@ -198,19 +193,19 @@ int printIndexes(const Options& options) {
 }
 
 int printContents(const Options& options) {
-    const IndexedLog log = readAndIndex(options.paths.front(),
-                                        [](std::string_view text) { report("notice", {}, text); });
-    const int listed = static_cast<int>(log.titles.size());
+    const IndexedLog indexed = readAndIndex(
+        options.paths.front(), [](std::string_view text) { report("notice", {}, text); });
+    const kesto::Log& log = *indexed.log;
+    const int listed = log.titleCount();
     const std::optional<std::int16_t> number = titleNumber(options.contentsNumber);
-    const kesto::LineRange range =
-        number ? kesto::titleExtent(*log.store, *number) : kesto::LineRange{0, -1};
-    if (range.first > range.last) {
+    const kesto::LineRange range = number ? log.titleExtent(*number) : kesto::LineRange{};
+    if (range.empty()) {
         const std::string message = "kesto-index: no title " + options.contentsNumber +
                                     " (the log lists " + std::to_string(listed) + ")\n";
         writeTo(stderr, message);
         return ExitUsage;
     }
-    writeTo(stdout, kesto::savedContents(kesto::titleLines(*log.store, range)));
+    writeTo(stdout, kesto::savedContents(log.lines(range)));
     flush(stdout);
     return ExitOk;
 }

@@ -2,7 +2,7 @@
 
 #include "Cp932.h"
 #include "DecodedPosition.h"
-#include "LogIndex.h"
+#include "SavedContents.h"
 #include "TabStops.h"
 
 #include <QColor>

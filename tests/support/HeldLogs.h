@@ -1,17 +1,19 @@
 #pragma once
-// Logs on disk and read into a store by the log index itself, for the window tests of finding
-// and searching.
+// Logs on disk, loaded by the log itself as the open command loads them, for the window tests.
 
-#include "LogIndex.h"
-#include "LogStore.h"
+#include "Log.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kesto::testing {
 
@@ -31,12 +33,41 @@ inline QString writeLogFile(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
-// Reads the file into `store` as the open command does; the number of titles.
-inline std::int16_t readIntoStore(LogStore& store, const QString& path) {
-    const IndexCallbacks quiet{[](std::string_view) {}, [](std::string_view) {}};
-    clearTitleTable(store);
-    readLog(store, QFile::encodeName(path).toStdString(), quiet);
-    return scanTitles(store, quiet);
+// A log loaded from a file, with the display texts and notices the load reported.
+struct LoadedLog {
+    Log log;
+    LoadResult loaded;
+    std::vector<QByteArray> displayTexts;
+    std::vector<QString> notices;
+};
+
+// Loads the file at `path` as the open command does.
+inline std::unique_ptr<LoadedLog> loadLogFile(const QString& path) {
+    auto held = std::make_unique<LoadedLog>();
+    IndexCallbacks callbacks;
+    callbacks.appendTitle = [&held](std::string_view display) {
+        held->displayTexts.emplace_back(display.data(), static_cast<qsizetype>(display.size()));
+    };
+    callbacks.showNotice = [&held](std::string_view notice) {
+        held->notices.push_back(
+            QString::fromUtf8(notice.data(), static_cast<qsizetype>(notice.size())));
+    };
+    held->loaded = held->log.load(QFile::encodeName(path).toStdString(), callbacks);
+    return held;
+}
+
+// Writes `bytes` to a file of its own and loads it.
+inline std::unique_ptr<LoadedLog> loadLog(const QByteArray& bytes) {
+    QTemporaryDir dir;
+    return loadLogFile(writeLogFile(dir.filePath(QStringLiteral("fixture.log")), bytes));
+}
+
+// The stored lines of title `titleNumber`, as the save must write them.
+inline std::vector<QByteArray> storedLinesOf(const Log& log, int titleNumber) {
+    std::vector<QByteArray> lines;
+    for (const std::string_view text : log.lines(log.titleExtent(titleNumber)))
+        lines.emplace_back(text.data(), static_cast<qsizetype>(text.size()));
+    return lines;
 }
 
 } // namespace kesto::testing

@@ -3,7 +3,7 @@
 // record what the index reported.
 
 #include "CaseName.h"
-#include "LogIndex.h"
+#include "Log.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,11 +60,11 @@ struct Recorder {
     }
 };
 
-// The stored lines 1 .. lineEnd - 1.
-inline std::vector<std::string> storedLines(const LogStore& store) {
+// Every stored line, in order.
+inline std::vector<std::string> storedLines(const Log& log) {
     std::vector<std::string> lines;
-    for (int k = 1; k < store.lineEnd; ++k)
-        lines.emplace_back(lineText(store, k));
+    for (int k = 1; k <= log.lineCount(); ++k)
+        lines.emplace_back(log.line(k));
     return lines;
 }
 

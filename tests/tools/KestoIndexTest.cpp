@@ -60,14 +60,14 @@ TEST(KestoIndex, ReportsNoticesOnStandardError) {
     EXPECT_EQ(none.out, "lines\t2\ncount\t0\n");
     EXPECT_EQ(none.err, "notice\tログと認識できませんでした！\n");
 
+    // Said once for the log, however many titles are past the listed ones.
     const Result full =
-        runIndex(dir, {dir.write("full.log", makeLines(801, [](int) { return "LOG OUT"; }))});
+        runIndex(dir, {dir.write("full.log", makeLines(2000, [](int) { return "LOG OUT"; }))});
     EXPECT_EQ(full.exit, 0);
-    EXPECT_EQ(full.err, "notice\tタイトルテーブルがいっぱいになりました！\n"
-                        "notice\tタイトルテーブルがいっぱいになりました！\n");
+    EXPECT_EQ(full.err, "notice\tタイトルテーブルがいっぱいになりました！\n");
     EXPECT_NE(full.out.find("title\t799\t799\t799\t"), std::string::npos);
     EXPECT_EQ(full.out.find("title\t800\t"), std::string::npos);
-    EXPECT_TRUE(full.out.ends_with("count\t801\n"));
+    EXPECT_TRUE(full.out.ends_with("count\t2000\n"));
 
     // A log cut at the store's 11999 lines says so once, before the titles are counted.
     const Result cut = runIndex(dir, {dir.write("long.log", makeLines(12001, [](int i) {

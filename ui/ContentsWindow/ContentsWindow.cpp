@@ -7,7 +7,7 @@
 #include "FindBar.h"
 #include "Fonts.h"
 #include "LineTextArea.h"
-#include "LogIndex.h"
+#include "Log.h"
 #include "MessageEditor.h"
 #include "OuterSize.h"
 #include "PrintDialog.h"
@@ -64,20 +64,18 @@ ContentsWindow::ContentsWindow(QWidget* parent)
 
 ContentsWindow::~ContentsWindow() = default;
 
-bool ContentsWindow::fillTitleContents(const kesto::LogStore& store, std::int16_t position) {
-    // Nothing selected, or a position past the listed titles (after another log was opened):
-    // there is no title to show, and no line of the store is read.
-    const kesto::LineRange range =
-        position < 0 ? kesto::LineRange{0, -1}
-                     : kesto::titleExtent(store, static_cast<std::int16_t>(position + 1));
-    if (range.first > range.last)
+bool ContentsWindow::fillTitleContents(const kesto::Log& log, int titleNumber) {
+    // Nothing selected, or a number past the listed titles (after another log was opened):
+    // there is no title to show, and no line of the log is read.
+    const kesto::LineRange range = log.titleExtent(titleNumber);
+    if (range.empty())
         return false;
 
     bool filled = false;
     kesto::runCommand(this, [&] {
         m_ui->textArea->clear();
-        setWindowTitle(kesto::decodeCp932(kesto::lineText(store, range.first)));
-        m_ui->textArea->appendLines(kesto::titleLines(store, range));
+        setWindowTitle(kesto::decodeCp932(log.line(range.first)));
+        m_ui->textArea->appendLines(log.lines(range));
         m_ui->textArea->scrollToStart();
         filled = true;
     });
@@ -86,12 +84,10 @@ bool ContentsWindow::fillTitleContents(const kesto::LogStore& store, std::int16_
     return filled;
 }
 
-void ContentsWindow::showFoundText(const kesto::LogStore& store, std::int16_t position,
-                                   const FoundText& found) {
-    if (!fillTitleContents(store, position))
+void ContentsWindow::showFoundText(const kesto::Log& log, int titleNumber, const FoundText& found) {
+    if (!fillTitleContents(log, titleNumber))
         return;
-    const kesto::LineRange range =
-        kesto::titleExtent(store, static_cast<std::int16_t>(position + 1));
+    const kesto::LineRange range = log.titleExtent(titleNumber);
     const kesto::LineTextArea::ByteSpan place{found.lineNumber - range.first, found.offset,
                                               found.length};
     m_ui->findBar->showMatchesAt(found.text, found.folded, place);
@@ -109,8 +105,8 @@ void ContentsWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void ContentsWindow::showTitleContents(const kesto::LogStore& store, std::int16_t position) {
-    if (!fillTitleContents(store, position))
+void ContentsWindow::showTitleContents(const kesto::Log& log, int titleNumber) {
+    if (!fillTitleContents(log, titleNumber))
         return;
     m_ui->textArea->setFocus();
     exec();

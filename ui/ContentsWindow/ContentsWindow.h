@@ -1,7 +1,7 @@
 #pragma once
 // The contents window: the lines of one title, saved byte-exact or printed.
 
-#include "LogStore.h"
+#include "Log.h"
 
 #include <QDialog>
 #include <QString>
@@ -28,13 +28,13 @@ public:
     // The editor the message button opens; the start-up code owns it.
     void setMessageEditor(MessageEditor* editor) { m_messageEditor = editor; }
 
-    // Fills the window with the title at list position `position` (0-based) of `store` and
-    // shows it modally; returns when the window has been closed.
-    void showTitleContents(const kesto::LogStore& store, std::int16_t position);
+    // Fills the window with listed title `titleNumber` (from 1) of `log` and shows it
+    // modally; returns when the window has been closed.
+    void showTitleContents(const kesto::Log& log, int titleNumber);
     // The filling half of showTitleContents: true when the window holds the title and may be
-    // shown. False for a position that names no listed title (nothing is read then) and when
+    // shown. False for a number that names no listed title (nothing is read then) and when
     // the text area refused a line (reported in the error box).
-    bool fillTitleContents(const kesto::LogStore& store, std::int16_t position);
+    bool fillTitleContents(const kesto::Log& log, int titleNumber);
 
     // A place a search found: its text and fold option, and the match in stored line
     // `lineNumber` of the log.
@@ -47,7 +47,7 @@ public:
     };
     // Shows the title like showTitleContents, with the find bar open on `found` and its match
     // selected.
-    void showFoundText(const kesto::LogStore& store, std::int16_t position, const FoundText& found);
+    void showFoundText(const kesto::Log& log, int titleNumber, const FoundText& found);
 
 public slots:
     void goBack();

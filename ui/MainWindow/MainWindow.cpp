@@ -10,7 +10,7 @@
 #include "FileDialog.h"
 #include "Fonts.h"
 #include "Help.h"
-#include "LogIndex.h"
+#include "Log.h"
 #include "OuterSize.h"
 #include "SpeedButton.h"
 #include "ui_MainWindow.h"
@@ -142,7 +142,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::resetToEmpty() {
     connect(&kesto::ApplicationHint::instance(), &kesto::ApplicationHint::hintChanged, this,
             &MainWindow::showHint, Qt::UniqueConnection);
-    m_log.logLoaded = 0;
+    m_log.clear();
+    m_askBeforeReplacing = false;
     m_ui->titleList->clear();
     m_ui->titleCount->setText(QString());
 }
@@ -152,7 +153,8 @@ void MainWindow::showHint(const QString& longHint) {
 }
 
 bool MainWindow::mayReplaceLog() {
-    return m_log.logLoaded != 1 || kesto::currentBoxes().confirm(this, ReplaceQuestion);
+    return !(m_log.holdsTitles() || m_askBeforeReplacing) ||
+           kesto::currentBoxes().confirm(this, ReplaceQuestion);
 }
 
 void MainWindow::openLog() {
@@ -202,12 +204,14 @@ void MainWindow::loadLog(const QString& path) {
                 QString::fromUtf8(noticeUtf8.data(), static_cast<qsizetype>(noticeUtf8.size())));
         }};
 
-    kesto::clearTitleTable(m_log);
+    m_askBeforeReplacing = m_askBeforeReplacing || m_log.holdsTitles();
+    m_log.clear();
     m_logPath.clear();
     setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     m_ui->titleList->clear();
-    kesto::readLog(m_log, QFile::encodeName(path).toStdString(), callbacks);
-    const std::int16_t count = kesto::scanTitles(m_log, callbacks);
+    const kesto::LoadResult loaded = m_log.load(QFile::encodeName(path).toStdString(), callbacks);
+    m_askBeforeReplacing = false;
+    const int count = loaded.titles;
     if (count == 0) {
         callbacks.showNotice(kesto::NotALogNotice);
         setWindowTitle(Caption);
@@ -221,7 +225,7 @@ void MainWindow::exitProgram() {
     kesto::runCommand(this, [this] {
         if (!kesto::currentBoxes().confirm(this, ExitQuestion))
             return;
-        kesto::releaseLines(m_log);
+        m_log.releaseLines();
         close();
     });
 }
@@ -258,7 +262,7 @@ void MainWindow::showSelectedTitle() {
     if (position < 0 || !m_contentsWindow)
         return;
     kesto::runCommand(this, [this, position] {
-        m_contentsWindow->showTitleContents(m_log, static_cast<std::int16_t>(position));
+        m_contentsWindow->showTitleContents(m_log, kesto::Log::titleAtRow(position));
     });
 }
 
@@ -274,9 +278,9 @@ void MainWindow::searchFolder() {
 
 SearchWindow::HeldLog MainWindow::heldLog() const {
     SearchWindow::HeldLog held;
-    if (m_log.logLoaded != 1)
+    if (!m_log.holdsTitles())
         return held;
-    held.store = &m_log;
+    held.log = &m_log;
     held.path = m_logPath;
     for (int row = 0; row < m_ui->titleList->count(); ++row)
         held.titleTexts.append(m_ui->titleList->item(row)->text());
@@ -292,20 +296,20 @@ void MainWindow::showSearchResult(const SearchResult& result, const QString& tex
     }
     kesto::runCommand(asker, [&] {
         // The held log is shown as it is in memory, whatever became of its file since.
-        const bool held = m_log.logLoaded == 1 && QFileInfo(result.path) == QFileInfo(m_logPath);
+        const bool held = m_log.holdsTitles() && QFileInfo(result.path) == QFileInfo(m_logPath);
         if (!held) {
             if (!mayReplaceLog())
                 return;
             loadLog(result.path);
-            if (m_log.logLoaded != 1)
+            if (!m_log.holdsTitles())
                 return;
         }
-        const int position = result.titleNumber - 1;
-        if (position < m_ui->titleList->count())
-            m_ui->titleList->setCurrentRow(position);
+        const int row = kesto::Log::rowOfTitle(result.titleNumber);
+        if (row < m_ui->titleList->count())
+            m_ui->titleList->setCurrentRow(row);
         if (m_contentsWindow)
             m_contentsWindow->showFoundText(
-                m_log, static_cast<std::int16_t>(position),
+                m_log, result.titleNumber,
                 {text, folded, result.lineNumber, result.offset, result.length});
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The main window: title list, speed bar, status line; it holds the log store for the run.
+// The main window: title list, speed bar, status line; it holds the log for the run.
 
-#include "LogStore.h"
+#include "Log.h"
 #include "SearchWindow.h"
 
 #include <QMainWindow>
@@ -34,7 +34,7 @@ public:
     }
 
     // The log held for the whole run.
-    const kesto::LogStore& log() const { return m_log; }
+    const kesto::Log& log() const { return m_log; }
     // The held log as the search window searches it.
     SearchWindow::HeldLog heldLog() const;
 
@@ -78,6 +78,9 @@ private:
     AboutBox* m_aboutBox = nullptr;
     ContentsWindow* m_contentsWindow = nullptr;
     std::function<SearchWindow&()> m_searchWindowSource;
-    kesto::LogStore m_log;
+    kesto::Log m_log;
+    // An open that failed after a log with titles was shown still asks before the next one
+    // replaces it: the user has not yet agreed to give that log up for good.
+    bool m_askBeforeReplacing = false;
     QString m_logPath; // of the log with titles held, empty when none
 };

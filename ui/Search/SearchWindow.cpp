@@ -5,8 +5,9 @@
 #include "FileDialog.h"
 #include "FolderSearch.h"
 #include "LineMatcher.h"
-#include "LogStore.h"
+#include "Log.h"
 #include "MatchDelegate.h"
+#include "StoreSearch.h"
 #include "ui_SearchWindow.h"
 
 #include <QDir>
@@ -30,7 +31,7 @@ const QString MissingFolder = QStringLiteral("フォルダ %1 が見つかりま
 constexpr int StatusIntervalMs = 100;
 
 bool holdsTitles(const SearchWindow::HeldLog& held) {
-    return held.store && held.store->logLoaded == 1;
+    return held.log && held.log->holdsTitles();
 }
 
 } // namespace
@@ -175,27 +176,14 @@ void SearchWindow::resetResults() {
 // The held log is at most 11 999 lines in memory: searched here at once, without workers,
 // and so never while the main window could change it.
 void SearchWindow::searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher) {
-    const kesto::LogStore& store = *held.store;
     m_results->clear(QString(), held.titleTexts);
     const std::string path = QFile::encodeName(held.path).toStdString();
     QList<kesto::SearchHit> hits;
-    for (int line = 1; line < store.lineEnd; ++line) {
-        const std::string_view text = kesto::lineText(store, line);
-        const std::optional<kesto::LineMatch> match = matcher.find(text);
-        if (!match)
-            continue;
-        ++m_matchingLines;
-        if (static_cast<std::size_t>(hits.size()) >= MaxListedHits)
-            continue;
-        kesto::SearchHit hit;
-        hit.path = path;
-        hit.titleNumber = kesto::titleOfLine(store, line);
-        hit.lineNumber = static_cast<std::int16_t>(line);
-        hit.offset = match->offset;
-        hit.length = match->length;
-        hit.lineBytes = std::string(text);
-        hits.append(std::move(hit));
-    }
+    m_matchingLines +=
+        kesto::searchStore(*held.log, path, 0, matcher, {}, [&](kesto::SearchHit&& hit) {
+            if (static_cast<std::size_t>(hits.size()) < MaxListedHits)
+                hits.append(std::move(hit));
+        });
     m_results->append(hits);
     m_files = 1;
     m_filesDone = 1;

@@ -27,7 +27,7 @@ namespace kesto {
 class FileDialog;
 class FolderSearch;
 class LineMatcher;
-struct LogStore;
+class Log;
 struct SearchHit;
 struct SearchSummary;
 } // namespace kesto
@@ -37,9 +37,9 @@ class SearchWindow : public QDialog {
 public:
     enum class Scope { HeldLog, Folder };
 
-    // The log the main window holds; no store (or one without titles): none.
+    // The log the main window holds; none (or one without titles): nothing to search.
     struct HeldLog {
-        const kesto::LogStore* store = nullptr;
+        const kesto::Log* log = nullptr;
         QString path;
         QStringList titleTexts; // display texts, in list order
     };

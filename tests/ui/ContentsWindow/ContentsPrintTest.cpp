@@ -84,10 +84,10 @@ TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
     std::vector<QByteArray> lines;
     for (int i = 0; i < 4; ++i)
         lines.push_back(poem[i].chopped(1));
-    kesto::LogStore store;
-    kesto::testing::fillStore(store, {lines[0], lines[1], "\x0c" + lines[2], "\x0c" + lines[3]},
-                              {1});
-    ASSERT_TRUE(form.fillTitleContents(store, 0));
+    // One title: the poem's first line behind a board title's head.
+    const auto log = kesto::testing::loadLog(kesto::testing::joinCrLf<QByteArray>(
+        {"01)=J " + lines[0], lines[1], "\x0c" + lines[2], "\x0c" + lines[3]}));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 1));
     printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
 
@@ -110,7 +110,7 @@ TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
     if (!kesto::testing::aozoraPresent())
         GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
     const auto log = aozoraEntry("4363_ruby_5763.txt", 400);
-    ASSERT_TRUE(form.fillTitleContents(log->store, 0));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 1));
     const int lines = child<kesto::LineTextArea>(form, "textArea")->lineCount();
     ASSERT_GT(lines, 300);
     printDialogs.pdfPath = pdf.outputFileName();
@@ -129,7 +129,7 @@ TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
 
 TEST_F(ContentsPrintTest, CancellingPrintsAndReportsNothing) {
     const auto log = loadLog(kesto::testing::sampleLog());
-    ASSERT_TRUE(form.fillTitleContents(log->store, 1));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 2));
     child<kesto::SpeedButton>(form, "printButton")->click(); // no printer scripted: cancel
     EXPECT_EQ(printDialogs.runs(), 1);
     EXPECT_FALSE(QFile::exists(pdfPath()));
@@ -139,7 +139,7 @@ TEST_F(ContentsPrintTest, CancellingPrintsAndReportsNothing) {
 // A print to a file that cannot be made is reported with the I/O error, not as a success.
 TEST_F(ContentsPrintTest, APrintToAMissingFolderReportsTheIoError) {
     const auto log = loadLog(kesto::testing::sampleLog());
-    ASSERT_TRUE(form.fillTitleContents(log->store, 1));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 2));
     pdf.setOutputFileName(dir.filePath("missing/printed.pdf"));
     printDialogs.pdfPath = pdf.outputFileName();
     child<kesto::SpeedButton>(form, "printButton")->click();
@@ -154,7 +154,7 @@ TEST_F(ContentsPrintTest, APrintToAMissingFolderReportsTheIoError) {
 TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
     kesto::PrintDialog::setRunner({}); // the real dialog
     const auto log = loadLog(kesto::testing::sampleLog());
-    ASSERT_TRUE(form.fillTitleContents(log->store, 3));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 4));
     const bool noPrinters = QPrinterInfo::availablePrinters().isEmpty();
     ModalWatchdog watchdog(20);
     const auto answer = whenModal([&](QWidget*) {

@@ -37,9 +37,10 @@ class ContentsSaveTest : public kesto::testing::ContentsTest {
 protected:
     QString pathOf(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
-    // Fills the window with `position` of `store` and saves it to `path` (window not shown).
-    void save(const kesto::LogStore& store, std::int16_t position, const QString& path) {
-        ASSERT_TRUE(form.fillTitleContents(store, position));
+    // Fills the window with title `titleNumber` of `log` and saves it to `path` (window not
+    // shown).
+    void save(const kesto::Log& log, int titleNumber, const QString& path) {
+        ASSERT_TRUE(form.fillTitleContents(log, titleNumber));
         saveDialogs.answers.push_back(path);
         child<kesto::SpeedButton>(form, "saveButton")->click();
     }
@@ -49,30 +50,29 @@ protected:
 
 TEST_F(ContentsSaveTest, WritesEachStoredLineFollowedByCrLf) {
     const auto sample = loadLog(kesto::testing::sampleLog());
-    kesto::LogStore aEmptyB;
-    kesto::testing::fillStore(aEmptyB, {"a", "", "b"}, {1});
-    kesto::LogStore withNul;
-    kesto::testing::fillStore(withNul, {QByteArray("n\0l\x1a\x0c", 5)}, {1});
+    // A stored line never holds Ctrl-Z (it ends the file) nor CR; every other byte is kept.
+    const auto aEmptyB = loadLog("LOG OUT\r\n\r\nb\r\n");
+    const auto withNul = loadLog(QByteArray("LOG OUT\r\nn\0l\x0c\x1b\x7f\r\n", 17));
 
     struct Case {
         const char* name;
-        const kesto::LogStore* store;
-        std::int16_t position;
+        const kesto::Log* log;
+        int titleNumber;
         QByteArray expected;
     };
     for (const Case& c : {
-             Case{"a, empty, b", &aEmptyB, 0, QByteArray("\x61\x0d\x0a\x0d\x0a\x62\x0d\x0a")},
-             Case{"one-line title", &sample->store, 2, "LOG OUT\r\n"},
-             Case{"LF and tab bytes unchanged", &sample->store, 3,
+             Case{"title, empty, b", &aEmptyB->log, 1, QByteArray("LOG OUT\r\n\r\nb\r\n")},
+             Case{"one-line title", &sample->log, 3, "LOG OUT\r\n"},
+             Case{"LF and tab bytes unchanged", &sample->log, 4,
                   "ABCD  (12/31) subject\r\nx\ny\r\ntab\there\r\n"},
-             Case{"code page 932 unchanged", &sample->store, 0,
+             Case{"code page 932 unchanged", &sample->log, 1,
                   " PCVAN\r\n\x82\xe6\x82\xa4\x82\xb1\x82\xbb\r\n"},
-             Case{"NUL, Ctrl-Z and form feed bytes unchanged", &withNul, 0,
-                  QByteArray("n\0l\x1a\x0c\r\n", 7)},
+             Case{"NUL, form feed, ESC and DEL bytes unchanged", &withNul->log, 1,
+                  QByteArray("LOG OUT\r\nn\0l\x0c\x1b\x7f\r\n", 17)},
          }) {
         SCOPED_TRACE(c.name);
         const QString path = pathOf("saved.log");
-        save(*c.store, c.position, path);
+        save(*c.log, c.titleNumber, path);
         EXPECT_EQ(fileBytes(path).toHex(' '), c.expected.toHex(' '));
     }
     EXPECT_TRUE(boxes.shown.empty());
@@ -82,14 +82,14 @@ TEST_F(ContentsSaveTest, SavingOverALongerFileLeavesOnlyTheNewContents) {
     const auto sample = loadLog(kesto::testing::sampleLog());
     const QString path = pathOf("old.log");
     ASSERT_TRUE(writeFileBytes(path, QByteArray(4096, 'Z')));
-    save(sample->store, 2, path);
+    save(sample->log, 3, path);
     EXPECT_EQ(fileBytes(path), "LOG OUT\r\n");
     EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST_F(ContentsSaveTest, CancellingWritesAndReportsNothing) {
     const auto sample = loadLog(kesto::testing::sampleLog());
-    ASSERT_TRUE(form.fillTitleContents(sample->store, 1));
+    ASSERT_TRUE(form.fillTitleContents(sample->log, 2));
     child<kesto::SpeedButton>(form, "saveButton")->click(); // the script holds no path: cancel
     EXPECT_EQ(saveDialogs.runs(), 1);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
@@ -119,7 +119,7 @@ TEST_F(ContentsSaveTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen
             EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
             form.close();
         });
-        form.showTitleContents(sample->store, 1);
+        form.showTitleContents(sample->log, 2);
         EXPECT_EQ(errors(), std::vector<QString>{"ファイル " + c.path + " を作成できません"});
     }
     EXPECT_FALSE(QDir(pathOf("missing")).exists());
@@ -129,12 +129,14 @@ TEST_F(ContentsSaveTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen
 // A write that the file system refuses part way (here the file size limit, the way a full
 // disk refuses it) is reported, and the file that was there stays as it was.
 TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
-    kesto::LogStore big;
-    kesto::testing::fillStore(big, std::vector<QByteArray>(200, QByteArray(255, 'x')), {1});
+    QByteArray bigLog = "LOG OUT\r\n";
+    for (int line = 0; line < 200; ++line)
+        bigLog += QByteArray(255, 'x') + "\r\n";
+    const auto big = loadLog(bigLog);
     const QString path = pathOf("kept.log");
     const QByteArray old = "old contents\r\n";
     ASSERT_TRUE(writeFileBytes(path, old));
-    ASSERT_TRUE(form.fillTitleContents(big, 0));
+    ASSERT_TRUE(form.fillTitleContents(big->log, 1));
 
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -162,7 +164,7 @@ TEST_F(ContentsSaveTest, AReadOnlyDirectoryIsReportedAsACreateError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
     const QString path = pathOf("locked/out.log");
     QFile::setPermissions(pathOf("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    save(sample->store, 1, path);
+    save(sample->log, 2, path);
     EXPECT_EQ(errors(), std::vector<QString>{"ファイル " + path + " を作成できません"});
     EXPECT_FALSE(QFile::exists(path));
     QFile::setPermissions(pathOf("locked"),
@@ -204,20 +206,19 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
 
         QByteArray allSaved;
         for (std::size_t p = 0; p < log->displayTexts.size(); ++p) {
-            const auto position = static_cast<std::int16_t>(p);
+            const int titleNumber = kesto::Log::titleAtRow(static_cast<int>(p));
             const QString path = dir.filePath(QString("entry%1.txt").arg(p));
-            ASSERT_TRUE(form.fillTitleContents(log->store, position));
+            ASSERT_TRUE(form.fillTitleContents(log->log, titleNumber));
             saveDialogs.answers.push_back(path);
             form.saveContents();
             const QByteArray saved = fileBytes(path);
-            ASSERT_EQ(saved, joinCrLf(kesto::testing::storedLinesOf(
-                                 log->store, static_cast<std::int16_t>(position + 1))))
+            ASSERT_EQ(saved, joinCrLf(kesto::testing::storedLinesOf(log->log, titleNumber)))
                 << "entry " << p;
             allSaved += saved;
         }
         std::vector<QByteArray> stored;
-        for (int line = log->store.titleTable[1]; line < log->store.lineEnd; ++line) {
-            const std::string_view bytes = kesto::lineText(log->store, line);
+        for (int line = log->log.titleExtent(1).first; line <= log->log.lineCount(); ++line) {
+            const std::string_view bytes = log->log.line(line);
             stored.emplace_back(bytes.data(), static_cast<qsizetype>(bytes.size()));
         }
         EXPECT_EQ(allSaved, joinCrLf(stored));
@@ -232,7 +233,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
 TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter) {
     kesto::FileDialog::setRunner({});
     const auto sample = loadLog(kesto::testing::sampleLog());
-    ASSERT_TRUE(form.fillTitleContents(sample->store, 2));
+    ASSERT_TRUE(form.fillTitleContents(sample->log, 3));
     const QString path = pathOf("chosen.log");
     ModalWatchdog watchdog;
 
@@ -247,7 +248,7 @@ TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter)
     child<kesto::SpeedButton>(form, "saveButton")->click();
     EXPECT_EQ(fileBytes(path), "LOG OUT\r\n");
 
-    ASSERT_TRUE(form.fillTitleContents(sample->store, 3));
+    ASSERT_TRUE(form.fillTitleContents(sample->log, 4));
     const auto answer2 = whenModal([&](QWidget*) {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_EQ(dialog, &child<kesto::FileDialog>(form, "saveDialog")->dialog());

@@ -100,17 +100,17 @@ TEST_F(ContentsWindowTest, SaveDialogOffersItsThreeFiltersAndReplacesWithoutAski
 TEST_F(ContentsWindowTest, CaptionIsTheStoredTitleLine) {
     ASSERT_EQ(log->displayTexts.size(), 4u);
     struct Case {
-        std::int16_t position;
+        int titleNumber;
         QByteArray storedLine;
         int lines;
     };
     for (const Case& c : {
-             Case{0, " PCVAN", 2},            // listed as the login marker
-             Case{1, "12)=J HELLO WORLD", 4}, // listed shortened
-             Case{2, "LOG OUT", 1},           // listed as the logout marker; one line
+             Case{1, " PCVAN", 2},            // listed as the login marker
+             Case{2, "12)=J HELLO WORLD", 4}, // listed shortened
+             Case{3, "LOG OUT", 1},           // listed as the logout marker; one line
          }) {
         SCOPED_TRACE(c.storedLine.toStdString());
-        ASSERT_NE(log->displayTexts[static_cast<std::size_t>(c.position)], c.storedLine);
+        ASSERT_NE(log->displayTexts[static_cast<std::size_t>(c.titleNumber - 1)], c.storedLine);
         ModalWatchdog watchdog;
         bool shown = false;
         const auto answer = whenModal([&](QWidget*) {
@@ -122,14 +122,14 @@ TEST_F(ContentsWindowTest, CaptionIsTheStoredTitleLine) {
             EXPECT_EQ(form.focusWidget(), &child<kesto::LineTextArea>(form, "textArea")->view());
             child<kesto::SpeedButton>(form, "backButton")->click();
         });
-        form.showTitleContents(log->store, c.position);
+        form.showTitleContents(log->log, c.titleNumber);
         EXPECT_TRUE(shown);
         EXPECT_FALSE(form.isVisible());
     }
 }
 
 TEST_F(ContentsWindowTest, EachStoredLineIsOneLineOnScreenAndKeepsItsBytes) {
-    ASSERT_TRUE(form.fillTitleContents(log->store, 3));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 4));
     ASSERT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 3);
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->line(1), QByteArray("x\ny"));
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->line(2), QByteArray("tab\there"));
@@ -137,7 +137,7 @@ TEST_F(ContentsWindowTest, EachStoredLineIsOneLineOnScreenAndKeepsItsBytes) {
     EXPECT_EQ(screenLine(1), kesto::decodeCp932(QByteArray("x\ny")));
     EXPECT_EQ(screenLine(2), "tab\there");
 
-    ASSERT_TRUE(form.fillTitleContents(log->store, 0));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 1));
     EXPECT_EQ(screenLine(1), "ようこそ");
 }
 
@@ -147,7 +147,7 @@ TEST_F(ContentsWindowTest, BackEmptiesTheTextAreaAndCloses) {
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
         child<kesto::SpeedButton>(form, "backButton")->click();
     });
-    form.showTitleContents(log->store, 1);
+    form.showTitleContents(log->log, 2);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 0);
     EXPECT_TRUE(child<kesto::LineTextArea>(form, "textArea")->view().toPlainText().isEmpty());
@@ -157,7 +157,7 @@ TEST_F(ContentsWindowTest, BackEmptiesTheTextAreaAndCloses) {
 TEST_F(ContentsWindowTest, AfterTheCloseBoxTheNextTitleShowsAlone) {
     ModalWatchdog watchdog;
     const auto answer = whenModal([&](QWidget*) { form.close(); });
-    form.showTitleContents(log->store, 1);
+    form.showTitleContents(log->log, 2);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4)
         << "the close box leaves the text";
@@ -171,30 +171,29 @@ TEST_F(ContentsWindowTest, AfterTheCloseBoxTheNextTitleShowsAlone) {
             child<kesto::LineTextArea>(form, "textArea")->view().toPlainText().contains("HELLO"));
         form.close();
     });
-    form.showTitleContents(log->store, 3);
+    form.showTitleContents(log->log, 4);
 }
 
 // Nothing chosen, or a position the title list no longer has: no window, nothing read.
 TEST_F(ContentsWindowTest, APositionWithoutATitleDoesNothing) {
-    kesto::LogStore withoutTitles; // no line stored at all: reading one would crash
-    kesto::testing::fillStore(withoutTitles, {}, {});
+    const kesto::Log withoutTitles; // no line stored at all: reading one would crash
     struct Case {
         const char* name;
-        const kesto::LogStore* store;
-        std::int16_t position;
+        const kesto::Log* log;
+        int titleNumber;
     };
     for (const Case& c : {
-             Case{"nothing selected", &log->store, -1},
-             Case{"past the last title", &log->store, 4},
-             Case{"past the title table", &log->store, 799},
-             Case{"log without titles", &withoutTitles, 0},
-             Case{"log without titles, nothing selected", &withoutTitles, -1},
+             Case{"nothing selected", &log->log, 0},
+             Case{"past the last title", &log->log, 5},
+             Case{"past the title table", &log->log, 800},
+             Case{"log without titles", &withoutTitles, 1},
+             Case{"log without titles, nothing selected", &withoutTitles, 0},
          }) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(form.fillTitleContents(log->store, 2));
+        ASSERT_TRUE(form.fillTitleContents(log->log, 3));
         const QString caption = form.windowTitle();
         ModalWatchdog watchdog(2);
-        form.showTitleContents(*c.store, c.position);
+        form.showTitleContents(*c.log, c.titleNumber);
         QApplication::processEvents();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.windowTitle(), caption);
@@ -214,7 +213,7 @@ TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
         form.resize(500, 280);
         form.close();
     });
-    form.showTitleContents(log->store, 0);
+    form.showTitleContents(log->log, 1);
 
     for (int showing = 0; showing < 2; ++showing) {
         const auto answer2 = whenModal([&](QWidget*) {
@@ -222,12 +221,12 @@ TEST_F(ContentsWindowTest, CentredAtTheFirstShowingThenWhereTheUserLeftIt) {
             EXPECT_EQ(form.size(), QSize(500, 280));
             child<kesto::SpeedButton>(form, "backButton")->click();
         });
-        form.showTitleContents(log->store, static_cast<std::int16_t>(showing + 1));
+        form.showTitleContents(log->log, showing + 2);
     }
 }
 
 TEST_F(ContentsWindowTest, MessageButtonWithoutAnEditorDoesNothing) {
-    ASSERT_TRUE(form.fillTitleContents(log->store, 1));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 2));
     ModalWatchdog watchdog(2);
     child<kesto::SpeedButton>(form, "messageButton")->click();
     EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
@@ -250,7 +249,7 @@ TEST_F(ContentsWindowTest, MessageButtonShowsTheEditorAndComesBackToTheSameText)
         EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 4);
         form.close();
     });
-    form.showTitleContents(log->store, 1);
+    form.showTitleContents(log->log, 2);
     form.setMessageEditor(nullptr);
 }
 
@@ -262,7 +261,7 @@ namespace {
 // takes it and saves it: an LF byte comes over as a line break, a tab as a tab, where the
 // screen shows symbols for control bytes.
 TEST_F(ContentsWindowTest, CopiedLinesPasteIntoTheMessageEditorAndSave) {
-    ASSERT_TRUE(form.fillTitleContents(log->store, 3));
+    ASSERT_TRUE(form.fillTitleContents(log->log, 4));
     auto* view = child<QPlainTextEdit>(form, "lineView");
     ASSERT_EQ(view->document()->findBlockByNumber(1).text(), QString::fromUtf16(u"x\u240Ay"));
     QGuiApplication::clipboard()->clear();

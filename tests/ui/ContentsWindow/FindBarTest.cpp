@@ -57,10 +57,10 @@ protected:
         for (const QByteArray& line : body)
             log += line + "\r\n";
         log += "0002)=J TITLE TWO\r\nlast\r\n";
-        ASSERT_EQ(kesto::testing::readIntoStore(
-                      store, kesto::testing::writeLogFile(folder.filePath("find.log"), log)),
-                  2);
-        ASSERT_TRUE(window.fillTitleContents(store, 0));
+        held = kesto::testing::loadLogFile(
+            kesto::testing::writeLogFile(folder.filePath("find.log"), log));
+        ASSERT_EQ(held->loaded.titles, 2);
+        ASSERT_TRUE(window.fillTitleContents(held->log, 1));
         window.show();
         area().setFocus();
         window.activateWindow();
@@ -84,7 +84,7 @@ protected:
     FindBar& bar() const { return *child<FindBar>(window, "findBar"); }
 
     QTemporaryDir folder;
-    kesto::LogStore store;
+    std::unique_ptr<kesto::testing::LoadedLog> held;
     ContentsWindow window;
 };
 
@@ -216,7 +216,7 @@ TEST_F(FindBarTest, NoMatchIsSaidAndAnotherTitleStartsWithoutTheBar) {
     find(QStringLiteral("zzz"));
     EXPECT_EQ(count(), QStringLiteral("見つかりません"));
 
-    ASSERT_TRUE(window.fillTitleContents(store, 1));
+    ASSERT_TRUE(window.fillTitleContents(held->log, 2));
     EXPECT_FALSE(bar().isVisible());
     EXPECT_TRUE(area().view().extraSelections().isEmpty());
 }

@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, StartsWithCaptionStatusLineEmptyCountAndContentsButtonDis
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
     EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
     EXPECT_TRUE(child<kesto::SpeedButton>(form, "openButton")->isEnabled());
-    EXPECT_EQ(form.log().logLoaded, 0);
+    EXPECT_FALSE(form.log().holdsTitles());
 }
 
 // Pixels where one image is dark and the other light: a difference the eye sees at once.
@@ -174,7 +174,7 @@ TEST_P(ExitTest, ExitAsksAndOnlyOkReleasesTheLinesAndCloses) {
     EXPECT_EQ(boxes.textsOf(ShownBox::Confirm),
               std::vector<QString>{QStringLiteral("KESTO を終了します。\r\nよろしいですか？")});
     EXPECT_EQ(form.isVisible(), !confirmed);
-    EXPECT_EQ(form.log().logLines[1] == nullptr, confirmed);
+    EXPECT_EQ(form.log().lineCount() == 0, confirmed);
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 3);
 }
 

@@ -51,7 +51,7 @@ TEST_F(OpenCommandTest, FirstOpenListsDecodedTitlesAndCountWithoutAsking) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - 0101.LOG"));
     EXPECT_EQ(listTexts(), SmallLogTitles);
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 4"));
-    EXPECT_EQ(form.log().logLoaded, 1);
+    EXPECT_TRUE(form.log().holdsTitles());
 }
 
 TEST_F(OpenCommandTest, CountHasNoLeadingZeros) {
@@ -120,10 +120,10 @@ TEST_P(ReplaceTest, SecondOpenAsksAndOnlyOkWithAFileReplacesTheLog) {
         EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - first.LOG"));
         EXPECT_EQ(listTexts(), SmallLogTitles);
         EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 4"));
-        EXPECT_EQ(form.log().titleTable[1], 2) << "the title table was touched";
-        EXPECT_EQ(form.log().lineEnd, 7);
+        EXPECT_EQ(form.log().titleExtent(1).first, 2) << "the held log was touched";
+        EXPECT_EQ(form.log().lineCount(), 6);
     }
-    EXPECT_EQ(form.log().logLoaded, 1);
+    EXPECT_TRUE(form.log().holdsTitles());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ReplaceTest,
@@ -140,7 +140,7 @@ TEST_F(OpenCommandTest, CancelledFirstDialogChangesNothing) {
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
-    EXPECT_EQ(form.log().logLoaded, 0);
+    EXPECT_FALSE(form.log().holdsTitles());
 }
 
 TEST_F(OpenCommandTest, FileWithoutTitlesRestoresCaptionKeepsCountAndAsksNoMore) {
@@ -152,7 +152,7 @@ TEST_F(OpenCommandTest, FileWithoutTitlesRestoresCaptionKeepsCountAndAsksNoMore)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 4"));
-    EXPECT_EQ(form.log().logLoaded, 0);
+    EXPECT_FALSE(form.log().holdsTitles());
 
     boxes.shown.clear();
     Open(writeFile(QStringLiteral("again.LOG"), SmallLog));
@@ -161,13 +161,14 @@ TEST_F(OpenCommandTest, FileWithoutTitlesRestoresCaptionKeepsCountAndAsksNoMore)
 }
 
 TEST_F(OpenCommandTest, FullTitleTableListsSevenHundredNinetyNineAndCountsAll) {
-    Open(writeFile(QStringLiteral("full.LOG"), menuLog(801)));
+    // One notice for the load, however many titles are past the listed ones.
+    Open(writeFile(QStringLiteral("full.LOG"), menuLog(2000)));
     EXPECT_EQ(boxes.textsOf(ShownBox::Notice),
-              std::vector<QString>(2, QStringLiteral("タイトルテーブルがいっぱいになりました！")));
+              std::vector<QString>{QStringLiteral("タイトルテーブルがいっぱいになりました！")});
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 799);
     EXPECT_EQ(child<QListWidget>(form, "titleList")->item(798)->text(),
               QStringLiteral("TITLE 0799"));
-    EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 801"));
+    EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 2000"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - full.LOG"));
 }
 
@@ -194,7 +195,7 @@ TEST_F(OpenCommandTest, ALogCutAtTheLineTableIsToldOnceBeforeTheTitlesAreListed)
     EXPECT_EQ(watcher.listedAtNotice, std::vector<int>{0});
     EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("＜＜＜ ログイン ＞＞＞"),
                                         QStringLiteral("LAST STORED")}));
-    EXPECT_EQ(form.log().lineEnd, 12000);
+    EXPECT_EQ(form.log().lineCount(), kesto::MaxStoredLines);
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 2"));
 }
 
@@ -227,7 +228,8 @@ struct FailureCase {
 class OpenFailureTest : public MainWindowTest, public ::testing::WithParamInterface<FailureCase> {};
 
 // The read's error ends the command: the new caption and the emptied list stay, the count
-// and the loaded flag keep what they had, so the next open asks again.
+// keeps what it had, nothing of either file is held any more (a search finds no log), and the
+// next open still asks before replacing.
 TEST_P(OpenFailureTest, ErrorBoxShowsTheTextAndLeavesWhatWasDone) {
     Open(writeFile(QStringLiteral("first.LOG"), SmallLog));
     boxes.shown.clear();
@@ -241,8 +243,8 @@ TEST_P(OpenFailureTest, ErrorBoxShowsTheTextAndLeavesWhatWasDone) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO - ") + QFileInfo(path).fileName());
     EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), 0);
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 4"));
-    EXPECT_EQ(form.log().logLoaded, 1);
-    EXPECT_EQ(form.log().titleTable[1], 0);
+    EXPECT_FALSE(form.log().holdsTitles());
+    EXPECT_EQ(form.log().lineCount(), 0);
 
     boxes.shown.clear();
     form.openLog();
@@ -419,7 +421,7 @@ TEST_F(OpenCommandTest, RealDialogCancelledChangesNothing) {
     form.openLog();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("KESTO"));
-    EXPECT_EQ(form.log().logLoaded, 0);
+    EXPECT_FALSE(form.log().holdsTitles());
 }
 
 } // namespace

@@ -268,7 +268,7 @@ TEST_F(DropTest, HeldLogIsReplacedOnlyAfterOk) {
         EXPECT_EQ(form.windowTitle(),
                   ok ? QStringLiteral("KESTO - second.LOG") : QStringLiteral("KESTO - first.LOG"));
         EXPECT_EQ(child<QListWidget>(form, "titleList")->count(), ok ? 3 : 5);
-        EXPECT_EQ(form.log().logLoaded, 1);
+        EXPECT_TRUE(form.log().holdsTitles());
     }
 }
 

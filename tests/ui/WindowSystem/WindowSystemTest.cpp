@@ -4,7 +4,7 @@
 #include "Boxes.h"
 #include "CaseName.h"
 #include "ContentsWindow.h"
-#include "LogIndex.h"
+#include "HeldLogs.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "ModalDialogs.h"
@@ -34,16 +34,11 @@ QString quoted(const QString& text) {
 }
 
 // A log of one title, so that the contents window has a caption of its own.
-void fillWithOneTitle(ContentsWindow& contents, LogStore& store, const QTemporaryDir& dir) {
-    const QString path = dir.filePath(QStringLiteral("one.LOG"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("01)=J BOARD ONE\r\nbody\r\n");
-    file.close();
-    const IndexCallbacks quiet{[](std::string_view) {}, [](std::string_view) {}};
-    readLog(store, QFile::encodeName(path).toStdString(), quiet);
-    ASSERT_EQ(scanTitles(store, quiet), 1);
-    ASSERT_TRUE(contents.fillTitleContents(store, 0));
+void fillWithOneTitle(ContentsWindow& contents, Log& log, const QTemporaryDir& dir) {
+    const QString path = testing::writeLogFile(dir.filePath(QStringLiteral("one.LOG")),
+                                               "01)=J BOARD ONE\r\nbody\r\n");
+    ASSERT_EQ(log.load(QFile::encodeName(path).toStdString()).titles, 1);
+    ASSERT_TRUE(contents.fillTitleContents(log, 1));
 }
 
 void showAndWait(QWidget& window) {
@@ -57,8 +52,8 @@ using WindowCaptions = WindowSystemTest;
 TEST_F(WindowCaptions, AreExactlyTheTextsTheWindowsGive) {
     const ApplicationWindows windows;
     QTemporaryDir dir;
-    LogStore store;
-    fillWithOneTitle(windows.contentsWindow(), store, dir);
+    Log log;
+    fillWithOneTitle(windows.contentsWindow(), log, dir);
 
     showAndWait(windows.mainWindow());
     EXPECT_EQ(shownCaption(windows.mainWindow()), quoted(QStringLiteral("KESTO")));
@@ -121,8 +116,8 @@ TEST_P(WindowSizes, AreOuterSizesFrameIncluded) {
     const OuterCase& c = GetParam();
     const ApplicationWindows windows;
     QTemporaryDir dir;
-    LogStore store;
-    fillWithOneTitle(windows.contentsWindow(), store, dir);
+    Log log;
+    fillWithOneTitle(windows.contentsWindow(), log, dir);
     QWidget& window = c.window(windows);
     showAndWait(window);
     if (framedByWindowManager()) {

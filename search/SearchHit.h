@@ -1,0 +1,21 @@
+#pragma once
+// One matching line of a search.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kesto {
+
+struct SearchHit {
+    std::string path;
+    std::size_t fileIndex = 0;    // position of the file in the search order
+    std::int16_t titleNumber = 0; // 0: before the first title, or past the listed ones
+    std::string titleText;        // the title's display text (CP932 bytes), empty for 0
+    std::int16_t lineNumber = 0;  // stored line number, 1-based
+    std::size_t offset = 0;       // first match in the line, bytes
+    std::size_t length = 0;
+    std::string lineBytes; // the stored line, CP932 bytes
+};
+
+} // namespace kesto

@@ -1,0 +1,22 @@
+#pragma once
+// One search over the lines of a held log: the folder search runs it on each file it reads,
+// the search window on the log the main window holds.
+
+#include "LineMatcher.h"
+#include "Log.h"
+#include "SearchHit.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kesto {
+
+// Calls `found` with a hit for every stored line of `log` that `matcher` matches, in line
+// order, each with its title's number and display text. Looks at `stop` before every line and
+// ends early once it says so. Returns the number of matching lines.
+std::size_t searchStore(const Log& log, const std::string& path, std::size_t fileIndex,
+                        const LineMatcher& matcher, const std::function<bool()>& stop,
+                        const std::function<void(SearchHit&&)>& found);
+
+} // namespace kesto
