@@ -1,0 +1,27 @@
+#pragma once
+// Where a log's bytes come from: a file, or a member of a .zip or .lzh archive. Paths are the
+// system's bytes; a member's name is its bytes as the archive stores them.
+
+#include "Log.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kesto {
+
+struct LogSource {
+    std::string file;                  // the log file, or the archive holding the log
+    std::optional<std::string> member; // the member's name inside the archive, as stored
+
+    // How the log is named where one path names it: the file, or the archive's path, "/" and
+    // the member's name (bytes).
+    std::string displayPath() const;
+    friend bool operator==(const LogSource&, const LogSource&) = default;
+};
+
+// Loads the log at `source` into `log` as opening it does. Throws IoError for a file that
+// cannot be read, and ArchiveError (its text in UTF-8) for a member that cannot.
+LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks& callbacks = {});
+
+} // namespace kesto
