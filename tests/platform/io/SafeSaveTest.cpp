@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 #include "Failure.h"
+#include "SaveSteps.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -14,8 +15,10 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -93,11 +96,30 @@ std::string inChild(const std::function<std::string()>& body) {
     return result;
 }
 
+// The backups of a rewrite in place that cannot go beside the file go to the user's cache:
+// here a folder of the test's own, which the unprivileged user may write to as well.
 class SafeSaveTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_cache.isValid());
+        if (getuid() == 0) {
+            ASSERT_EQ(chown(QFile::encodeName(m_cache.path()).constData(), 65534, 65534), 0);
+        }
+        setenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()).constData(), 1);
+    }
+    void TearDown() override {
+        unsetenv("XDG_CACHE_HOME");
+        EXPECT_EQ(cachedBackups(), QStringList{}) << "no backup left in the cache";
+    }
     QString pathOf(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString cacheFolder() const { return m_cache.filePath(QStringLiteral("kesto")); }
+    QStringList cachedBackups() const {
+        return QDir(cacheFolder())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
     QTemporaryDir m_dir;
+    QTemporaryDir m_cache;
 };
 
 struct WriteCase {
@@ -139,6 +161,16 @@ struct RefusalCase {
 class SafeSaveRefusalTest : public SafeSaveTest,
                             public ::testing::WithParamInterface<RefusalCase> {};
 
+// Sets the file's attribute flags (append-only, immutable); false where the file system has
+// none.
+bool setFileFlags(const QString& path, int flags) {
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    const bool set = fd >= 0 && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        close(fd);
+    return set;
+}
+
 mode_t kindAt(const QString& path) {
     struct stat status {};
     if (lstat(QFile::encodeName(path).constData(), &status) != 0)
@@ -159,6 +191,7 @@ TEST_P(SafeSaveRefusalTest, RefusesWithTheCreateErrorAndTouchesNothing) {
     EXPECT_EQ(entries(m_dir.path()), before);
     if (kind == S_IFREG) {
         EXPECT_EQ(readAll(path), bytes);
+        setFileFlags(path, 0); // so that the folder can be removed
     }
 }
 
@@ -182,6 +215,17 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& path) {
                         writeAll(path, "old\r\n");
                         return chmod(QFile::encodeName(path).constData(), 0444) == 0;
+                    }},
+        // Neither a rename over it nor a rewrite may change it, root included.
+        RefusalCase{"AppendOnlyFile",
+                    [](const QString& path) {
+                        writeAll(path, "old\r\n");
+                        return setFileFlags(path, FS_APPEND_FL);
+                    }},
+        RefusalCase{"ImmutableFile",
+                    [](const QString& path) {
+                        writeAll(path, "old\r\n");
+                        return setFileFlags(path, FS_IMMUTABLE_FL);
                     }},
         RefusalCase{"LinkToItself",
                     [](const QString& path) {
@@ -271,24 +315,81 @@ struct stat statusOf(const QString& path) {
 
 // What a saved file must keep: each case makes what stands at SAVED.TXT in `dir` (false when
 // this machine cannot) and checks afterwards what the save had to keep.
+// Whether the file must be a new one (the atomic replace) or the old one rewritten.
+enum class Way { Either, Replaced, InPlace };
+
 struct KeepCase {
     const char* name;
     std::function<bool(const QString& dir)> make;
     std::function<void(const QString& dir)> check;
+    Way way = Way::Either;
 };
 
 class SafeSaveKeepTest : public SafeSaveTest, public ::testing::WithParamInterface<KeepCase> {};
+
+ino_t inodeAt(const QString& path) {
+    struct stat status {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
 
 TEST_P(SafeSaveKeepTest, SavesAndKeepsWhatTheFileWas) {
     const KeepCase& c = GetParam();
     if (!c.make(m_dir.path()))
         GTEST_SKIP() << "cannot make this case here";
     const QString path = pathOf("SAVED.TXT");
+    const ino_t before = inodeAt(path);
     const QByteArray text = QByteArray::fromHex("82a082a20d0a"); // あい CR LF
     ASSERT_EQ(saveOutcome(path, text), QString());
     EXPECT_EQ(readAll(path).toHex(' '), text.toHex(' '));
+    if (c.way == Way::Replaced) {
+        EXPECT_NE(inodeAt(path), before) << "replaced by a new file";
+    }
+    if (c.way == Way::InPlace) {
+        EXPECT_EQ(inodeAt(path), before) << "rewritten in place";
+    }
+    EXPECT_EQ(entries(m_dir.path()).filter(".kesto-"), QStringList{}) << "nothing left beside";
     c.check(m_dir.path());
 }
+
+// A POSIX ACL in the kernel's extended attribute form: a version, then tag, permissions and
+// id of each entry, in the order of the tags.
+struct AclEntry {
+    quint16 tag; // 1 owner, 2 a named user, 4 the group, 8 a named group, 0x10 mask, 0x20 others
+    quint16 permissions;
+    quint32 id = 0xffffffff;
+};
+
+QByteArray aclBytes(std::initializer_list<AclEntry> entries) {
+    QByteArray bytes;
+    auto put = [&bytes](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(2, 4);
+    for (const AclEntry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return bytes;
+}
+
+// The value of the attribute `name` of the file at `path`, or "(none)".
+QByteArray attributeOf(const QString& path, const char* name) {
+    char value[1024];
+    const ssize_t size = getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return size < 0 ? QByteArrayLiteral("(none)") : QByteArray(value, size);
+}
+
+bool setAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return setxattr(QFile::encodeName(path).constData(), name, value.constData(),
+                    static_cast<size_t>(value.size()), 0) == 0;
+}
+
+// user:nobody:rw- beside the owner's rw-, the group's r-- and others' r--.
+const QByteArray NobodyMayWrite = aclBytes({{1, 6}, {2, 6, 65534}, {4, 4}, {0x10, 6}, {0x20, 4}});
+// What a folder gives each new file: nobody may do everything.
+const QByteArray NobodyGetsAll = aclBytes({{1, 7}, {2, 7, 65534}, {4, 5}, {0x10, 7}, {0x20, 5}});
 
 bool makeFile(const QString& path, mode_t mode) {
     writeAll(path, "old contents\r\n");
@@ -345,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(statusOf(dir + "/OTHER.TXT").st_ino,
                                statusOf(dir + "/SAVED.TXT").st_ino);
                      EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_nlink, 2u);
-                 }},
+                 },
+                 Way::InPlace},
         // Root may give a file any owner: the new file gets the old one's.
         KeepCase{"AnotherOwnersFile",
                  [](const QString& dir) {
@@ -359,19 +461,72 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(status.st_gid, 65534u);
                      EXPECT_EQ(status.st_mode & 07777, 0640u);
                  }},
-        KeepCase{"ExtendedAttribute",
+        // A browser tags every download with where it came from.
+        KeepCase{"OriginOfADownload",
                  [](const QString& dir) {
                      return makeFile(dir + "/SAVED.TXT", 0644) &&
-                            setxattr(QFile::encodeName(dir + "/SAVED.TXT").constData(),
-                                     "user.kesto.origin", "log", 3, 0) == 0;
+                            setAttribute(dir + "/SAVED.TXT", "user.xdg.origin.url",
+                                         "https://example.org/LOG.TXT") &&
+                            setAttribute(dir + "/SAVED.TXT", "user.kesto.empty", "");
                  },
                  [](const QString& dir) {
-                     char value[8] = {};
-                     EXPECT_EQ(getxattr(QFile::encodeName(dir + "/SAVED.TXT").constData(),
-                                        "user.kesto.origin", value, sizeof value),
-                               3);
-                     EXPECT_STREQ(value, "log");
-                 }}),
+                     EXPECT_EQ(attributeOf(dir + "/SAVED.TXT", "user.xdg.origin.url"),
+                               "https://example.org/LOG.TXT");
+                     EXPECT_EQ(attributeOf(dir + "/SAVED.TXT", "user.kesto.empty"), "");
+                 },
+                 Way::Replaced},
+        KeepCase{"AccessControlList",
+                 [](const QString& dir) {
+                     return makeFile(dir + "/SAVED.TXT", 0644) &&
+                            setAttribute(dir + "/SAVED.TXT", "system.posix_acl_access",
+                                         NobodyMayWrite);
+                 },
+                 [](const QString& dir) {
+                     EXPECT_EQ(attributeOf(dir + "/SAVED.TXT", "system.posix_acl_access").toHex(),
+                               NobodyMayWrite.toHex());
+                     EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_mode & 07777, 0664u);
+                 },
+                 Way::Replaced},
+        // A new file would get the folder's default ACL; the saved file keeps having none.
+        KeepCase{"FolderWithADefaultAcl",
+                 [](const QString& dir) {
+                     return makeFile(dir + "/SAVED.TXT", 0640) &&
+                            setAttribute(dir, "system.posix_acl_default", NobodyGetsAll);
+                 },
+                 [](const QString& dir) {
+                     EXPECT_EQ(attributeOf(dir + "/SAVED.TXT", "system.posix_acl_access"),
+                               "(none)");
+                     EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_mode & 07777, 0640u);
+                 },
+                 Way::Replaced},
+        KeepCase{"OwnAclInAFolderWithADefaultAcl",
+                 [](const QString& dir) {
+                     return makeFile(dir + "/SAVED.TXT", 0644) &&
+                            setAttribute(dir + "/SAVED.TXT", "system.posix_acl_access",
+                                         NobodyMayWrite) &&
+                            setAttribute(dir, "system.posix_acl_default", NobodyGetsAll);
+                 },
+                 [](const QString& dir) {
+                     EXPECT_EQ(attributeOf(dir + "/SAVED.TXT", "system.posix_acl_access").toHex(),
+                               NobodyMayWrite.toHex());
+                     EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_mode & 07777, 0664u);
+                 },
+                 Way::Replaced},
+        // Beyond what a save would hold in memory, with no temporary folder at all: the old
+        // bytes wait in the backup beside the file.
+        KeepCase{"LargeHardLinkedFileWithoutATemporaryFolder",
+                 [](const QString& dir) {
+                     writeAll(dir + "/SAVED.TXT", QByteArray(17 << 20, 'o'));
+                     setenv("TMPDIR", QFile::encodeName(dir + "/gone").constData(), 1);
+                     return link(QFile::encodeName(dir + "/SAVED.TXT").constData(),
+                                 QFile::encodeName(dir + "/OTHER.TXT").constData()) == 0;
+                 },
+                 [](const QString& dir) {
+                     unsetenv("TMPDIR");
+                     EXPECT_EQ(readAll(dir + "/OTHER.TXT"), readAll(dir + "/SAVED.TXT"));
+                     EXPECT_EQ(entries(dir), (QStringList{"OTHER.TXT", "SAVED.TXT"}));
+                 },
+                 Way::InPlace}),
     kesto::testing::CaseName());
 
 // Permission cases hold only for an ordinary user; the tests run as root in CI. Root makes the
@@ -545,23 +700,36 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"ReadOnlyFileSystemInPlace", Fault::ReadOnlyMount, true, 100}),
     kesto::testing::CaseName());
 
-// A disk that fails a write with EIO: the save runs in a small program of its own with a
-// write() interposer preloaded that fails one write into the test's folder.
+// A disk that fails a write: the save runs in a small program of its own with a write()
+// interposer preloaded that fails one write into the test's folder (or, sticky, every write
+// from then on).
+enum class Expect {
+    OldBytesAndIoError, // the failure's I/O error, the old bytes in place, nothing left
+    Saved,              // the save went round the failure
+    NotRestored,        // the old bytes could not be put back: they wait in the backup
+};
+
 struct WriteFaultCase {
     const char* name;
     bool hardLinked;
     int oldBytes;
     int newBytes;
     int faultAfter; // bytes written into the folder before the failing write
+    Expect expect = Expect::OldBytesAndIoError;
+    int faultErrno = EIO;
+    bool sticky = false;
 };
 
 // What the probe printed, or "crashed".
 std::string saveWithWriteFault(const QString& folder, const QString& path, int bytes,
-                               int faultAfter) {
+                               const WriteFaultCase& fault) {
     return inChild([&] {
         setenv("LD_PRELOAD", KESTO_WRITE_FAULT, 1);
         setenv("KESTO_FAULT_FOLDER", QFile::encodeName(folder).constData(), 1);
-        setenv("KESTO_FAULT_AFTER", std::to_string(faultAfter).c_str(), 1);
+        setenv("KESTO_FAULT_AFTER", std::to_string(fault.faultAfter).c_str(), 1);
+        setenv("KESTO_FAULT_ERRNO", std::to_string(fault.faultErrno).c_str(), 1);
+        if (fault.sticky)
+            setenv("KESTO_FAULT_STICKY", "1", 1);
         // A sanitizer build wants its runtime first; the interposer must come before it.
         const char* asan = std::getenv("ASAN_OPTIONS");
         setenv("ASAN_OPTIONS",
@@ -578,12 +746,13 @@ std::string saveWithWriteFault(const QString& folder, const QString& path, int b
 class SafeSaveWriteFaultTest : public SafeSaveTest,
                                public ::testing::WithParamInterface<WriteFaultCase> {};
 
-TEST_P(SafeSaveWriteFaultTest, ReportsTheIoErrorAndKeepsTheOldBytes) {
+TEST_P(SafeSaveWriteFaultTest, ReportsTheFailureAndKeepsTheOldBytes) {
     const WriteFaultCase& c = GetParam();
     const QString folder = pathOf("disk");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString path = folder + "/SAVED.TXT";
     const QString other = folder + "/OTHER.TXT";
+    const QString backup = path + ".kesto-backup";
     // Bytes that differ from line to line, so that a misplaced restore shows.
     QByteArray old;
     for (int i = 0; old.size() < c.oldBytes; ++i)
@@ -596,24 +765,52 @@ TEST_P(SafeSaveWriteFaultTest, ReportsTheIoErrorAndKeepsTheOldBytes) {
     }
     const QStringList before = entries(folder);
 
-    EXPECT_EQ(QString::fromStdString(saveWithWriteFault(folder, path, c.newBytes, c.faultAfter)),
-              InputOutputError);
-    EXPECT_TRUE(readAll(path) == old) << "the old bytes are back";
-    if (c.hardLinked) {
-        EXPECT_TRUE(readAll(other) == old);
+    const QString outcome = QString::fromStdString(saveWithWriteFault(folder, path, c.newBytes, c));
+    switch (c.expect) {
+    case Expect::OldBytesAndIoError:
+        // EIO has no text of its own; a quota counts as a full disk.
+        EXPECT_EQ(outcome, c.faultErrno == EIO ? InputOutputError : DiskFull);
+        EXPECT_TRUE(readAll(path) == old) << "the old bytes are back";
+        EXPECT_EQ(entries(folder), before) << "no temporary file or backup left behind";
+        break;
+    case Expect::Saved:
+        EXPECT_EQ(outcome, QString());
+        EXPECT_TRUE(readAll(path) == QByteArray(c.newBytes, 'n'));
+        EXPECT_EQ(entries(folder), before) << "no temporary file or backup left behind";
+        break;
+    case Expect::NotRestored:
+        EXPECT_EQ(outcome, QStringLiteral("ファイル ") + path +
+                               QStringLiteral(" の元の内容を戻せません。元の内容はバックアップ ") +
+                               backup + QStringLiteral(" にあります"));
+        EXPECT_TRUE(readAll(backup) == old) << "the old bytes can be had from the backup";
+        EXPECT_EQ(entries(folder), before + QStringList{"SAVED.TXT.kesto-backup"});
+        break;
     }
-    EXPECT_EQ(entries(folder), before) << "no temporary file left behind";
+    if (c.hardLinked) {
+        EXPECT_TRUE(readAll(other) == readAll(path));
+    }
 }
 
+// A rewrite in place first writes the old bytes to the backup beside the file, into the same
+// folder: its faults come after those.
 INSTANTIATE_TEST_SUITE_P(
     SafeSave, SafeSaveWriteFaultTest,
     ::testing::Values(WriteFaultCase{"FirstWrite", false, 100, 10000, 0},
                       WriteFaultCase{"PartWay", false, 100, 1 << 20, 65536},
-                      WriteFaultCase{"InPlaceFirstWrite", true, 100, 10000, 0},
-                      WriteFaultCase{"InPlacePartWay", true, 20000, 1 << 20, 4096},
-                      // Beyond what is copied to memory: the old bytes wait in a temporary file.
+                      WriteFaultCase{"QuotaExceeded", false, 100, 1 << 20, 65536,
+                                     Expect::OldBytesAndIoError, EDQUOT},
+                      WriteFaultCase{"InPlaceFirstWrite", true, 100, 10000, 100},
+                      WriteFaultCase{"InPlacePartWay", true, 20000, 1 << 20, 20000 + 4096},
                       WriteFaultCase{"InPlaceLargerThanTheMemoryCopy", true, 17 << 20, 1 << 20,
-                                     4096}),
+                                     (17 << 20) + 4096},
+                      // The folder takes no backup: it goes to the cache, and the save goes on.
+                      WriteFaultCase{"InPlaceBackupBesideFails", true, 20000, 10000, 4096,
+                                     Expect::Saved},
+                      WriteFaultCase{"InPlaceBackupBesideFullDisk", true, 20000, 10000, 4096,
+                                     Expect::Saved, ENOSPC},
+                      // The disk stops taking writes part way: the old bytes cannot go back.
+                      WriteFaultCase{"InPlaceRestoreFails", true, 20000, 1 << 20, 20000 + 4096,
+                                     Expect::NotRestored, EIO, true}),
     kesto::testing::CaseName());
 
 } // namespace
