@@ -97,19 +97,18 @@ bool inGroup(gid_t group) {
 }
 
 // A write by a process without the right to keep them clears the set-user-id bit, and the
-// set-group-id bit of a file its group may run. Only the owner may set them again, and the
-// set-group-id bit only as a member of the file's group.
+// set-group-id bit where the group may run the file or the writer is not in the group. Only
+// the owner may set them again, and the set-group-id bit only as a member of the group.
 bool wouldLoseSetIdBits(const struct stat& status) {
     if (::geteuid() == 0)
         return false;
     const mode_t mode = status.st_mode;
+    const bool member = inGroup(status.st_gid);
     const bool userIdCleared = (mode & S_ISUID) != 0;
-    const bool groupIdCleared = (mode & (S_ISGID | S_IXGRP)) == (S_ISGID | S_IXGRP);
+    const bool groupIdCleared = (mode & S_ISGID) != 0 && ((mode & S_IXGRP) != 0 || !member);
     if (!userIdCleared && !groupIdCleared)
         return false;
-    if (::geteuid() != status.st_uid)
-        return true;
-    return groupIdCleared && !inGroup(status.st_gid);
+    return ::geteuid() != status.st_uid || (groupIdCleared && !member);
 }
 
 // Writes `bytes` from the start of the file, cuts it to their length and syncs it.

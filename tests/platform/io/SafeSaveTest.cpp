@@ -537,8 +537,9 @@ struct PermissionCase {
     mode_t dirMode;
     bool existing;   // a file stands at the path before the save
     mode_t fileMode; // of that file
-    gid_t fileGroup; // of that file, which root owns (the saver is nobody, group 65534)
+    gid_t fileGroup; // of that file (the saver is nobody, group 65534)
     bool saved;      // saved; otherwise refused with the old bytes left
+    uid_t fileOwner = 0;
 };
 
 class SafeSavePermissionTest : public SafeSaveTest,
@@ -555,7 +556,8 @@ TEST_P(SafeSavePermissionTest, AsAnOrdinaryUser) {
     const QByteArray text = "new\r\n";
     if (c.existing) {
         ASSERT_TRUE(makeFile(path, c.fileMode));
-        ASSERT_EQ(chown(QFile::encodeName(path).constData(), 0, c.fileGroup), 0);
+        ASSERT_EQ(chown(QFile::encodeName(path).constData(), c.fileOwner, c.fileGroup), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), c.fileMode), 0);
     }
     ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), c.dirMode), 0);
@@ -573,7 +575,7 @@ TEST_P(SafeSavePermissionTest, AsAnOrdinaryUser) {
     if (c.existing) {
         EXPECT_EQ(readAll(path), c.saved ? text : old);
         const struct stat status = statusOf(path);
-        EXPECT_EQ(status.st_uid, 0u);
+        EXPECT_EQ(status.st_uid, c.fileOwner);
         EXPECT_EQ(status.st_gid, c.fileGroup);
         EXPECT_EQ(status.st_mode & 07777, c.fileMode);
     }
@@ -582,15 +584,77 @@ TEST_P(SafeSavePermissionTest, AsAnOrdinaryUser) {
 
 INSTANTIATE_TEST_SUITE_P(
     SafeSave, SafeSavePermissionTest,
-    ::testing::Values(PermissionCase{"ReadOnlyFile", 0777, true, 0444, 0, false},
-                      PermissionCase{"NewFileInReadOnlyDirectory", 0555, false, 0, 0, false},
-                      // The folder would take a renamed file, but the file is not the user's.
-                      PermissionCase{"OthersFileInWritableDirectory", 0777, true, 0644, 0, false},
-                      // Writable itself, but no temporary file can be made beside it.
-                      PermissionCase{"WritableFileInReadOnlyDirectory", 0555, true, 0666, 0, true},
-                      // The user may not give a new file root as its owner.
-                      PermissionCase{"GroupWritableFileOfAnotherOwner", 0777, true, 0664, 65534,
-                                     true}),
+    ::testing::Values(
+        PermissionCase{"ReadOnlyFile", 0777, true, 0444, 0, false},
+        PermissionCase{"NewFileInReadOnlyDirectory", 0555, false, 0, 0, false},
+        // The folder would take a renamed file, but the file is not the user's.
+        PermissionCase{"OthersFileInWritableDirectory", 0777, true, 0644, 0, false},
+        // Writable itself, but no temporary file can be made beside it.
+        PermissionCase{"WritableFileInReadOnlyDirectory", 0555, true, 0666, 0, true},
+        // The user may not give a new file root as its owner.
+        PermissionCase{"GroupWritableFileOfAnotherOwner", 0777, true, 0664, 65534, true},
+        // A group the owner is not in: no new file can have it, and a rewrite
+        // would clear the set-group-id bit of a program, which the owner could
+        // not set again.
+        PermissionCase{"SetGroupIdProgramOfANonMember", 0777, true, 02775, 0, false, 65534},
+        PermissionCase{"SetGroupIdFileOfANonMember", 0777, true, 02664, 0, false, 65534},
+        // A member who owns the file may set the bit again after the rewrite.
+        PermissionCase{"SetGroupIdProgramInAReadOnlyFolder", 0555, true, 02775, 65534, true, 65534},
+        // The owner may set the bits again after the rewrite.
+        PermissionCase{"SetUserIdProgramOfItsOwner", 0555, true, 04775, 65534, true, 65534}),
+    kesto::testing::CaseName());
+
+// A link in a sticky folder that everyone may write to (like /tmp) is followed only as the
+// kernel's protection of such links allows: when it is the saver's own or the folder owner's.
+// Otherwise another user could plant a link there that makes root write over its own files.
+struct SharedFolderLinkCase {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner; // who plants the link
+    bool followed;
+};
+
+class SafeSaveSharedFolderLinkTest : public SafeSaveTest,
+                                     public ::testing::WithParamInterface<SharedFolderLinkCase> {};
+
+TEST_P(SafeSaveSharedFolderLinkTest, FollowsALinkOnlyWhereTheKernelWould) {
+    const SharedFolderLinkCase& c = GetParam();
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to plant a link as another user";
+    ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString shared = pathOf("shared");
+    const QString own = pathOf("own.txt"); // root's
+    const QString link = shared + "/SAVED.TXT";
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(chown(QFile::encodeName(shared).constData(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), c.folderMode), 0);
+    ASSERT_TRUE(makeFile(own, 0644));
+    const std::string planted = inChild([&] {
+        if (c.linkOwner != 0 && !kesto::testing::dropToUnprivilegedUser())
+            return std::string("no unprivileged user");
+        return symlink(QFile::encodeName(own).constData(), QFile::encodeName(link).constData()) == 0
+                   ? std::string()
+                   : std::string("no link");
+    });
+    ASSERT_EQ(planted, "");
+    ASSERT_EQ(statusOf(link).st_uid, c.linkOwner);
+
+    EXPECT_EQ(saveOutcome(link, "new\r\n"), c.followed ? QString() : cannotCreate(link));
+    EXPECT_EQ(readAll(own), c.followed ? QByteArray("new\r\n") : QByteArray("old contents\r\n"));
+    EXPECT_TRUE(S_ISLNK(statusOf(link).st_mode));
+    EXPECT_EQ(entries(shared), QStringList{"SAVED.TXT"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SafeSave, SafeSaveSharedFolderLinkTest,
+    ::testing::Values(
+        SharedFolderLinkCase{"OthersLinkInASharedFolder", 01777, 0, 65534, false},
+        SharedFolderLinkCase{"OwnLinkInASharedFolder", 01777, 0, 0, true},
+        SharedFolderLinkCase{"FolderOwnersLinkInASharedFolder", 01777, 65534, 65534, true},
+        SharedFolderLinkCase{"OthersLinkInAFolderWithoutTheStickyBit", 0777, 0, 65534, true},
+        // Sticky, but only its owner may write to it.
+        SharedFolderLinkCase{"OthersLinkInAStickyFolderOfItsOwn", 01755, 65534, 65534, true}),
     kesto::testing::CaseName());
 
 // Disks that fail, each in a child process: a small tmpfs filled to the last byte, a file size
