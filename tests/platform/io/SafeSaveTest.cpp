@@ -657,6 +657,230 @@ INSTANTIATE_TEST_SUITE_P(
         SharedFolderLinkCase{"OthersLinkInAStickyFolderOfItsOwn", 01755, 65534, 65534, true}),
     kesto::testing::CaseName());
 
+// A mount namespace of the child's own, so that its mounts go with it.
+bool privateMounts() {
+    return getuid() == 0 && unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A name with a file bind-mounted over it cannot be renamed over (EBUSY): it is rewritten.
+TEST_F(SafeSaveTest, BindMountedFileIsRewrittenInPlace) {
+    const QString disk = pathOf("disk");
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const QString path = disk + "/SAVED.TXT";
+    const QString source = pathOf("SOURCE.TXT");
+    writeAll(path, "under the mount\r\n");
+    writeAll(source, "old contents\r\n");
+    const std::string outcome = inChild([&] {
+        if (!privateMounts() ||
+            mount(QFile::encodeName(source).constData(), QFile::encodeName(path).constData(),
+                  nullptr, MS_BIND, nullptr) != 0)
+            return std::string("no bind mount");
+        return (saveOutcome(path, "new\r\n") + "|" + entries(disk).join(',')).toStdString();
+    });
+    if (outcome == "no bind mount")
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(outcome, "|SAVED.TXT");
+    EXPECT_EQ(readAll(source), "new\r\n");
+    EXPECT_EQ(readAll(path), "under the mount\r\n");
+}
+
+// A rewrite in place that finds no folder for its backup (the file's folder may not be
+// written to, nor the cache, nor /var/tmp) writes nothing.
+TEST_F(SafeSaveTest, RewriteWithNowhereToKeepTheOldBytesWritesNothing) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to close /var/tmp in a mount namespace";
+    ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString folder = pathOf("folder");
+    const QString closed = pathOf("closed");
+    const QString path = folder + "/SAVED.TXT";
+    ASSERT_TRUE(QDir().mkdir(folder) && QDir().mkdir(closed));
+    ASSERT_TRUE(makeFile(path, 0666));
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const std::string outcome = inChild([&] {
+        if (!privateMounts() || mount("tmpfs", "/var/tmp", "tmpfs", MS_RDONLY, "size=4k") != 0)
+            return std::string("no mount namespace");
+        setenv("XDG_CACHE_HOME", QFile::encodeName(closed).constData(), 1);
+        if (!kesto::testing::dropToUnprivilegedUser())
+            return std::string("no unprivileged user");
+        return saveOutcome(path, "new\r\n").toStdString();
+    });
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(QString::fromStdString(outcome),
+              QStringLiteral("ファイル ") + path +
+                  QStringLiteral(" の元の内容を控えるバックアップを作成できません"));
+    EXPECT_EQ(readAll(path), "old contents\r\n");
+    EXPECT_EQ(entries(folder), QStringList{"SAVED.TXT"});
+    EXPECT_EQ(entries(closed), QStringList{});
+}
+
+// A save killed at a point where the old bytes must still be had back: in the file, or in
+// the backup. The next save then finishes, removes the dead save's temporary file and keeps
+// its backup as it is.
+enum class BackupAt { None, Beside, Cache };
+
+struct CrashCase {
+    const char* name;
+    saving::SaveStep step;
+    bool hardLinked;
+    bool readOnlyFolder; // saved by nobody: no temporary file, no backup beside the file
+    BackupAt backup;
+};
+
+namespace crash {
+saving::SaveStep Step;
+int Pipe = -1;
+
+// Tells the test that the save got there, and waits to be killed.
+void stop(saving::SaveStep step) {
+    if (step != Step)
+        return;
+    [[maybe_unused]] const auto told = write(Pipe, "s", 1);
+    for (;;)
+        pause();
+}
+} // namespace crash
+
+class SafeSaveCrashTest : public SafeSaveTest, public ::testing::WithParamInterface<CrashCase> {};
+
+TEST_P(SafeSaveCrashTest, OldBytesCanBeHadBackAfterAKill) {
+    const CrashCase& c = GetParam();
+    if (c.readOnlyFolder && getuid() != 0)
+        GTEST_SKIP() << "needs root to save as another user";
+    const QString folder = pathOf("disk");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + "/SAVED.TXT";
+    const QString other = folder + "/OTHER.TXT";
+    QByteArray old;
+    for (int i = 0; old.size() < (5 << 19); ++i)
+        old += QByteArray::number(i) + "\r\n";
+    writeAll(path, old);
+    if (c.hardLinked) {
+        ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                  0);
+    }
+    if (c.readOnlyFolder) {
+        ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0666), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    }
+    auto asSaver = [&](const std::function<std::string()>& body) {
+        return inChild([&] {
+            if (c.readOnlyFolder && !kesto::testing::dropToUnprivilegedUser())
+                return std::string("no unprivileged user");
+            return body();
+        });
+    };
+
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    const pid_t saver = fork();
+    if (saver == 0) {
+        close(told[0]);
+        crash::Step = c.step;
+        crash::Pipe = told[1];
+        saving::setSaveStepHook(crash::stop);
+        if (c.readOnlyFolder && !kesto::testing::dropToUnprivilegedUser())
+            _exit(3);
+        saveOutcome(path, QByteArray(3 << 20, 'n'));
+        _exit(0);
+    }
+    close(told[1]);
+    char got = 0;
+    const ssize_t length = read(told[0], &got, 1);
+    close(told[0]);
+    kill(saver, SIGKILL);
+    waitpid(saver, nullptr, 0);
+    ASSERT_EQ(length, 1) << "the save never reached the point of the kill";
+
+    const QString backup = c.backup == BackupAt::Beside  ? path + ".kesto-backup"
+                           : c.backup == BackupAt::Cache ? cacheFolder() + "/SAVED.TXT.kesto-backup"
+                                                         : QString();
+    if (c.step == saving::SaveStep::RewriteChunkWritten) {
+        EXPECT_FALSE(readAll(path) == old) << "killed part way through the rewrite";
+    } else {
+        EXPECT_TRUE(readAll(path) == old);
+    }
+    if (!backup.isEmpty()) {
+        EXPECT_TRUE(readAll(backup) == old) << "the old bytes are in the backup";
+    } else {
+        EXPECT_EQ(entries(folder).filter(".kesto-save-").size(), 1) << "the dead save's file";
+    }
+
+    EXPECT_EQ(asSaver([&] { return saveOutcome(path, "second\r\n").toStdString(); }), "");
+    EXPECT_EQ(readAll(path), "second\r\n");
+    QStringList left{"SAVED.TXT"};
+    if (c.hardLinked) {
+        EXPECT_EQ(readAll(other), "second\r\n");
+        left.prepend("OTHER.TXT");
+    }
+    if (c.backup == BackupAt::Beside)
+        left.append("SAVED.TXT.kesto-backup");
+    EXPECT_EQ(entries(folder), left) << "the dead save's temporary file is gone";
+    if (!backup.isEmpty()) {
+        EXPECT_TRUE(readAll(backup) == old) << "a backup a crash left is never written over";
+    }
+    if (c.backup == BackupAt::Cache) {
+        EXPECT_EQ(cachedBackups(), QStringList{"SAVED.TXT.kesto-backup"});
+        QFile::remove(backup);
+    }
+    chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SafeSave, SafeSaveCrashTest,
+    ::testing::Values(CrashCase{"AtomicSaveBeforeTheRename", saving::SaveStep::TemporaryWritten,
+                                false, false, BackupAt::None},
+                      CrashCase{"RewriteAfterTheBackup", saving::SaveStep::BackupSynced, true,
+                                false, BackupAt::Beside},
+                      CrashCase{"RewritePartWay", saving::SaveStep::RewriteChunkWritten, true,
+                                false, BackupAt::Beside},
+                      CrashCase{"RewritePartWayInAReadOnlyFolder",
+                                saving::SaveStep::RewriteChunkWritten, false, true,
+                                BackupAt::Cache}),
+    kesto::testing::CaseName());
+
+// Only the saver's own temporary files of the save pattern, written before the save began,
+// are taken for leftovers of a save that never finished.
+TEST_F(SafeSaveTest, LeftoversOfUnfinishedSavesAreRemovedAtTheNextSave) {
+    struct Planted {
+        const char* name;
+        bool othersFile;
+        bool writtenBefore; // otherwise a save running now
+        bool removed;
+    };
+    const Planted planted[] = {
+        {".SAVED.TXT.kesto-save-3k0x9a", false, true, true},
+        {".OTHER.LOG.kesto-save-zz", false, true, true},
+        {".SAVED.TXT.kesto-save-3k0x9b", true, true, false},
+        {".SAVED.TXT.kesto-save-new", false, false, false},
+        {".SAVED.TXT.kesto-save-", false, true, false},
+        {".SAVED.TXT.kesto-save-ABC", false, true, false},
+        {".SAVED.TXT.kesto-save-3k0x9a.txt", false, true, false},
+        {".profile.old", false, true, false},
+        {"SAVED.TXT.kesto-backup", false, true, false},
+    };
+    const bool canGiveAway = getuid() == 0;
+    for (const Planted& p : planted) {
+        const QString path = pathOf(p.name);
+        writeAll(path, "left\r\n");
+        if (p.othersFile && canGiveAway) {
+            ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        struct timespec times[2];
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec += p.writtenBefore ? -60 : 60;
+        times[1] = times[0];
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    ASSERT_EQ(saveOutcome(pathOf("SAVED.TXT"), "new\r\n"), QString());
+    for (const Planted& p : planted) {
+        if (p.othersFile && !canGiveAway)
+            continue;
+        EXPECT_EQ(QFileInfo::exists(pathOf(p.name)), !p.removed) << p.name;
+    }
+}
+
 // Disks that fail, each in a child process: a small tmpfs filled to the last byte, a file size
 // limit, a read-only mount.
 enum class Fault { FullTmpfs, FileSizeLimit, ReadOnlyMount };
