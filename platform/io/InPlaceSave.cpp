@@ -19,19 +19,21 @@ constexpr qsizetype MaxNameBytes = 200; // of the 255 a file name may have
 constexpr int MaxBackupNumber = 1000;
 
 // Where a backup may go, in order: beside the file, the user's cache, /var/tmp.
-std::vector<QByteArray> backupFolders(const QByteArray& target) {
-    std::vector<QByteArray> folders{folderOf(target)};
+struct BackupFolder {
+    QByteArray path;
+    QByteArray cache; // made, with path, only when the backup goes there
+};
+
+std::vector<BackupFolder> backupFolders(const QByteArray& target) {
+    std::vector<BackupFolder> folders{{folderOf(target), {}}};
     QByteArray cache = qgetenv("XDG_CACHE_HOME");
     if (!cache.startsWith('/')) {
         const QByteArray home = qgetenv("HOME");
         cache = home.startsWith('/') ? home + "/.cache" : QByteArray();
     }
-    if (!cache.isEmpty()) {
-        ::mkdir(cache.constData(), 0700);
-        ::mkdir((cache + "/kesto").constData(), 0700);
-        folders.push_back(cache + "/kesto");
-    }
-    folders.push_back(QByteArrayLiteral("/var/tmp"));
+    if (!cache.isEmpty())
+        folders.push_back({cache + "/kesto", cache});
+    folders.push_back({QByteArrayLiteral("/var/tmp"), {}});
     return folders;
 }
 
@@ -43,7 +45,12 @@ public:
     // takes it.
     bool make(const QByteArray& target, int fd, off_t size) {
         const QByteArray name = nameOf(target).left(MaxNameBytes) + ".kesto-backup";
-        for (const QByteArray& folder : backupFolders(target)) {
+        for (const BackupFolder& place : backupFolders(target)) {
+            const QByteArray& folder = place.path;
+            if (!place.cache.isEmpty()) {
+                ::mkdir(place.cache.constData(), 0700);
+                ::mkdir(folder.constData(), 0700);
+            }
             for (int number = 1; number <= MaxBackupNumber; ++number) {
                 const QByteArray path =
                     folder + "/" + name + (number > 1 ? "-" + QByteArray::number(number) : "");
