@@ -1,5 +1,7 @@
 #pragma once
-// The three message boxes every window uses, behind one seam that tests can replace.
+// The three message boxes every window uses, behind one seam that tests can replace. The file
+// and print dialogs have seams of the same shape: an interface, the one in force, and a way
+// to install another (not owned) in its place.
 
 #include <QString>
 

@@ -43,17 +43,22 @@ SeenInDialog lookAt(QPrintDialog& dialog) {
 TEST(PrintDialogChoices, PageRangeAndSelectionAreUnavailableAtEveryShowing) {
     QWidget window;
     PrintDialog dialog(&window, QStringLiteral("printDialog"));
-    std::vector<SeenInDialog> showings;
-    PrintDialog::setRunner([&showings](QPrintDialog& shown, QPrinter&) {
-        QTimer::singleShot(0, &shown, [&showings, &shown] {
-            showings.push_back(lookAt(shown));
-            shown.reject();
-        });
-        return shown.exec() == QDialog::Accepted;
-    });
+    // The real dialog, looked at once it is up and then cancelled.
+    struct LookThenCancel : PrintDialogRunner {
+        bool run(QPrintDialog& shown, QPrinter&) override {
+            QTimer::singleShot(0, &shown, [this, &shown] {
+                showings.push_back(lookAt(shown));
+                shown.reject();
+            });
+            return shown.exec() == QDialog::Accepted;
+        }
+        std::vector<SeenInDialog> showings;
+    } looking;
+    setPrintDialogRunner(&looking);
     EXPECT_EQ(dialog.execute(), nullptr);
     EXPECT_EQ(dialog.execute(), nullptr);
-    PrintDialog::setRunner({});
+    setPrintDialogRunner(nullptr);
+    const std::vector<SeenInDialog>& showings = looking.showings;
 
     ASSERT_EQ(showings.size(), 2U);
     for (const SeenInDialog& seen : showings) {
