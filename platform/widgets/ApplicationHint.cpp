@@ -6,14 +6,13 @@
 
 namespace kesto {
 
-ApplicationHint& ApplicationHint::instance() {
-    // Parented to the application so that it goes with it.
-    static auto* instance = new ApplicationHint();
-    return *instance;
+ApplicationHint::ApplicationHint() {
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-ApplicationHint::ApplicationHint() : QObject(QCoreApplication::instance()) {
-    QCoreApplication::instance()->installEventFilter(this);
+ApplicationHint::~ApplicationHint() {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
 }
 
 // Qt sends a status tip event when the pointer enters a widget with a status tip (an empty

@@ -11,8 +11,10 @@ namespace kesto {
 class ApplicationHint : public QObject {
     Q_OBJECT
 public:
-    // The one instance, watching the whole application once created.
-    static ApplicationHint& instance();
+    // Watches the whole running application for as long as it lives. The start-up code owns
+    // one for the run; it must go before the application object does.
+    ApplicationHint();
+    ~ApplicationHint() override;
 
 signals:
     void hintChanged(const QString& longHint);
@@ -21,7 +23,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ApplicationHint();
     QString m_current;
 };
 
