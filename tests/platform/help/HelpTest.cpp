@@ -16,10 +16,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -189,6 +191,32 @@ TEST_F(HelpCommands, TheViewerOpensBesideItsWindowAndKeepsItsPlaceAndSize) {
         EXPECT_EQ(viewer->geometry(), left);
     }
     viewer->hide();
+}
+
+// A topic's lines wrap to the text pane at whatever width the viewer has, down to the width it
+// is narrowed to beside a window on a small screen: nothing runs out of sight to the right,
+// and the text keeps most of the width while the lists keep the rest.
+TEST_F(HelpCommands, TheTextWrapsToItsPaneAtEveryWidth) {
+    write(m_path,
+          Fixture + "@topic long\n@title 長い行\n@keywords 長い行\n\n" +
+              QStringLiteral("長い行は枠の幅で折り返して表示します。").repeated(6).toUtf8() + "\n");
+    m_help.contents(nullptr);
+    HelpViewer* viewer = openedViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->showTopic(QStringLiteral("long")));
+    EXPECT_LE(viewer->minimumSizeHint().width(), 320);
+    auto* text = testing::child<QTextBrowser>(*viewer, "topicText");
+    for (const int width : {840, 480, 330}) {
+        SCOPED_TRACE(width);
+        viewer->resize(width, 520);
+        QTRY_COMPARE(viewer->width(), width);
+        QApplication::processEvents();
+        EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(text->width(), width / 2);
+        EXPECT_GE(testing::child<QTabWidget>(*viewer, "tabs")->width(), width / 6);
+        // Wrapped, the one line of the topic takes several lines on screen.
+        EXPECT_GT(text->document()->size().height(), 3 * text->fontMetrics().height());
+    }
 }
 
 TEST_F(HelpCommands, PartialKeyWithAnEmptyKeywordListsEveryKeyword) {
