@@ -23,7 +23,7 @@ bool ApplicationHint::eventFilter(QObject* watched, QEvent* event) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (tip != m_current) {
             m_current = tip;
-            emit hintChanged(tip);
+            Q_EMIT hintChanged(tip);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -16,7 +16,7 @@ public:
     ApplicationHint();
     ~ApplicationHint() override;
 
-signals:
+Q_SIGNALS:
     void hintChanged(const QString& longHint);
 
 protected:

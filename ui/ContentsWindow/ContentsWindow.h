@@ -49,7 +49,7 @@ public:
     // selected.
     void showFoundText(const kesto::LogStore& store, std::int16_t position, const FoundText& found);
 
-public slots:
+public Q_SLOTS:
     void goBack();
     void saveContents();
     void openMessageEditor();

@@ -49,7 +49,7 @@ public:
     // error boxes.
     void openLogFile(const QString& path);
 
-public slots:
+public Q_SLOTS:
     void resetToEmpty();
     void showHint(const QString& longHint);
     void openLog();
