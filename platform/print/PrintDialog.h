@@ -22,7 +22,8 @@ public:
     virtual bool run(QPrintDialog& dialog, QPrinter& printer) = 0;
 };
 
-// The runner in force: the real modal run unless a test installed another.
+// The runner in force: the real modal run unless a test installed another. One for the
+// process, as the boxes are: a test answers every window's print dialog at once.
 PrintDialogRunner& currentPrintDialogRunner();
 // Installs `runner` (not owned) for every print dialog; nullptr restores the real modal run.
 void setPrintDialogRunner(PrintDialogRunner* runner);

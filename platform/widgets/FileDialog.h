@@ -25,7 +25,8 @@ public:
     virtual std::optional<QString> run(QFileDialog& dialog) = 0;
 };
 
-// The runner in force: the real modal run unless a test installed another.
+// The runner in force: the real modal run unless a test installed another. One for the
+// process, as the boxes are: a test answers every window's dialogs at once.
 FileDialogRunner& currentFileDialogRunner();
 // Installs `runner` (not owned) for every file dialog; nullptr restores the real modal run.
 void setFileDialogRunner(FileDialogRunner* runner);
