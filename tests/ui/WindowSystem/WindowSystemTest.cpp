@@ -180,6 +180,9 @@ QString described(const QRect& rect) {
 
 using HelpPlacement = WindowSystemTest;
 
+// A window manager on a loaded machine may take seconds to frame and move a window.
+constexpr int WaitLimit = 15000;
+
 // The main window, centred on the 1280 x 1024 screen, leaves some 350 pixels on either side:
 // the help opens there, frame and all, covering none of the main window and leaving none of
 // itself off the screen.
@@ -188,11 +191,14 @@ TEST_F(HelpPlacement, TheHelpOpensBesideTheMainWindowWithoutCoveringIt) {
     MainWindow& main = windows.mainWindow();
     showAndWait(main);
     // Settled: framed, at its outer size, centred.
-    ASSERT_TRUE(QTest::qWaitFor([&main] {
-        return outerRect(main).size() == QSize(580, 324) &&
-               (!framedByWindowManager() || !frameExtents(main).isNull()) &&
-               (outerRect(main).center() - QPoint(640, 512)).manhattanLength() <= 2;
-    })) << described(outerRect(main)).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&main] {
+            return outerRect(main).size() == QSize(580, 324) &&
+                   (!framedByWindowManager() || !frameExtents(main).isNull()) &&
+                   (outerRect(main).center() - QPoint(640, 512)).manhattanLength() <= 2;
+        },
+        WaitLimit))
+        << described(outerRect(main)).toStdString();
 
     ModalWatchdog watchdog(20);
     main.showHelpContents();
@@ -200,14 +206,15 @@ TEST_F(HelpPlacement, TheHelpOpensBesideTheMainWindowWithoutCoveringIt) {
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
     if (framedByWindowManager()) {
-        ASSERT_TRUE(QTest::qWaitFor([viewer] { return !frameExtents(*viewer).isNull(); }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([viewer] { return !frameExtents(*viewer).isNull(); }, WaitLimit));
     }
     const QRect screen(0, 0, 1280, 1024);
     const auto placedWell = [&] {
         const QRect help = outerRect(*viewer);
         return !help.intersects(outerRect(main)) && screen.contains(help) && help.width() >= 320;
     };
-    EXPECT_TRUE(QTest::qWaitFor(placedWell))
+    EXPECT_TRUE(QTest::qWaitFor(placedWell, WaitLimit))
         << "help " << described(outerRect(*viewer)).toStdString() << ", main "
         << described(outerRect(main)).toStdString();
     viewer->hide();
