@@ -24,8 +24,8 @@ HelpViewer::HelpViewer(QWidget* parent)
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     m_ui->topicTitle->setFont(titleFont);
-    // The text takes three quarters of the width, and keeps that share when the viewer is
-    // narrowed to fit beside the main window; its lines wrap to whatever width it has.
+    // The text takes most of the width, and keeps most of it when the viewer is narrowed to fit
+    // beside the main window (both panes give up room); its lines wrap to whatever width it has.
     m_ui->splitter->setStretchFactor(0, 1);
     m_ui->splitter->setStretchFactor(1, 3);
     m_ui->splitter->setSizes({210, 630});
