@@ -95,12 +95,16 @@ private:
 };
 
 // Every save dialog answers with one path.
-class SavePathDialogs {
+class SavePathDialogs : public kesto::FileDialogRunner {
 public:
-    explicit SavePathDialogs(const QString& path) {
-        kesto::FileDialog::setRunner([path](QFileDialog&) { return std::optional<QString>(path); });
+    explicit SavePathDialogs(const QString& path) : m_path(path) {
+        kesto::setFileDialogRunner(this);
     }
-    ~SavePathDialogs() { kesto::FileDialog::setRunner({}); }
+    ~SavePathDialogs() override { kesto::setFileDialogRunner(nullptr); }
+    std::optional<QString> run(QFileDialog&) override { return m_path; }
+
+private:
+    QString m_path;
 };
 
 void showLargestEntry(benchmark::State& state) {

@@ -57,6 +57,12 @@ const QString& fullLogPath() {
     return path;
 }
 
+struct OnePath : kesto::FileDialogRunner {
+    explicit OnePath(const QString& chosen) : path(chosen) {}
+    std::optional<QString> run(QFileDialog&) override { return path; }
+    QString path;
+};
+
 struct SilentBoxes : kesto::Boxes {
     bool confirm(QWidget*, const QString&) override { return true; }
     void notice(QWidget*, const QString&) override { ++shown; }
@@ -68,14 +74,15 @@ void openFullLog(benchmark::State& state) {
     const QString path = fullLogPath();
     SilentBoxes boxes;
     kesto::setBoxes(&boxes);
-    kesto::FileDialog::setRunner([&path](QFileDialog&) { return std::optional<QString>(path); });
+    OnePath dialogs(path);
+    kesto::setFileDialogRunner(&dialogs);
     MainWindow form;
     for (auto _ : state) {
         form.openLog();
         benchmark::DoNotOptimize(
             form.findChild<QListWidget*>(QStringLiteral("titleList"))->count());
     }
-    kesto::FileDialog::setRunner({});
+    kesto::setFileDialogRunner(nullptr);
     kesto::setBoxes(nullptr);
     if (form.findChild<QListWidget*>(QStringLiteral("titleList"))->count() != 799 ||
         boxes.shown != 0)

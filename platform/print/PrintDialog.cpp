@@ -75,7 +75,7 @@ public:
                 });
                 return;
             }
-            emit buttons->accepted();
+            Q_EMIT buttons->accepted();
         });
     }
 
@@ -88,12 +88,25 @@ private:
     }
 };
 
-PrintDialog::Runner& installedRunner() {
-    static PrintDialog::Runner runner;
-    return runner;
-}
+class ModalRun : public PrintDialogRunner {
+public:
+    bool run(QPrintDialog& dialog, QPrinter&) override {
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+PrintDialogRunner* installedRunner = nullptr;
 
 } // namespace
+
+PrintDialogRunner& currentPrintDialogRunner() {
+    static ModalRun modal;
+    return installedRunner ? *installedRunner : modal;
+}
+
+void setPrintDialogRunner(PrintDialogRunner* runner) {
+    installedRunner = runner;
+}
 
 PrintDialog::PrintDialog(QWidget* window, const QString& name) : QObject(window), m_window(window) {
     setObjectName(name);
@@ -118,19 +131,12 @@ QPrinter* PrintDialog::execute() {
     if (QPrinterInfo::availablePrinters().isEmpty())
         options |= QAbstractPrintDialog::PrintToFile;
     m_dialog->setOptions(options);
-    const Runner& runner = installedRunner();
-    const bool accepted =
-        runner ? runner(*m_dialog, *m_printer) : m_dialog->exec() == QDialog::Accepted;
-    if (!accepted)
+    if (!currentPrintDialogRunner().run(*m_dialog, *m_printer))
         return nullptr;
     m_printer->setPrintRange(QPrinter::AllPages);
     m_printer->setFromTo(0, 0);
     m_printer->setCopyCount(1);
     return m_printer.get();
-}
-
-void PrintDialog::setRunner(Runner runner) {
-    installedRunner() = std::move(runner);
 }
 
 } // namespace kesto

@@ -4,24 +4,23 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QWidget>
-#include <utility>
 
 namespace kesto {
 namespace {
 
-FileDialog::Runner& installedRunner() {
-    static FileDialog::Runner runner;
-    return runner;
-}
+class ModalRun : public FileDialogRunner {
+public:
+    std::optional<QString> run(QFileDialog& dialog) override {
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QStringList chosen = dialog.selectedFiles();
+        if (chosen.isEmpty())
+            return std::nullopt;
+        return chosen.constFirst();
+    }
+};
 
-std::optional<QString> runModally(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen.constFirst();
-}
+FileDialogRunner* installedRunner = nullptr;
 
 // Enter in the file name field closes the dialog while its completion list is still up, and
 // that list is a window of its own: left on screen, it would take the user's next click.
@@ -32,6 +31,15 @@ void closeCompletionLists(QFileDialog& dialog) {
 }
 
 } // namespace
+
+FileDialogRunner& currentFileDialogRunner() {
+    static ModalRun modal;
+    return installedRunner ? *installedRunner : modal;
+}
+
+void setFileDialogRunner(FileDialogRunner* runner) {
+    installedRunner = runner;
+}
 
 QStringList nameFiltersOf(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -88,17 +96,12 @@ bool FileDialog::execute() {
         else
             shown.selectFile(m_chosenPath);
     }
-    const Runner& runner = installedRunner();
-    const std::optional<QString> path = runner ? runner(shown) : runModally(shown);
+    const std::optional<QString> path = currentFileDialogRunner().run(shown);
     closeCompletionLists(shown);
     if (!path || path->isEmpty())
         return false;
     m_chosenPath = *path;
     return true;
-}
-
-void FileDialog::setRunner(Runner runner) {
-    installedRunner() = std::move(runner);
 }
 
 } // namespace kesto

@@ -11,26 +11,26 @@
 
 namespace kesto::testing {
 
-class ScriptedPrintDialogs {
+class ScriptedPrintDialogs : public PrintDialogRunner {
 public:
-    ScriptedPrintDialogs() {
-        PrintDialog::setRunner([this](QPrintDialog&, QPrinter& printer) {
-            ++m_runs;
-            if (pdfPath.isEmpty())
-                return false;
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdfPath);
-            printer.setPageSize(pageSize);
-            return true;
-        });
-    }
-    ~ScriptedPrintDialogs() { PrintDialog::setRunner({}); }
+    ScriptedPrintDialogs() { setPrintDialogRunner(this); }
+    ~ScriptedPrintDialogs() override { setPrintDialogRunner(nullptr); }
     ScriptedPrintDialogs(const ScriptedPrintDialogs&) = delete;
     ScriptedPrintDialogs& operator=(const ScriptedPrintDialogs&) = delete;
 
     QString pdfPath; // empty: the user cancels
     QPageSize pageSize{QPageSize::A4};
     int runs() const { return m_runs; }
+
+    bool run(QPrintDialog&, QPrinter& printer) override {
+        ++m_runs;
+        if (pdfPath.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfPath);
+        printer.setPageSize(pageSize);
+        return true;
+    }
 
 private:
     int m_runs = 0;

@@ -49,7 +49,7 @@ public:
     // selected.
     void showFoundText(const kesto::Log& log, int titleNumber, const FoundText& found);
 
-public slots:
+public Q_SLOTS:
     void goBack();
     void saveContents();
     void openMessageEditor();

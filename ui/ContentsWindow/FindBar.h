@@ -37,7 +37,7 @@ public:
     // Index of the current match in matches(), -1 when none.
     int currentMatch() const { return m_current; }
 
-public slots:
+public Q_SLOTS:
     // Ctrl+F: shows the bar (or keeps it) and puts the focus in its text field.
     void openBar();
     // Esc: hides the bar and takes the marks away; the text area gets the focus back. The

@@ -139,9 +139,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::showHintsOf(const kesto::ApplicationHint& hint) {
+    connect(&hint, &kesto::ApplicationHint::hintChanged, this, &MainWindow::showHint,
+            Qt::UniqueConnection);
+}
+
 void MainWindow::resetToEmpty() {
-    connect(&kesto::ApplicationHint::instance(), &kesto::ApplicationHint::hintChanged, this,
-            &MainWindow::showHint, Qt::UniqueConnection);
     m_log.clear();
     m_askBeforeReplacing = false;
     m_ui->titleList->clear();
@@ -236,15 +239,24 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::showHelpContents() {
-    kesto::runCommand(this, [this] { kesto::Help::contents(this); });
+    kesto::runCommand(this, [this] {
+        if (m_help)
+            m_help->contents(this);
+    });
 }
 
 void MainWindow::searchHelpKeyword() {
-    kesto::runCommand(this, [this] { kesto::Help::partialKey(this, QString()); });
+    kesto::runCommand(this, [this] {
+        if (m_help)
+            m_help->partialKey(this, QString());
+    });
 }
 
 void MainWindow::showHelpUsage() {
-    kesto::runCommand(this, [this] { kesto::Help::helpOnHelp(this); });
+    kesto::runCommand(this, [this] {
+        if (m_help)
+            m_help->helpOnHelp(this);
+    });
 }
 
 void MainWindow::enableContentsButton() {

@@ -16,8 +16,10 @@ class MainWindow;
 }
 
 namespace kesto {
+class ApplicationHint;
 class FileDialog;
-}
+class Help;
+} // namespace kesto
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -28,6 +30,10 @@ public:
     // The windows this one opens; the start-up code makes them after this one and owns them.
     void setAboutBox(AboutBox* box) { m_aboutBox = box; }
     void setContentsWindow(ContentsWindow* window) { m_contentsWindow = window; }
+    // The help the help commands show, owned by the start-up code.
+    void setHelp(kesto::Help* help) { m_help = help; }
+    // The long hints shown on the status line come from `hint` (owned by the start-up code).
+    void showHintsOf(const kesto::ApplicationHint& hint);
     // Where the search window comes from: the start-up code makes it at the first search.
     void setSearchWindowSource(std::function<SearchWindow&()> source) {
         m_searchWindowSource = std::move(source);
@@ -43,7 +49,7 @@ public:
     // error boxes.
     void openLogFile(const QString& path);
 
-public slots:
+public Q_SLOTS:
     void resetToEmpty();
     void showHint(const QString& longHint);
     void openLog();
@@ -77,6 +83,7 @@ private:
     kesto::FileDialog* m_openDialog;
     AboutBox* m_aboutBox = nullptr;
     ContentsWindow* m_contentsWindow = nullptr;
+    kesto::Help* m_help = nullptr;
     std::function<SearchWindow&()> m_searchWindowSource;
     kesto::Log m_log;
     // An open that failed after a log with titles was shown still asks before the next one

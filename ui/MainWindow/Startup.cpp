@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationHint.h"
 #include "ApplicationTitle.h"
 #include "CommandLine.h"
 #include "ContentsWindow.h"
@@ -15,10 +16,6 @@
 #include <QTimer>
 
 void configureApplication() {
-    // Not Qt's application display name: the window system would append that to every
-    // window's caption.
-    kesto::setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
-    kesto::Help::setHelpFile(QStringLiteral("KESTOW.HLP"));
     kesto::installFontSubstitutions();
     kesto::installMenuFont();
     kesto::installJapaneseTranslations();
@@ -30,9 +27,13 @@ template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
     return window;
 }
 
-ApplicationWindows::ApplicationWindows()
-    : m_mainWindow(make<MainWindow>()), m_aboutBox(make<AboutBox>()),
-      m_contentsWindow(make<ContentsWindow>()), m_messageEditor(make<MessageEditor>()) {
+ApplicationWindows::ApplicationWindows(const QString& helpFile)
+    : m_hint(std::make_unique<kesto::ApplicationHint>()),
+      m_help(std::make_unique<kesto::Help>(helpFile)), m_mainWindow(make<MainWindow>()),
+      m_aboutBox(make<AboutBox>()), m_contentsWindow(make<ContentsWindow>()),
+      m_messageEditor(make<MessageEditor>()) {
+    m_mainWindow->showHintsOf(*m_hint);
+    m_mainWindow->setHelp(m_help.get());
     m_mainWindow->setAboutBox(m_aboutBox.get());
     m_mainWindow->setContentsWindow(m_contentsWindow.get());
     m_mainWindow->setSearchWindowSource([this]() -> SearchWindow& { return searchWindow(); });
@@ -59,7 +60,10 @@ ApplicationWindows::~ApplicationWindows() {
     m_messageEditor.reset();
     m_contentsWindow.reset();
     m_aboutBox.reset();
+    // The help viewer, made over the main window at the first help command, goes before it.
+    m_help.reset();
     m_mainWindow.reset();
+    m_hint.reset();
 }
 
 int runProgram(const QStringList& arguments) {

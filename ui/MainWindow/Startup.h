@@ -1,8 +1,14 @@
 #pragma once
-// Start-up: application title and help file, the four windows in their order, the loop.
+// Start-up: the application's fonts and texts, the four windows in their order, the loop.
 
+#include <QString>
 #include <QStringList>
 #include <memory>
+
+namespace kesto {
+class ApplicationHint;
+class Help;
+} // namespace kesto
 
 class AboutBox;
 class ContentsWindow;
@@ -10,18 +16,21 @@ class MainWindow;
 class MessageEditor;
 class SearchWindow;
 
-// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions,
-// Qt's own texts in Japanese.
+// The Japanese face substitutions, the menu face and Qt's own texts in Japanese: what Qt
+// keeps for the whole application (its font substitutions, translators and default locale).
 void configureApplication();
 
 // The program's windows, owned for the whole run: made in the order main window, about box,
 // contents window, message editor, each handed the windows it opens, and only the main window
 // shown. The search window, which costs as much to make as the other three together, is made
-// the first time it is asked for. The others are hidden between showings, never destroyed;
-// they go, the last made first, with this object.
+// the first time it is asked for; the help viewer, at the first help command (it is part of
+// the help, "KESTOW.HLP", which this object owns). The others are hidden between showings,
+// never destroyed; they go, the last made first, with this object. The hint watcher that
+// feeds the main window's status line lives as long as the windows.
 class ApplicationWindows {
 public:
-    ApplicationWindows();
+    // `helpFile`: the help the help commands show (a test may name another copy of it).
+    explicit ApplicationWindows(const QString& helpFile = QStringLiteral("KESTOW.HLP"));
     ~ApplicationWindows();
     ApplicationWindows(const ApplicationWindows&) = delete;
     ApplicationWindows& operator=(const ApplicationWindows&) = delete;
@@ -30,6 +39,7 @@ public:
     AboutBox& aboutBox() const { return *m_aboutBox; }
     ContentsWindow& contentsWindow() const { return *m_contentsWindow; }
     MessageEditor& messageEditor() const { return *m_messageEditor; }
+    kesto::Help& help() const { return *m_help; }
     // Made at the first call.
     SearchWindow& searchWindow() const;
     // The class names of the windows, in the order they were made.
@@ -39,6 +49,8 @@ private:
     template <typename Window> std::unique_ptr<Window> make();
 
     QStringList m_created;
+    std::unique_ptr<kesto::ApplicationHint> m_hint;
+    std::unique_ptr<kesto::Help> m_help;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<AboutBox> m_aboutBox;
     std::unique_ptr<ContentsWindow> m_contentsWindow;

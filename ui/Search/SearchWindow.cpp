@@ -305,7 +305,7 @@ void SearchWindow::chooseFolder() {
 void SearchWindow::activateResult(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    emit resultActivated(m_results->result(index.row()), m_searchedText, m_searchedFolded);
+    Q_EMIT resultActivated(m_results->result(index.row()), m_searchedText, m_searchedFolded);
     // Showing a hit of another file opened that file.
     showHeldLogName();
 }

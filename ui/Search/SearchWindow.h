@@ -60,11 +60,11 @@ public:
     bool isSearching() const;
     const SearchResults& results() const { return *m_results; }
 
-signals:
+Q_SIGNALS:
     // The user chose a hit: the main window shows it.
     void resultActivated(const SearchResult& result, const QString& text, bool folded);
 
-public slots:
+public Q_SLOTS:
     void startSearch();
     void cancelSearch();
     void chooseFolder();

@@ -60,17 +60,22 @@ SeenInDialog lookAt(QPrintDialog& dialog) {
 TEST(PrintDialogChoices, PageRangeAndSelectionAreUnavailableAtEveryShowing) {
     QWidget window;
     PrintDialog dialog(&window, QStringLiteral("printDialog"));
-    std::vector<SeenInDialog> showings;
-    PrintDialog::setRunner([&showings](QPrintDialog& shown, QPrinter&) {
-        QTimer::singleShot(0, &shown, [&showings, &shown] {
-            showings.push_back(lookAt(shown));
-            shown.reject();
-        });
-        return shown.exec() == QDialog::Accepted;
-    });
+    // The real dialog, looked at once it is up and then cancelled.
+    struct LookThenCancel : PrintDialogRunner {
+        bool run(QPrintDialog& shown, QPrinter&) override {
+            QTimer::singleShot(0, &shown, [this, &shown] {
+                showings.push_back(lookAt(shown));
+                shown.reject();
+            });
+            return shown.exec() == QDialog::Accepted;
+        }
+        std::vector<SeenInDialog> showings;
+    } looking;
+    setPrintDialogRunner(&looking);
     EXPECT_EQ(dialog.execute(), nullptr);
     EXPECT_EQ(dialog.execute(), nullptr);
-    PrintDialog::setRunner({});
+    setPrintDialogRunner(nullptr);
+    const std::vector<SeenInDialog>& showings = looking.showings;
 
     ASSERT_EQ(showings.size(), 2U);
     for (const SeenInDialog& seen : showings) {
@@ -126,7 +131,11 @@ TEST_P(PrintDialogOutputTest, ANameThatIsNoFileIsRefusedBeforeQtOpensIt) {
     PrintDialog dialog(&window, QStringLiteral("printDialog"));
     bool stayedOpen = false;
     bool choseAFile = false;
-    PrintDialog::setRunner([&](QPrintDialog& shown, QPrinter&) {
+    struct FillAndPrint : PrintDialogRunner {
+        std::function<bool(QPrintDialog&)> script;
+        bool run(QPrintDialog& shown, QPrinter&) override { return script(shown); }
+    } runner;
+    runner.script = [&](QPrintDialog& shown) {
         QTimer::singleShot(0, &shown, [&] {
             auto* printers = shown.findChild<QComboBox*>(QStringLiteral("printers"));
             auto* field = shown.findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -144,13 +153,14 @@ TEST_P(PrintDialogOutputTest, ANameThatIsNoFileIsRefusedBeforeQtOpensIt) {
                 shown.reject();
         });
         return shown.exec() == QDialog::Accepted;
-    });
+    };
+    setPrintDialogRunner(&runner);
     QPrinter* printer = nullptr;
     {
         const Watchdog watchdog(20);
         printer = dialog.execute();
     }
-    PrintDialog::setRunner({});
+    setPrintDialogRunner(nullptr);
 
     ASSERT_TRUE(choseAFile) << "the dialog offers no output file";
     const std::vector<QString> errors = boxes.textsOf(testing::ShownBox::Error);

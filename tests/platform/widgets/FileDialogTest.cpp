@@ -1,6 +1,7 @@
 #include "FileDialog.h"
 
 #include "ModalDialogs.h"
+#include "ScriptedFileDialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -127,15 +128,13 @@ TEST(FileDialogMaking, TheFolderDialogChoosesFolders) {
 
     const QString folder = QDir::tempPath();
     QString offered;
-    FileDialog::setRunner([&](QFileDialog& shown) {
-        offered = shown.directory().absolutePath();
-        return std::optional<QString>(folder);
-    });
+    testing::ScriptedFileDialogs dialogs;
+    dialogs.answers = {folder, folder};
+    dialogs.whileOffered = [&](QFileDialog& shown) { offered = shown.directory().absolutePath(); };
     EXPECT_TRUE(fileDialog.execute());
     EXPECT_EQ(fileDialog.fileName(), folder);
     EXPECT_TRUE(fileDialog.execute());
     EXPECT_EQ(offered, QDir(folder).absolutePath());
-    FileDialog::setRunner({});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTranslator>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -69,6 +71,18 @@ TEST_F(JapaneseTranslations, QtsOwnQuestionsAndDatesAreJapanese) {
         EXPECT_TRUE(isJapanese(button->text())) << button->text().toStdString();
     const QString date = QLocale().toString(QDate(2026, 12, 20), QLocale::LongFormat);
     EXPECT_TRUE(isJapanese(date)) << date.toStdString();
+}
+
+// Start-up may run more than once in a process (every test does it): the translations are
+// the application's, installed once, not once more at every call.
+TEST_F(JapaneseTranslations, InstallingAgainAddsNoSecondTranslator) {
+    ASSERT_TRUE(installJapaneseTranslations());
+    ASSERT_TRUE(installJapaneseTranslations());
+    EXPECT_EQ(
+        QCoreApplication::instance()
+            ->findChildren<QTranslator*>(QStringLiteral("qtbase_ja"), Qt::FindDirectChildrenOnly)
+            .size(),
+        1);
 }
 
 } // namespace

@@ -152,7 +152,7 @@ TEST_F(ContentsPrintTest, APrintToAMissingFolderReportsTheIoError) {
 // The real dialog offers only what the print command honours; on a machine without printers
 // its PDF printer stays available, and printing through it writes the file.
 TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
-    kesto::PrintDialog::setRunner({}); // the real dialog
+    kesto::setPrintDialogRunner(nullptr); // the real dialog
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->log, 4));
     const bool noPrinters = QPrinterInfo::availablePrinters().isEmpty();

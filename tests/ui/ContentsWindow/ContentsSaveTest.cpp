@@ -231,7 +231,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
 
 // The real dialog: it offers the path chosen last, and starts at its first filter each time.
 TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter) {
-    kesto::FileDialog::setRunner({});
+    kesto::setFileDialogRunner(nullptr);
     const auto sample = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(sample->log, 3));
     const QString path = pathOf("chosen.log");

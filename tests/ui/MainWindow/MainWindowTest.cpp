@@ -1,6 +1,7 @@
 // The main window apart from the open command: its start state, hints in the status line,
 // the exit command and the close box, the help commands and the contents command.
 
+#include "ApplicationHint.h"
 #include "CaseName.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
@@ -108,7 +109,14 @@ void enter(QWidget* widget) {
     QCoreApplication::sendEvent(widget, &enter);
 }
 
-class HintTest : public MainWindowTest, public ::testing::WithParamInterface<HintCase> {};
+class HintTest : public MainWindowTest, public ::testing::WithParamInterface<HintCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form.showHintsOf(hint);
+    }
+    ApplicationHint hint;
+};
 
 TEST_P(HintTest, LongHintReachesTheStatusLine) {
     form.show();
@@ -202,8 +210,9 @@ class HelpCommandTest : public MainWindowTest, public ::testing::WithParamInterf
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        Help::setHelpFile(QStringLiteral(KESTO_HELP_FILE));
+        form.setHelp(&help);
     }
+    Help help{QStringLiteral(KESTO_HELP_FILE)};
 };
 
 TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
@@ -240,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
     kesto::testing::CaseName());
 
 TEST_F(MainWindowTest, MissingHelpFileIsAnErrorNotACrash) {
-    Help::setHelpFile(folder.filePath(QStringLiteral("KESTOW.HLP")));
+    Help help(folder.filePath(QStringLiteral("KESTOW.HLP")));
+    form.setHelp(&help);
     for (QAction* item :
          {child<QAction>(form, "helpContentsAction"), child<QAction>(form, "helpKeywordAction"),
           child<QAction>(form, "helpUsageAction")})

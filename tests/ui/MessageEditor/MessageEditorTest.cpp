@@ -642,7 +642,7 @@ TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
 // The real dialog, as the user meets it: it replaces an existing file without asking,
 // and offers the same file again next time.
 TEST_F(EditorTest, RealSaveDialog) {
-    kesto::FileDialog::setRunner({});
+    kesto::setFileDialogRunner(nullptr);
     const QString path = pathOf(QStringLiteral("OLD.MIL"));
     ASSERT_TRUE(writeFileBytes(path, "an older and longer message"));
     auto atTheDialog = [&](const std::function<void(QFileDialog*)>& act) {

@@ -5,6 +5,8 @@
 #include "CaseName.h"
 #include "ContentsWindow.h"
 #include "HeldLogs.h"
+#include "Help.h"
+#include "HelpViewer.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "ModalDialogs.h"
@@ -146,6 +148,72 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ApplicationWindows& w) -> QWidget& { return w.messageEditor(); },
                   {601, 320}}),
     kesto::testing::CaseName());
+
+// The window's frame on the screen, as the X server and the window manager have it: the
+// client's absolute place and size, grown by the frame's extents.
+QRect outerRect(const QWidget& window) {
+    const QString info = runXClient(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-id"), QString::number(window.winId())});
+    const auto read = [&info](const char* field) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("%1: +(-?\\d+)").arg(QString::fromLatin1(field)))
+                .match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    const QRect client(read("Absolute upper-left X"), read("Absolute upper-left Y"), read("Width"),
+                       read("Height"));
+    return client.marginsAdded(frameExtents(window));
+}
+
+QString described(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+using HelpPlacement = WindowSystemTest;
+
+// A window manager on a loaded machine may take seconds to frame and move a window.
+constexpr int WaitLimit = 15000;
+
+// The main window, centred on the 1280 x 1024 screen, leaves some 350 pixels on either side:
+// the help opens there, frame and all, covering none of the main window and leaving none of
+// itself off the screen.
+TEST_F(HelpPlacement, TheHelpOpensBesideTheMainWindowWithoutCoveringIt) {
+    const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+    MainWindow& main = windows.mainWindow();
+    showAndWait(main);
+    // Settled: framed, at its outer size, centred.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&main] {
+            return outerRect(main).size() == QSize(580, 324) &&
+                   (!framedByWindowManager() || !frameExtents(main).isNull()) &&
+                   (outerRect(main).center() - QPoint(640, 512)).manhattanLength() <= 2;
+        },
+        WaitLimit))
+        << described(outerRect(main)).toStdString();
+
+    ModalWatchdog watchdog(20);
+    main.showHelpContents();
+    HelpViewer* viewer = windows.help().viewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    if (framedByWindowManager()) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([viewer] { return !frameExtents(*viewer).isNull(); }, WaitLimit));
+    }
+    const QRect screen(0, 0, 1280, 1024);
+    const auto placedWell = [&] {
+        const QRect help = outerRect(*viewer);
+        return !help.intersects(outerRect(main)) && screen.contains(help) && help.width() >= 320;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placedWell, WaitLimit))
+        << "help " << described(outerRect(*viewer)).toStdString() << ", main "
+        << described(outerRect(main)).toStdString();
+    viewer->hide();
+}
 
 } // namespace
 } // namespace kesto::testing
