@@ -25,7 +25,7 @@ COPYRIGHT_TAG = "SPDX-" + "FileCopyrightText:"
 
 # (patterns matched against the file name, comment style)
 STYLES = [
-    (["*.cpp", "*.h", "*.hpp", "*.cc", "*.dot"], "c++"),
+    (["*.cpp", "*.h", "*.h.in", "*.hpp", "*.cc", "*.dot"], "c++"),
     (["CMakeLists.txt", "*.cmake", "*.sh", "*.py", "Makefile", "*.supp", "*.desktop", "*.toml",
       "*.yaml", "*.yml", ".clang-format", ".cmake-format*", ".gitignore", ".gitattributes"],
      "hash"),
