@@ -33,10 +33,13 @@ STYLES = [
     (["*.1", "*.[1-9]"], "roff"),
 ]
 
-# Paths whose files carry no header whatever their names say: data read byte for byte.
+# Paths whose files carry no header whatever their names say: data read byte for byte, and
+# what a program draws (the icons by draw_images.py, the pictures in docs/ by the screenshot
+# program and graphviz), which a header would not survive.
 DATA = ["tests/data/*", "fuzz/corpus/*", "LICENSES/*", "resources/help/*",
-        "resources/glyphs/*", "resources/images/*", "resources/icons/*.png", "docs/*.pdf",
-        "docs/*.png", "*.LOG", "*.log", "*.TXT", "*.bin", "*.utf8", "*.HLP", "*.hlp"]
+        "resources/glyphs/*", "resources/images/*", "resources/icons/*", "docs/*.pdf",
+        "docs/*.png", "docs/*.svg", "*.LOG", "*.log", "*.TXT", "*.bin", "*.utf8", "*.HLP",
+        "*.hlp", "*.json"]
 
 
 def style_of(path):
