@@ -59,13 +59,13 @@ test-clang: deps
 	python3 scripts/check-skips.py $(CLANGBUILD)/ctest.xml
 
 # The C++ sources by .clang-format, the CMake files by .cmake-format.yaml.
-format-check:
+format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 	git ls-files '*CMakeLists.txt' '*.cmake' | xargs cmake-format --check -c .cmake-format.yaml --
 
 # Every file states its copyright and licence (REUSE): an SPDX header, or .reuse/dep5 for
 # files that cannot carry one; the licence texts are in LICENSES/.
-licence-check:
+licence-check: deps
 	reuse lint
 
 # The whole suite, window tests included, under AddressSanitizer and UndefinedBehaviorSanitizer,
