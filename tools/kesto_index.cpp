@@ -8,6 +8,7 @@
 
 #include "CommandOutput.h"
 #include "IoError.h"
+#include "KestoVersion.h"
 #include "Log.h"
 #include "SavedContents.h"
 #include "SearchCommand.h"
@@ -63,7 +64,7 @@ constexpr std::string_view HelpText =
     "several logs: notice<TAB>PATH<TAB>TEXT and error<TAB>PATH<TAB>TEXT).\n"
     "Exit status: 0 done, 1 a file could not be read or the output not written, 2 bad usage.\n";
 
-constexpr std::string_view VersionText = "kesto-index " KESTO_VERSION "\n";
+constexpr std::string_view VersionText = "kesto-index " KESTO_VERSION "\n" KESTO_LICENSE_TEXT;
 
 enum class Mode { Index, Contents, Help, Version };
 

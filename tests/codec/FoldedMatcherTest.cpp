@@ -89,8 +89,7 @@ void expectConsistent(const FoldedMatcher& matcher, std::string_view line) {
 TEST(FoldedFindDifferential, AgreesWithFoldingWholeLinesOfRealText) {
     const QByteArray text =
         testing::readAozora("1872_ruby.txt") + testing::readAozora("4363_ruby_5763.txt");
-    if (text.isEmpty())
-        GTEST_SKIP() << "no Aozora texts";
+    ASSERT_FALSE(text.isEmpty());
     std::mt19937 random(932);
     const FoldedMatcher common("\x82\xcc"); // の
     for (const QByteArray& full : testing::aozoraLines(text)) {

@@ -125,6 +125,8 @@ std::vector<std::string> aozoraLines() {
     for (const char* name :
          {"1872_ruby.txt", "4363_ruby_5763.txt", "3798_ruby_27269.txt", "113_ruby_995.txt"}) {
         std::ifstream in(std::string(KESTO_AOZORA_DIR) + "/" + name, std::ios::binary);
+        if (!in)
+            ADD_FAILURE() << "cannot read " << KESTO_AOZORA_DIR << "/" << name;
         const std::string text{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
         for (std::size_t start = 0; start < text.size();) {
@@ -141,8 +143,7 @@ std::vector<std::string> aozoraLines() {
 
 TEST(FindAtBoundaryDifferential, AgreesWithThePlainWalkOnRealText) {
     const std::vector<std::string> lines = aozoraLines();
-    if (lines.empty())
-        GTEST_SKIP() << "no Aozora texts in " << KESTO_AOZORA_DIR;
+    ASSERT_FALSE(lines.empty()) << "cannot read the texts in " << KESTO_AOZORA_DIR;
     std::mt19937 random(932);
     // Patterns from real text at any offset (half of them not at a boundary), and the ASCII
     // and kana bytes a user types most, which turn up as second bytes everywhere.

@@ -1,6 +1,7 @@
 // kesto-index end to end: the built program run on real files, its output compared byte for
 // byte.
 
+#include "KestoVersion.h"
 #include "LogTestSupport.h"
 #include "RunIndex.h"
 
@@ -101,8 +102,7 @@ std::string asStored(const std::string& text) {
 TEST(KestoIndex, ContentsAreTheLinesBytesWithCrLf) {
     const std::string poem = aozora("45630_txt_23610.txt");
     const std::string novel = aozora("1872_ruby.txt"); // holds EB 81, which is not CP932
-    if (poem.empty() || novel.empty())
-        GTEST_SKIP() << "Aozora texts not found in " << KESTO_AOZORA_DIR;
+    ASSERT_FALSE(poem.empty() || novel.empty()) << "cannot read the texts in " << KESTO_AOZORA_DIR;
     ASSERT_TRUE(poem.ends_with("\r\n"));
     const std::string lineEnd = novel.ends_with("\r\n") ? "" : "\r\n";
     TempDir dir;
@@ -168,7 +168,7 @@ TEST(KestoIndex, HelpAndVersionGoToStandardOutputWithStatus0) {
     const Result version = runIndex(dir, {"--version"});
     EXPECT_EQ(version.exit, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, "kesto-index " KESTO_VERSION "\n");
+    EXPECT_EQ(version.out, "kesto-index " KESTO_VERSION "\n" KESTO_LICENSE_TEXT);
 }
 
 // Each index as one log alone prints it, under a row naming the log; a log that cannot be

@@ -242,8 +242,8 @@ TEST_F(SafeSaveTest, MissingDirectoryNamesThePath) {
 TEST_F(SafeSaveTest, RealTextIsSavedUnchanged) {
     // Holds EB 81, a pair outside code page 932: bytes are never decoded on the way.
     QFile source(QString::fromUtf8(KESTO_AOZORA_DIR) + "/1872_ruby.txt");
-    if (!source.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "missing " << source.fileName().toStdString();
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly))
+        << "cannot read " << source.fileName().toStdString();
     const QByteArray text = source.readAll();
     const QString path = pathOf("1872.TXT");
     ASSERT_EQ(saveOutcome(path, text), QString());
@@ -262,7 +262,7 @@ class SafeSaveIoTextTest : public SafeSaveTest, public ::testing::WithParamInter
 TEST_P(SafeSaveIoTextTest, CreateFailuresReadAsTheirIoErrors) {
     const QString path = GetParam().make(m_dir.path());
     if (!QFileInfo::exists(path) && path.startsWith("/dev/"))
-        GTEST_SKIP() << "no " << path.toStdString();
+        GTEST_SKIP() << "missing " << path.toStdString();
     const QStringList before = entries(m_dir.path());
     QString outcome;
     try {

@@ -68,8 +68,7 @@ protected:
 
 TEST_F(PrintingTest, RealEntryPrintsItsPagesInAJapaneseFace) {
     const QByteArray text = testing::readAozora("4363_ruby_5763.txt");
-    if (text.isEmpty())
-        GTEST_SKIP() << "missing 4363_ruby_5763.txt";
+    ASSERT_FALSE(text.isEmpty());
     const std::vector<QByteArray> lines = testing::aozoraLines(text);
     QPrinter printer(QPrinter::HighResolution);
     toPdf(printer, pathOf("entry.pdf"));
@@ -85,7 +84,7 @@ TEST_F(PrintingTest, RealEntryPrintsItsPagesInAJapaneseFace) {
                   {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                    QStringLiteral("1"), pathOf("entry.pdf"), QStringLiteral("-")});
     if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
-        GTEST_SKIP() << "pdftotext not available";
+        GTEST_SKIP() << "missing pdftotext (Debian: poppler-utils)";
     const QString firstPage = QString::fromUtf8(extract.readAllStandardOutput());
     EXPECT_TRUE(firstPage.contains(QStringLiteral("踊る地平線")))
         << firstPage.left(200).toStdString();
@@ -131,7 +130,7 @@ TEST_P(PrintToUnwritableFile, ReportsTheIoErrorAndLeavesNoPartlyWrittenFile) {
         ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner));
     }
     if (c.target[0] == '/' && !QFileInfo::exists(target))
-        GTEST_SKIP() << c.target << " is missing";
+        GTEST_SKIP() << "missing " << c.target;
     QPrinter printer(QPrinter::HighResolution);
     toPdf(printer, target);
     std::vector<QByteArray> lines;

@@ -131,8 +131,7 @@ TEST(LineTextArea, OutOfRangeLineIsEmpty) {
 TEST(LineTextArea, RealTextReadsBackByteForByte) {
     // Holds EB 81, which shows as U+FFFD but must come back unchanged.
     const QByteArray text = testing::readAozora("1872_ruby.txt");
-    if (text.isEmpty())
-        GTEST_SKIP() << "missing 1872_ruby.txt";
+    ASSERT_FALSE(text.isEmpty());
     std::vector<QByteArray> lines = testing::aozoraLines(text);
     const QByteArray saved = text.endsWith("\r\n") ? text : text + "\r\n"; // its last line has none
     for (Append how : {Append::OneByOne, Append::AllAtOnce}) {

@@ -7,7 +7,6 @@
 // system gives to other programs (on a shared machine, 100 ms and more now and then), which
 // no program can bound; it is recorded beside the result, and the benchmark reports it.
 
-#include "Aozora.h"
 #include "SearchFixture.h"
 
 #include <QDir>
@@ -36,8 +35,6 @@ double threadMilliseconds() {
 // found on most lines, so that hits stream in as fast as they can.
 TEST_F(ResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurnsOfItsLoop) {
     const QString logs = archive(300); // 300 logs of about 290 KB
-    if (logs.isEmpty())
-        GTEST_SKIP() << "the Aozora texts are missing";
     child<QAction>(mainWindow(), "searchFolderAction")->trigger();
     QTest::qWait(50); // the window's first showing is done before the probe starts
     QElapsedTimer clock;
