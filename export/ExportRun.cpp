@@ -1,5 +1,6 @@
 #include "ExportRun.h"
 
+#include "Archive.h"
 #include "DisplayText.h"
 #include "ExportReport.h"
 #include "ExportedLog.h"
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -107,7 +110,7 @@ public:
         const LogSource& source = m_request.logs[index];
         const std::string shown = utf8(shownName(source.displayPath()));
         try {
-            const SourceBytes read = m_read(source);
+            const SourceBytes read = m_read(index, source);
             Log log;
             std::size_t offset = 0;
             const LoadResult loaded = log.loadFrom([&](void* buffer, std::size_t count) {
@@ -336,6 +339,18 @@ SourceBytes readFileSource(const LogSource& source) {
     }
     result.bytes.resize(done);
     return result;
+}
+
+SourceBytes readSourceBytes(const LogSource& source, std::int64_t memberModified) {
+    if (!source.member)
+        return readFileSource(source);
+    // The member's name is only compared with the names the archive stores.
+    if (isUnsafeMemberName(*source.member))
+        throw ArchiveError(std::string(archive_texts::UnsafeName));
+    ArchiveReader reader(source.file);
+    if (!reader.moveToNamed(*source.member))
+        throw ArchiveError(std::string(archive_texts::MemberMissing));
+    return {reader.memberBytes(MaxSourceBytes), memberModified};
 }
 
 bool exportsToOneFile(const ExportRequest& request) {

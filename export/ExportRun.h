@@ -20,10 +20,13 @@ struct SourceBytes {
     std::string bytes;
     std::int64_t modified = 0; // seconds since the epoch
 };
-// Reads a source; throws (IoError, ArchiveError, ...) when it cannot be read.
-using ReadSource = std::function<SourceBytes(const LogSource&)>;
+// Reads source `index` of a request; throws (IoError, ArchiveError, ...) when it cannot be read.
+using ReadSource = std::function<SourceBytes(std::size_t index, const LogSource&)>;
 // Reads a plain file (a source without a member); refuses anything but a regular file.
 SourceBytes readFileSource(const LogSource& source);
+// Reads a file, or a member of an archive (which the archive states was last changed at
+// `memberModified`).
+SourceBytes readSourceBytes(const LogSource& source, std::int64_t memberModified = 0);
 
 struct ExportRequest {
     std::vector<LogSource> logs;

@@ -38,7 +38,8 @@ public:
 
 private:
     static locale_t utf8Locale() {
-        static const locale_t made = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        static const locale_t made =
+            ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
         return made;
     }
     locale_t m_utf8 = utf8Locale();
@@ -125,8 +126,8 @@ void listInto(ArchiveListing& listing, archive* reader) {
         if (status == ARCHIVE_EOF)
             return;
         if (status < ARCHIVE_WARN) {
-            listing.failure = std::string(ordinal == 0 ? archive_texts::Unreadable
-                                                       : archive_texts::Broken);
+            listing.failure =
+                std::string(ordinal == 0 ? archive_texts::Unreadable : archive_texts::Broken);
             return;
         }
         if (archive_entry_filetype(entry) != AE_IFREG)
@@ -164,8 +165,8 @@ bool isUnsafeMemberName(std::string_view name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = name.find('/', start);
-        const std::string_view part =
-            name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part = name.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part == "..")
             return true;
         if (end == std::string_view::npos)
@@ -336,6 +337,26 @@ LoadResult ArchiveReader::loadMember(Log& log, const IndexCallbacks& callbacks,
         }
     }
     return result;
+}
+
+std::string ArchiveReader::memberBytes(std::uint64_t limit) {
+    if (!m_atMember)
+        throw ArchiveError(std::string(archive_texts::MemberMissing));
+    m_atMember = false;
+    if (m_encrypted)
+        throw ArchiveError(std::string(archive_texts::Encrypted));
+    std::string bytes;
+    char block[65536];
+    for (;;) {
+        const la_ssize_t got = archive_read_data(m_archive, block, sizeof block);
+        if (got < 0)
+            throw ArchiveError(std::string(archive_texts::MemberBroken));
+        if (got == 0)
+            return bytes;
+        if (bytes.size() + static_cast<std::uint64_t>(got) > limit)
+            throw ArchiveError(std::string(archive_texts::MemberTooLarge));
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
 }
 
 } // namespace kesto

@@ -3,7 +3,7 @@
 #include "BagVerify.h"
 #include "CommandOutput.h"
 #include "ExportRun.h"
-#include "FolderWalk.h"
+#include "LogSources.h"
 
 #include <atomic>
 #include <exception>
@@ -85,16 +85,27 @@ int runExportCommand(const std::vector<std::string_view>& args) {
     ExportRequest request;
     request.target = parsed->output;
     request.options = parsed->options;
-    const SearchFiles found = collectSearchFiles(parsed->paths);
+    const FoundLogs found = collectLogSources(parsed->paths);
     for (const WalkFailure& failure : found.failures) {
         errorRow(failure.path, failure.errorText);
         status = ExitFailure;
     }
-    for (const std::string& file : found.files)
-        request.logs.push_back({file, std::nullopt});
+    std::vector<std::int64_t> modified;
+    for (const FoundLog& log : found.logs) {
+        if (log.problem) {
+            errorRow(log.source.displayPath(), *log.problem);
+            status = ExitFailure;
+            continue;
+        }
+        request.logs.push_back(log.source);
+        modified.push_back(log.modified);
+    }
+    const ReadSource read = [&](std::size_t index, const LogSource& source) {
+        return readSourceBytes(source, modified[index]);
+    };
     const std::atomic<bool> cancel{false};
     try {
-        const ExportSummary summary = runExport(request, readFileSource, {}, cancel);
+        const ExportSummary summary = runExport(request, read, {}, cancel);
         for (const ExportFailure& failure : summary.failures) {
             errorRow(failure.path, failure.text);
             status = ExitFailure;
