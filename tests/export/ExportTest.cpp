@@ -11,8 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -219,5 +221,196 @@ TEST_F(ExportRoundTrip, PagesShowTheStoredLinesAsTheScreenDoes) {
         EXPECT_EQ(seen.toStdString(), expected.toStdString());
     }
 }
+
+// Each kind of unit, as text, with and without the JIS forms, and its report row.
+struct UnitCase {
+    const char* name;
+    std::string line;
+    bool jisForms;
+    std::string text;      // UTF-8
+    std::string reportRow; // "" for none
+};
+
+class ExportUnits : public ::testing::TestWithParam<UnitCase> {};
+
+TEST_P(ExportUnits, AreWrittenAndReportedAsTheyAre) {
+    const UnitCase& c = GetParam();
+    TempDir dir;
+    const std::string log = dir.write("u.LOG", "LOG OUT\r\n" + c.line + "\r\n");
+    kesto::ExportRequest request;
+    request.logs.push_back({log, std::nullopt});
+    request.target = dir.path("u.txt");
+    request.targetIsFile = true;
+    request.options = {kesto::ExportFormat::Text, false, c.jisForms};
+    const std::atomic<bool> cancel{false};
+    const auto summary = kesto::runExport(
+        request, [](std::size_t, const kesto::LogSource& s) { return kesto::readFileSource(s); },
+        {}, cancel);
+    ASSERT_TRUE(summary.failures.empty());
+    EXPECT_EQ(fileText(dir.path("u.txt")), "LOG OUT\n" + c.text + "\n");
+    // A single file gets a report only when there is something to report.
+    if (c.reportRow.empty()) {
+        EXPECT_FALSE(fs::exists(dir.path("report.tsv")));
+    } else {
+        const auto rows = splitLines(fileText(dir.path("report.tsv")));
+        ASSERT_FALSE(rows.empty());
+        std::string expected = c.reportRow;
+        expected.replace(expected.find("\tLOG\t"), 5, "\t" + log + "\t");
+        EXPECT_EQ(rows[0], expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ExportUnits,
+    ::testing::Values(
+        UnitCase{"Ascii", "abc\\x", false, "abc\\x", ""},
+        UnitCase{"PairWithoutCharacter", "a\xEB\x81z", false, "a〓z",
+                 "undecodable\tLOG\t2\t2\tEB 81"},
+        UnitCase{"CutLeadByte", "a\x81", false, "a〓", "undecodable\tLOG\t2\t2\t81"},
+        UnitCase{"StrayLead", "\x81\x30", false, "〓0", "undecodable\tLOG\t2\t1\t81"},
+        UnitCase{"UserDefined", "\xF0\x40", false, "〓", "undecodable\tLOG\t2\t1\tF0 40"},
+        UnitCase{"WaveDashAsOnScreen", "\x81\x60", false, "～", ""},
+        UnitCase{"WaveDashJis", "\x81\x60", true, "〜", "jis-form\tLOG\t2\t1\t81 60\tU+301C"},
+        UnitCase{"DashJis", "\x81\x5C", true, "—", "jis-form\tLOG\t2\t1\t81 5C\tU+2014"},
+        UnitCase{"MinusJis", "\x81\x7C", true, "−", "jis-form\tLOG\t2\t1\t81 7C\tU+2212"},
+        UnitCase{"NecSelectedIbm", "\xED\x40", false, "纊", "one-way\tLOG\t2\t1\tED 40\tU+7E8A"},
+        UnitCase{"HalfWidthKana", "\xB1", false, "ｱ", ""},
+        UnitCase{"ControlsKept", "a\x01\x1b\x7f", false, "a\x01\x1b\x7f", ""}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Log and file names, and lines, that would be markup or paths if taken as they are.
+TEST(ExportHostile, NamesAndLinesStayText) {
+    using namespace std::string_literals;
+    TempDir dir;
+    const std::string hostile = "LOG OUT\r\n<script>alert(1)</script>\r\n"
+                                "\"><img src=x onerror=alert(1)>\r\na\0b\r\n&amp; '\r\n"s;
+    std::vector<std::string> files;
+    files.push_back(dir.write("<script>.LOG", hostile));
+    files.push_back(dir.write("line\nbreak.LOG", hostile));
+    files.push_back(dir.write("\x83\x8d\x83\x4f.LOG", hostile)); // ログ.LOG in CP932 bytes
+    files.push_back(dir.write("..LOG", hostile));
+    const Exported exported = exportAll(dir, files, {kesto::ExportFormat::Html});
+    ASSERT_TRUE(exported.summary.failures.empty()) << exported.failures();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(exported.folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"<script>.LOG.html", "_.LOG.html", "index.html",
+                                        "line_x0Abreak.LOG.html", "report.tsv", "ログ.LOG.html"}));
+    for (const std::string& name : names) {
+        if (!name.ends_with(".html"))
+            continue;
+        SCOPED_TRACE(name);
+        const kesto::testing::ProgramOutput parsed = kesto::testing::runProgram(
+            {PYTHON3, HTML_TEXT_SCRIPT, (exported.folder / name).string()}, dir.path("parsed"),
+            dir.path("parse-errors"));
+        EXPECT_EQ(parsed.exit, 0) << "the page holds an active element: " << parsed.err;
+        if (name == "index.html")
+            continue;
+        EXPECT_NE(parsed.out.find(
+                      "<script>alert(1)</script>\n\"><img src=x onerror=alert(1)>\na\xE2\x90\x80"
+                      "b\n&amp; '"),
+                  std::string::npos);
+    }
+    // Nothing was written outside the folder.
+    std::size_t beside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.folder()))
+        beside += !entry.path().filename().string().starts_with("parse");
+    EXPECT_EQ(beside, files.size() + 1) << "only the logs and the export folder";
+}
+
+TEST(ExportSafety, AFolderWithFilesIsRefusedUnlessForcedAndLinksAreNotFollowed) {
+    TempDir dir;
+    const std::string log = dir.write("a.LOG", "LOG OUT\r\n");
+    const std::string outside = dir.write("outside", "keep");
+    fs::create_directory(dir.path("out"));
+    fs::create_symlink(outside, dir.path("out/a.LOG.txt"));
+    const Exported refused = [&] {
+        try {
+            return exportAll(dir, {log}, {kesto::ExportFormat::Text});
+        } catch (const std::exception& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "フォルダ " + dir.path("out") + " には既にファイルがあります");
+            return Exported{};
+        }
+    }();
+    EXPECT_EQ(fileText(outside), "keep");
+    kesto::ExportOptions forced{kesto::ExportFormat::Text};
+    forced.force = true;
+    const Exported exported = exportAll(dir, {log}, forced);
+    ASSERT_EQ(exported.summary.failures.size(), 1u);
+    EXPECT_EQ(exported.summary.failures[0].text,
+              "ファイル " + dir.path("out/a.LOG.txt") + " を作成できません");
+    EXPECT_EQ(fileText(outside), "keep") << "the link was not followed";
+}
+
+// kesto-index --verify on a sound package, and on one damaged in each way.
+struct Damage {
+    const char* name;
+    std::function<void(const fs::path& bag)> damage;
+    std::string errorRow; // a row the check must print
+};
+
+class VerifyBag : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(VerifyBag, ReportsEachProblemAndFails) {
+    TempDir dir;
+    const std::string logs = dir.path("logs");
+    fs::create_directory(logs);
+    dir.write("logs/a.LOG", " PCVAN\r\n91/01/03 12:00\r\nLOG OUT\r\n");
+    dir.write("logs/b.LOG", "LOG OUT\r\nbye\r\n");
+    const std::string bag = dir.path("bag");
+    const kesto::testing::ProgramOutput made = kesto::testing::runProgram(
+        {KESTO_INDEX, "--export", "jsonl", "--output", bag, "--bag", logs}, dir.path("o"),
+        dir.path("e"));
+    ASSERT_EQ(made.exit, 0) << made.err;
+    const kesto::testing::ProgramOutput sound =
+        kesto::testing::runProgram({KESTO_INDEX, "--verify", bag}, dir.path("o"), dir.path("e"));
+    ASSERT_EQ(sound.exit, 0) << sound.err;
+    EXPECT_TRUE(sound.out.starts_with("verified\t5\t")) << sound.out;
+    EXPECT_NE(fileText(fs::path(bag) / "bag-info.txt").find("1991-01-03 to 1991-01-03"),
+              std::string::npos);
+
+    GetParam().damage(bag);
+    const kesto::testing::ProgramOutput damaged =
+        kesto::testing::runProgram({KESTO_INDEX, "--verify", bag}, dir.path("o"), dir.path("e"));
+    EXPECT_EQ(damaged.exit, 1);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_NE(damaged.err.find(GetParam().errorRow), std::string::npos) << damaged.err;
+}
+
+void append(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, VerifyBag,
+    ::testing::Values(
+        Damage{"ChangedByte",
+               [](const fs::path& bag) {
+                   std::fstream file(bag / "data/original/a.LOG",
+                                     std::ios::in | std::ios::out | std::ios::binary);
+                   file.seekp(1);
+                   file.put('X');
+               },
+               "error\tdata/original/a.LOG\tチェックサムが一致しません。"},
+        Damage{"MissingFile",
+               [](const fs::path& bag) { fs::remove(bag / "data/jsonl/b.LOG.jsonl"); },
+               "error\tdata/jsonl/b.LOG.jsonl\tファイルがありません。"},
+        Damage{"ExtraFile", [](const fs::path& bag) { append(bag / "data/extra.txt", "x"); },
+               "error\tdata/extra.txt\tマニフェストにないファイルです。"},
+        Damage{"WrongOxum",
+               [](const fs::path& bag) {
+                   std::string bagInfo = fileText(bag / "bag-info.txt");
+                   const std::size_t at = bagInfo.find("Payload-Oxum: ") + 14;
+                   bagInfo.insert(at, "1");
+                   std::ofstream(bag / "bag-info.txt", std::ios::binary) << bagInfo;
+               },
+               "error\tbag-info.txt\tPayload-Oxum が一致しません"},
+        Damage{"ChangedTagFile",
+               [](const fs::path& bag) { append(bag / "bag-info.txt", "Contact-Name: x\n"); },
+               "error\tbag-info.txt\tチェックサムが一致しません。"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
