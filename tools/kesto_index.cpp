@@ -7,6 +7,7 @@
 //   kesto-index --help | --version
 
 #include "CommandOutput.h"
+#include "ExportCommand.h"
 #include "IoError.h"
 #include "KestoVersion.h"
 #include "Log.h"
@@ -42,6 +43,9 @@ constexpr std::string_view HelpText =
     "usage: kesto-index [--utf8] LOG...\n"
     "       kesto-index --contents N LOG\n"
     "       kesto-index --search TEXT [--fold] [--utf8] PATH...\n"
+    "       kesto-index --export text|html|jsonl --output DIR [--crlf] [--jis-forms] [--bag]\n"
+    "                   [--force] PATH...\n"
+    "       kesto-index --verify BAG\n"
     "       kesto-index --help | --version\n"
     "\n"
     "Prints the title index that KESTO builds for each log (code page 932 text).\n"
@@ -56,6 +60,14 @@ constexpr std::string_view HelpText =
     "                  match<TAB>PATH<TAB>title<TAB>line<TAB>text for each, then\n"
     "                  matches<TAB>K<TAB>F (matching lines, files searched)\n"
     "  --fold          with --search: full and half width, upper and lower case alike\n"
+    "  --export FORMAT the logs of each PATH written into DIR as UTF-8 text, HTML pages or\n"
+    "                  JSON Lines, with report.tsv of every byte the text cannot stand for\n"
+    "  --crlf          with --export text: CR LF line ends\n"
+    "  --jis-forms     with --export: the JIS forms of the look-alikes (81 60 as U+301C, ...)\n"
+    "  --bag           with --export: DIR as a BagIt package holding the original logs\n"
+    "  --force         with --export: write into a DIR that already holds files\n"
+    "  --verify BAG    check a package: verified<TAB>FILES<TAB>BYTES, or an error row for\n"
+    "                  each problem\n"
     "  --              the arguments that follow are logs, even if they begin with -\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -237,6 +249,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "--search")
         return kesto::runSearchCommand(args);
+    if (!args.empty() && args.front() == "--export")
+        return kesto::runExportCommand(args);
+    if (!args.empty() && args.front() == "--verify")
+        return kesto::runVerifyCommand(args);
     const std::optional<Options> options = parseArguments(args);
     if (!options) {
         std::fwrite(Usage.data(), 1, Usage.size(), stderr);
