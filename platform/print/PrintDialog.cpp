@@ -66,8 +66,8 @@ QPrinter* PrintDialog::execute() {
         m_dialog->setObjectName(objectName());
         new RangeChoicesOff(*m_dialog);
     }
-    // Everything is printed, once. Printing to a file stays hidden, except on a machine
-    // without printers, where the PDF printer is the only way to print at all.
+    // Everything is printed, as many times as asked. Printing to a file stays hidden, except on a
+    // machine without printers, where the PDF printer is the only way to print at all.
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (QPrinterInfo::availablePrinters().isEmpty())
         options |= QAbstractPrintDialog::PrintToFile;
@@ -77,9 +77,9 @@ QPrinter* PrintDialog::execute() {
         runner ? runner(*m_dialog, *m_printer) : m_dialog->exec() == QDialog::Accepted;
     if (!accepted)
         return nullptr;
+    // The copies, their collation and their order stay as chosen: printing makes them.
     m_printer->setPrintRange(QPrinter::AllPages);
     m_printer->setFromTo(0, 0);
-    m_printer->setCopyCount(1);
     return m_printer.get();
 }
 

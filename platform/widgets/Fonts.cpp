@@ -7,19 +7,16 @@
 
 namespace kesto {
 
-const QString ControlPicturesFace = QStringLiteral("Noto Sans Symbols2");
-
 void installFontSubstitutions() {
     // fontconfig knows the IPA faces under their English and their Japanese family names;
-    // Noto CJK stands in where the IPA fonts are not installed. No Japanese face has the
-    // control pictures that stand for control bytes on screen and on paper (U+2400-U+2421):
-    // without a face named for them each could be drawn as the same missing-glyph box.
+    // Noto CJK stands in where the IPA fonts are not installed. Control bytes need no face of
+    // their own: their pictures are drawn by the program (ControlPictures.h).
     QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"),
                                {QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝"),
-                                QStringLiteral("Noto Serif CJK JP"), ControlPicturesFace});
+                                QStringLiteral("Noto Serif CJK JP")});
     QFont::insertSubstitutions(QStringLiteral("System"),
                                {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                QStringLiteral("Noto Sans CJK JP"), ControlPicturesFace});
+                                QStringLiteral("Noto Sans CJK JP")});
 }
 
 QFont pixelFont(const QString& family, int pixels) {

@@ -1,15 +1,11 @@
 #pragma once
-// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, the
-// face that draws the control pictures, and fonts sized in pixels, which a layout file cannot
-// hold.
+// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, and
+// fonts sized in pixels, which a layout file cannot hold.
 
 #include <QFont>
 #include <QString>
 
 namespace kesto {
-
-// The installed face that has the Control Pictures block (U+2400-U+2421).
-extern const QString ControlPicturesFace;
 
 void installFontSubstitutions();
 

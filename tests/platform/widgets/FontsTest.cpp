@@ -1,16 +1,13 @@
 #include "Fonts.h"
 
-#include "Cp932.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -39,39 +36,6 @@ TEST(FontSubstitution, TheFacesTheLayoutsNameResolveToInstalledJapaneseFaces) {
         const QFontMetrics metrics(font);
         for (char32_t code : {U'あ', U'ア', U'漢', U'ｱ', U'＞'})
             EXPECT_TRUE(metrics.inFontUcs4(code)) << static_cast<unsigned>(code);
-    }
-}
-
-QImage drawn(const QFont& font, const QString& text) {
-    const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 4,
-                 QImage::Format_Grayscale8);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(2, 2 + metrics.ascent(), text);
-    painter.end();
-    return image;
-}
-
-// Control bytes show as their control pictures, on screen and on paper; unless a face draws
-// them, each is the same missing-glyph box and NUL, LF, FF, ESC and DEL look alike.
-TEST(ControlPictures, EveryControlByteLooksDifferentInTheLayoutsFaces) {
-    for (const char* face : {"ＭＳ 明朝", "System"}) {
-        SCOPED_TRACE(face);
-        const QFont font = pixelFont(QString::fromUtf8(face), 13);
-        std::vector<QImage> images;
-        for (const char byte : {'\x00', '\x0a', '\x0c', '\x1b', '\x7f', '\x01', '\x0d'}) {
-            const QString shown = decodeCp932(std::string_view(&byte, 1));
-            ASSERT_EQ(shown.size(), 1);
-            SCOPED_TRACE(static_cast<int>(shown.at(0).unicode()));
-            EXPECT_TRUE(QFontMetrics(font).inFontUcs4(shown.at(0).unicode()));
-            const QImage image = drawn(font, shown);
-            for (const QImage& other : images)
-                EXPECT_NE(image, other);
-            images.push_back(image);
-        }
     }
 }
 
