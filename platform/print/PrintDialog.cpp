@@ -1,6 +1,12 @@
 #include "PrintDialog.h"
 
+#include "ContentFreeIconProvider.h"
+
+#include <QCompleter>
+#include <QDir>
 #include <QEvent>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -43,6 +49,24 @@ private:
     QPrintDialog& m_dialog;
 };
 
+// The output file field completes typed paths from a file system model, which asks its icon
+// provider about each path on the window thread; Qt's provider reads files to tell their type,
+// and a typed /proc would block the window on /proc/kmsg. The model gets a provider that never
+// reads; where the field has no such model, it gets a completer of our own that has one.
+void completePathsWithoutReading(QPrintDialog& dialog) {
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!field)
+        return;
+    QCompleter* completer = field->completer();
+    auto* model = completer ? qobject_cast<QFileSystemModel*>(completer->model()) : nullptr;
+    if (!model) {
+        model = new QFileSystemModel(field);
+        model->setRootPath(QDir::homePath());
+        field->setCompleter(new QCompleter(model, field));
+    }
+    model->setIconProvider(&contentFreeIconProvider());
+}
+
 PrintDialog::Runner& installedRunner() {
     static PrintDialog::Runner runner;
     return runner;
@@ -65,6 +89,7 @@ QPrinter* PrintDialog::execute() {
         m_dialog = new QPrintDialog(m_printer.get(), m_window);
         m_dialog->setObjectName(objectName());
         new RangeChoicesOff(*m_dialog);
+        completePathsWithoutReading(*m_dialog);
     }
     // Everything is printed, as many times as asked. Printing to a file stays hidden, except on a
     // machine without printers, where the PDF printer is the only way to print at all.

@@ -2,6 +2,7 @@
 
 #include "CaseName.h"
 #include "Printing.h"
+#include "TypedPaths.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -71,6 +72,30 @@ TEST(PrintDialogChoices, PageRangeAndSelectionAreUnavailableAtEveryShowing) {
         EXPECT_TRUE(seen.enabledChoices.isEmpty()) << seen.enabledChoices.join(u' ').toStdString();
         EXPECT_TRUE(seen.allChecked);
     }
+}
+
+// A path typed into the output file field never blocks the window.
+TEST(PrintDialogTyping, APathThatBlocksAReaderDoesNotBlockTheWindow) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList paths = testing::blockingPaths(folder.path());
+    QWidget window;
+    PrintDialog dialog(&window, QStringLiteral("printDialog"));
+    bool typed = false;
+    PrintDialog::setRunner([&](QPrintDialog& shown, QPrinter&) {
+        QTimer::singleShot(0, &shown, [&] {
+            auto* file = shown.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (file && file->isEnabled()) {
+                testing::typeWithoutBlocking(*file, paths);
+                typed = true;
+            }
+            shown.reject();
+        });
+        return shown.exec() == QDialog::Accepted;
+    });
+    EXPECT_EQ(dialog.execute(), nullptr);
+    PrintDialog::setRunner({});
+    EXPECT_TRUE(typed);
 }
 
 // The page texts of a PDF file in order (pdftotext ends each page with a form feed).

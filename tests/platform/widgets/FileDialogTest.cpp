@@ -1,6 +1,7 @@
 #include "FileDialog.h"
 
 #include "ModalDialogs.h"
+#include "TypedPaths.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -112,6 +113,33 @@ TEST(FileDialogClosing, NothingOfTheDialogStaysOnScreenAfterATypedPathAndEnter) 
         EXPECT_TRUE(shownWindowsBut(window).isEmpty());
         for (QWidget* left : shownWindowsBut(window))
             ADD_FAILURE() << "left on screen: " << left->metaObject()->className();
+    }
+}
+
+// Paths typed into the name field never block the window, in every kind of dialog.
+TEST(FileDialogTyping, APathThatBlocksAReaderDoesNotBlockTheWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paths = testing::blockingPaths(dir.path());
+    for (const FileDialog::Mode mode :
+         {FileDialog::Mode::Open, FileDialog::Mode::Save, FileDialog::Mode::Folder}) {
+        QWidget window;
+        FileDialog fileDialog(&window, QStringLiteral("dialog"), mode,
+                              QStringLiteral("ログ|*.log"));
+        bool typed = false;
+        FileDialog::setRunner([&](QFileDialog& shown) -> std::optional<QString> {
+            shown.show();
+            auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) {
+                testing::typeWithoutBlocking(*name, paths);
+                typed = true;
+            }
+            shown.hide();
+            return std::nullopt;
+        });
+        EXPECT_FALSE(fileDialog.execute());
+        FileDialog::setRunner({});
+        EXPECT_TRUE(typed);
     }
 }
 
