@@ -25,6 +25,15 @@ QFont pixelFont(const QString& family, int pixels) {
     return font;
 }
 
+// At 11 pixels the Mincho draws 8 as a 0 with a pixel or two across it, so that 388 reads 300
+// at a glance, smoothed or not, hinted or not; its 12 pixel drawing, without smoothing, keeps
+// 0, 3, 6, 8 and 9 apart and still sits well inside the 30 pixel line.
+QFont statusLineFont() {
+    QFont font = pixelFont(QStringLiteral("ＭＳ 明朝"), 12);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
 // The platform's menus are drawn in its System face; here that is the Japanese face the
 // layouts' "System" maps to, which holds the Latin letters too, so a menu needs one face only.
 QFont menuFont() {

@@ -12,6 +12,10 @@ void installFontSubstitutions();
 // A font of `family` at `pixels` pixels high.
 QFont pixelFont(const QString& family, int pixels);
 
+// The face of the main window's status line: the Mincho of the window at 12 pixels, drawn
+// crisp (see Fonts.cpp).
+QFont statusLineFont();
+
 // The system's menu face, "System" at 12 pixels: menu bars and the menus they open (and the
 // context menus) share it, whatever the font of the window around a menu bar.
 QFont menuFont();
