@@ -1,11 +1,15 @@
 #include "PrintDialog.h"
 
 #include "CommandGuard.h"
+#include "ContentFreeIconProvider.h"
 #include "SaveSteps.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -88,6 +92,24 @@ private:
     }
 };
 
+// The output file field completes typed paths from a file system model, which asks its icon
+// provider about each path on the window thread; Qt's provider reads files to tell their type,
+// and a typed /proc would block the window on /proc/kmsg. The model gets a provider that never
+// reads; where the field has no such model, it gets a completer of our own that has one.
+void completePathsWithoutReading(QPrintDialog& dialog) {
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!field)
+        return;
+    QCompleter* completer = field->completer();
+    auto* model = completer ? qobject_cast<QFileSystemModel*>(completer->model()) : nullptr;
+    if (!model) {
+        model = new QFileSystemModel(field);
+        model->setRootPath(QDir::homePath());
+        field->setCompleter(new QCompleter(model, field));
+    }
+    model->setIconProvider(&contentFreeIconProvider());
+}
+
 class ModalRun : public PrintDialogRunner {
 public:
     bool run(QPrintDialog& dialog, QPrinter&) override {
@@ -124,18 +146,19 @@ QPrinter* PrintDialog::execute() {
         m_dialog->setObjectName(objectName());
         new RangeChoicesOff(*m_dialog);
         new OutputNameCheck(*m_dialog);
+        completePathsWithoutReading(*m_dialog);
     }
-    // Everything is printed, once. Printing to a file stays hidden, except on a machine
-    // without printers, where the PDF printer is the only way to print at all.
+    // Everything is printed, as many times as asked. Printing to a file stays hidden, except on a
+    // machine without printers, where the PDF printer is the only way to print at all.
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (QPrinterInfo::availablePrinters().isEmpty())
         options |= QAbstractPrintDialog::PrintToFile;
     m_dialog->setOptions(options);
     if (!currentPrintDialogRunner().run(*m_dialog, *m_printer))
         return nullptr;
+    // The copies, their collation and their order stay as chosen: printing makes them.
     m_printer->setPrintRange(QPrinter::AllPages);
     m_printer->setFromTo(0, 0);
-    m_printer->setCopyCount(1);
     return m_printer.get();
 }
 

@@ -35,8 +35,8 @@ public:
     PrintDialog(QWidget* window, const QString& name);
     ~PrintDialog() override;
 
-    // Shows the dialog through the runner in force; the printer to print everything on once, or
-    // nullptr when cancelled.
+    // Shows the dialog through the runner in force; the printer to print everything on (with the
+    // copies and the order the user chose), or nullptr when cancelled.
     QPrinter* execute();
     // The printer chosen last; nullptr until the first print.
     QPrinter* printer() const { return m_printer.get(); }

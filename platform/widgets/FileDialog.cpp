@@ -1,5 +1,7 @@
 #include "FileDialog.h"
 
+#include "ContentFreeIconProvider.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
@@ -28,6 +30,13 @@ void closeCompletionLists(QFileDialog& dialog) {
     for (QCompleter* completer : dialog.findChildren<QCompleter*>())
         if (completer->popup() && completer->popup()->isVisible())
             completer->popup()->hide();
+}
+
+// Qt's icon provider reads a file to tell its type, on the window thread: a path typed into
+// the name field (/proc/kmsg, say) would block the window. Set once Qt's own widgets exist,
+// which the options make.
+void readNoFilesForIcons(QFileDialog& dialog) {
+    dialog.setIconProvider(&contentFreeIconProvider());
 }
 
 } // namespace
@@ -68,6 +77,7 @@ QFileDialog& FileDialog::dialog() {
         m_dialog->setFileMode(QFileDialog::Directory);
         m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        readNoFilesForIcons(*m_dialog);
         return *m_dialog;
     }
     // Qt's own dialog everywhere, so that it behaves the same on every desktop. A name typed
@@ -83,6 +93,7 @@ QFileDialog& FileDialog::dialog() {
         m_dialog->setAcceptMode(QFileDialog::AcceptSave);
     }
     m_dialog->setNameFilters(m_filters);
+    readNoFilesForIcons(*m_dialog);
     return *m_dialog;
 }
 

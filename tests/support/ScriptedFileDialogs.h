@@ -47,4 +47,22 @@ public:
     }
 };
 
+// A file dialog run by a test's own function, installed while the object lives (or until
+// uninstall()).
+class FileDialogScript : public FileDialogRunner {
+public:
+    using Script = std::function<std::optional<QString>(QFileDialog&)>;
+    explicit FileDialogScript(Script script) : m_script(std::move(script)) {
+        setFileDialogRunner(this);
+    }
+    ~FileDialogScript() override { uninstall(); }
+    FileDialogScript(const FileDialogScript&) = delete;
+    FileDialogScript& operator=(const FileDialogScript&) = delete;
+    void uninstall() { setFileDialogRunner(nullptr); }
+    std::optional<QString> run(QFileDialog& dialog) override { return m_script(dialog); }
+
+private:
+    Script m_script;
+};
+
 } // namespace kesto::testing

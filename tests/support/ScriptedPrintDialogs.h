@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QString>
+#include <functional>
+#include <utility>
 
 namespace kesto::testing {
 
@@ -34,6 +36,24 @@ public:
 
 private:
     int m_runs = 0;
+};
+
+// A print dialog run by a test's own function, installed while the object lives (or until
+// uninstall()).
+class PrintDialogScript : public PrintDialogRunner {
+public:
+    using Script = std::function<bool(QPrintDialog&, QPrinter&)>;
+    explicit PrintDialogScript(Script script) : m_script(std::move(script)) {
+        setPrintDialogRunner(this);
+    }
+    ~PrintDialogScript() override { uninstall(); }
+    PrintDialogScript(const PrintDialogScript&) = delete;
+    PrintDialogScript& operator=(const PrintDialogScript&) = delete;
+    void uninstall() { setPrintDialogRunner(nullptr); }
+    bool run(QPrintDialog& dialog, QPrinter& printer) override { return m_script(dialog, printer); }
+
+private:
+    Script m_script;
 };
 
 } // namespace kesto::testing

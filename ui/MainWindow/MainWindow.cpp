@@ -87,11 +87,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     // Pixel heights, which the layout file cannot hold.
     setFont(kesto::pixelFont(Face, 12));
-    // At 11 pixels a smoothed Mincho draws 8 so faintly that "800" reads "300"; drawn crisp,
-    // without smoothing, every digit of the count stays apart.
-    QFont statusFont = kesto::pixelFont(Face, 11);
-    statusFont.setStyleStrategy(QFont::NoAntialias);
-    m_ui->statusLine->setFont(statusFont);
+    m_ui->statusLine->setFont(kesto::statusLineFont());
     m_ui->mainMenu->setFont(kesto::menuFont());
     QPalette statusColours = m_ui->statusLine->palette();
     statusColours.setColor(QPalette::WindowText, Qt::black);

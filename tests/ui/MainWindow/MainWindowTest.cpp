@@ -74,7 +74,8 @@ TEST_F(MainWindowTest, TheCountsDigitsStayApartOnScreen) {
         SCOPED_TRACE(std::string(c.one) + " against " + c.other);
         EXPECT_GE(clearlyDifferentPixels(drawn(c.one), drawn(c.other)), 4 * c.differingDigits);
     }
-    EXPECT_EQ(QFontInfo(count->font()).pixelSize(), 11);
+    // 12 pixels: at 11 the Mincho's 8 is a 0 with a stroke across (see statusLineFont()).
+    EXPECT_EQ(QFontInfo(count->font()).pixelSize(), 12);
 }
 
 // The menu bar and the menus it opens share the system's menu face, not the window's Mincho.

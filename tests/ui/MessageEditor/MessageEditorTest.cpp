@@ -12,6 +12,7 @@
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
 #include "SpeedButton.h"
+#include "TabColumns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,11 +129,19 @@ protected:
     MessageEditor editor;
 };
 
-// Tab stops every 8 average character widths of the editor's face, as on paper.
-TEST_F(EditorTest, TabStopsAreEightAverageCharacterWidths) {
-    const auto* area = child<QPlainTextEdit>(editor, "textArea");
+// A tab moves to the next multiple of 8 half-width columns, as in the contents window and on
+// paper.
+TEST_F(EditorTest, TabsMoveToTheNextStopOfEightColumns) {
+    auto* area = child<QPlainTextEdit>(editor, "textArea");
     EXPECT_EQ(area->font().pixelSize(), 13);
-    EXPECT_EQ(area->tabStopDistance(), 8 * QFontMetrics(area->font()).averageCharWidth());
+    editor.show();
+    for (const kesto::testing::TabColumnCase& c : kesto::testing::TabColumnCases) {
+        const QString line = kesto::testing::tabColumnLine(c);
+        SCOPED_TRACE(line.toStdString());
+        area->setPlainText(line);
+        EXPECT_NEAR(kesto::testing::columnOfLastCharacter(*area), c.lastColumn, 0.01);
+    }
+    editor.hide();
 }
 
 TEST_F(EditorTest, FreshEditorSavesNothingAndClosesWithoutAQuestion) {
