@@ -64,14 +64,14 @@ void FolderSearch::start(const QStringList& paths, std::shared_ptr<const LineMat
                 deliver(generation, [this, count] { Q_EMIT started(static_cast<int>(count)); });
             };
             callbacks.walkFailed = [&](const WalkFailure& failure) {
-                const QString path = QFile::decodeName(failure.path.c_str());
+                const QByteArray path = QByteArray::fromStdString(failure.path);
                 const QString text = QString::fromStdString(failure.errorText);
                 deliver(generation, [this, path, text] { Q_EMIT fileFailed(path, text); });
             };
             callbacks.fileDone = [&](FileResult&& result) {
                 ++done;
                 if (result.failure) {
-                    const QString path = QFile::decodeName(result.path.c_str());
+                    const QByteArray path = QByteArray::fromStdString(result.path);
                     const QString text = QString::fromStdString(*result.failure);
                     deliver(generation, [this, path, text] { Q_EMIT fileFailed(path, text); });
                 }

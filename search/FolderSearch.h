@@ -6,6 +6,7 @@
 
 #include "SearchRun.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,7 +31,8 @@ public:
 Q_SIGNALS:
     void started(int files);
     void hitsFound(const QList<kesto::SearchHit>& hits); // one file's hits, in file order
-    void fileFailed(const QString& path, const QString& errorText);
+    // `path` is the file's bytes, as the system names it.
+    void fileFailed(const QByteArray& path, const QString& errorText);
     void progress(int filesDone, int files);
     void finished(const kesto::SearchSummary& summary);
 

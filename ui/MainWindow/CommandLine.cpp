@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -34,12 +35,39 @@ void write(std::FILE* stream, const QString& text) {
 }
 
 CommandLine refused(const QString& problem) {
-    return {CommandLine::Action::RefuseUsage, QString(), problem};
+    return {CommandLine::Action::RefuseUsage, {}, problem};
+}
+
+// The arguments the parser takes as files, as their bytes: every one after "--", and before
+// it every one that is not an option ("-" alone names a file). The options take no values.
+std::vector<std::string> fileArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t at = 1; at < arguments.size(); ++at) {
+        const std::string& argument = arguments[at];
+        if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-')
+            files.push_back(argument);
+        else if (argument == "--")
+            optionsEnded = true;
+    }
+    return files;
 }
 
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments) {
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(QFile::encodeName(argument).toStdString());
+    return parseCommandLine(bytes);
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& rawArguments) {
+    // The parser reads the options from text; the file keeps its bytes.
+    QStringList arguments;
+    for (const std::string& argument : rawArguments)
+        arguments.append(
+            QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size())));
     QCommandLineParser parser;
     // "-help" and "-version" as the other Qt programs take them, not as runs of letters.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -58,13 +86,13 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                  unknown.first());
     }
     if (parser.isSet(help))
-        return {CommandLine::Action::ShowHelp, QString(), QString()};
+        return {CommandLine::Action::ShowHelp, {}, QString()};
     if (parser.isSet(version))
-        return {CommandLine::Action::ShowVersion, QString(), QString()};
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1)
+        return {CommandLine::Action::ShowVersion, {}, QString()};
+    const std::vector<std::string> files = fileArguments(rawArguments);
+    if (files.size() > 1 || parser.positionalArguments().size() > 1)
         return refused(QStringLiteral("開けるファイルは一つだけです"));
-    return {CommandLine::Action::Run, files.value(0), QString()};
+    return {CommandLine::Action::Run, files.empty() ? std::string() : files.front(), QString()};
 }
 
 QString commandLineHelp() {

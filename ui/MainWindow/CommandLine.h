@@ -4,17 +4,24 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 struct CommandLine {
     enum class Action { Run, ShowHelp, ShowVersion, RefuseUsage };
     Action action = Action::Run;
-    // The log to open once the main window is up; empty when none was named.
-    QString file;
+    // The log to open once the main window is up, as the bytes it was named by (a name an old
+    // disk wrote in code page 932 is no UTF-8, and no text could give it back); empty when none
+    // was named.
+    std::string file;
     // Why the command line was refused (RefuseUsage only).
     QString problem;
 };
 
-// `arguments` as QCoreApplication gives them: the program first, Qt's own options taken out.
+// `arguments` as main() has them once QApplication has taken out Qt's own options, bytes as
+// they came: the program first.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+// The same for arguments given as text (encoded as the system's file names are).
 CommandLine parseCommandLine(const QStringList& arguments);
 
 QString commandLineHelp();

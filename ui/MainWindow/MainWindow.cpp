@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "ApplicationHint.h"
+#include "BackgroundLoad.h"
 #include "Boxes.h"
 #include "Centring.h"
 #include "CommandGuard.h"
@@ -12,6 +13,7 @@
 #include "Help.h"
 #include "Log.h"
 #include "OuterSize.h"
+#include "ShownName.h"
 #include "SpeedButton.h"
 #include "ui_MainWindow.h"
 
@@ -26,6 +28,9 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,18 +60,55 @@ public:
     }
 };
 
+// The bytes of the file a local file address names. The address carries them percent-encoded;
+// QUrl::toLocalFile would decode them as UTF-8, and a name that is not UTF-8 could not come
+// back from that.
+std::string localFileBytes(const QUrl& url) {
+    const QByteArray encoded = url.path(QUrl::FullyEncoded).toLatin1();
+    return QByteArray::fromPercentEncoding(encoded).toStdString();
+}
+
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // The path of the one local file a drag carries, or nothing when it carries anything else
 // (several files, a folder, a remote address, plain text).
-std::optional<QString> droppedLogFile(const QMimeData& data) {
+std::optional<std::string> droppedLogFile(const QMimeData& data) {
     if (!data.hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = data.urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return std::nullopt;
-    const QString path = urls.first().toLocalFile();
-    if (path.isEmpty() || QFileInfo(path).isDir())
+    std::string path = localFileBytes(urls.first());
+    if (path.empty() || isFolder(path))
         return std::nullopt;
     return path;
+}
+
+// The last part of a path: what a caption names a file by.
+std::string_view baseName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A log as the caption names it: the file's name, or the archive's name, "/" and the member's.
+QString captionName(const kesto::LogSource& source) {
+    QString name = kesto::shownName(baseName(source.file));
+    if (source.member)
+        name += QLatin1Char('/') + kesto::shownName(*source.member);
+    return name;
+}
+
+// Two names of one file: the same file on the same device, however each was reached.
+bool sameFile(const std::string& first, const std::string& second) {
+    if (first == second)
+        return true;
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 // Only ever a copy: a source offering to move the file would delete it after a move.
@@ -80,7 +122,8 @@ void acceptAsCopy(QDropEvent& event) {
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()) {
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::MainWindow>()),
+      m_log(std::make_unique<kesto::Log>()), m_loading(std::make_unique<kesto::BackgroundLoad>()) {
     m_ui->setupUi(this);
     m_openDialog = new kesto::FileDialog(this, QStringLiteral("openDialog"),
                                          kesto::FileDialog::Mode::Open, OpenFilter);
@@ -120,6 +163,11 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::setLogFileReader(
+    std::function<ssize_t(int fd, void* buffer, std::size_t count)> read) {
+    m_loading->setReadFile(std::move(read));
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Up or Down with no title selected selects the first title: the list has made its first
     // row current when it took the focus, without selecting it, and would move on from there.
@@ -141,7 +189,8 @@ void MainWindow::showHintsOf(const kesto::ApplicationHint& hint) {
 }
 
 void MainWindow::resetToEmpty() {
-    m_log.clear();
+    m_log->clear();
+    m_heldSource.reset();
     m_askBeforeReplacing = false;
     m_ui->titleList->clear();
     m_ui->titleCount->setText(QString());
@@ -152,7 +201,7 @@ void MainWindow::showHint(const QString& longHint) {
 }
 
 bool MainWindow::mayReplaceLog() {
-    return !(m_log.holdsTitles() || m_askBeforeReplacing) ||
+    return !(m_log->holdsTitles() || m_askBeforeReplacing) ||
            kesto::currentBoxes().confirm(this, ReplaceQuestion);
 }
 
@@ -162,16 +211,39 @@ void MainWindow::openLog() {
             return;
         if (!m_openDialog->execute())
             return;
-        loadLog(m_openDialog->fileName());
+        loadLog({QFile::encodeName(m_openDialog->fileName()).toStdString(), std::nullopt}, this);
     });
 }
 
 void MainWindow::openLogFile(const QString& path) {
-    kesto::runCommand(this, [this, &path] {
-        if (!mayReplaceLog())
+    openLogSource({QFile::encodeName(path).toStdString(), std::nullopt});
+}
+
+void MainWindow::openLogSource(const kesto::LogSource& source, int titleNumber) {
+    // The boxes belong above the window the log was chosen in.
+    QWidget* asker = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    kesto::runCommand(asker, [&] {
+        if (!holdsLogOf(source)) {
+            if (!mayReplaceLog())
+                return;
+            loadLog(source, asker);
+            if (!m_log->holdsTitles())
+                return;
+        }
+        if (titleNumber <= 0)
             return;
-        loadLog(path);
+        const int row = kesto::Log::rowOfTitle(titleNumber);
+        if (row < m_ui->titleList->count())
+            m_ui->titleList->setCurrentRow(row);
+        if (m_contentsWindow)
+            m_contentsWindow->showTitleContents(*m_log, titleNumber);
     });
+}
+
+bool MainWindow::holdsLogOf(const kesto::LogSource& source) const {
+    // The held log is shown as it is in memory, whatever became of its file since.
+    return m_log->holdsTitles() && m_heldSource && m_heldSource->member == source.member &&
+           sameFile(m_heldSource->file, source.file);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -182,41 +254,61 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    const std::optional<QString> path = droppedLogFile(*event->mimeData());
+    std::optional<std::string> path = droppedLogFile(*event->mimeData());
     if (!path || QApplication::activeModalWidget())
         return;
     acceptAsCopy(*event);
     // The drag source waits until this handler returns; the open command may ask a question
     // first, and the file manager must not hang on it, so the open runs once the drop is done.
     QMetaObject::invokeMethod(
-        this, [this, file = *path] { openLogFile(file); }, Qt::QueuedConnection);
+        this,
+        [this, file = std::move(*path)] {
+            openLogSource({file, std::nullopt});
+        },
+        Qt::QueuedConnection);
 }
 
-void MainWindow::loadLog(const QString& path) {
-    const kesto::IndexCallbacks callbacks{
-        [this](std::string_view displayBytes) {
-            m_ui->titleList->addItem(kesto::decodeCp932(displayBytes));
-        },
-        [this](std::string_view noticeUtf8) {
-            kesto::currentBoxes().notice(
-                this,
-                QString::fromUtf8(noticeUtf8.data(), static_cast<qsizetype>(noticeUtf8.size())));
-        }};
-
-    m_askBeforeReplacing = m_askBeforeReplacing || m_log.holdsTitles();
-    m_log.clear();
-    m_logPath.clear();
-    setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
-    m_ui->titleList->clear();
-    const kesto::LoadResult loaded = m_log.load(QFile::encodeName(path).toStdString(), callbacks);
+void MainWindow::loadLog(const kesto::LogSource& source, QWidget* asker) {
+    const QString previousCaption = windowTitle();
+    setWindowTitle(Caption + QStringLiteral(" - ") + captionName(source));
+    kesto::BackgroundLoad::Loaded loaded;
+    try {
+        // The shown log stays until the new one is read: a cancel leaves it as it was.
+        loaded = m_loading->load(asker, m_log, source);
+    } catch (...) {
+        // A read that failed leaves no log shown, and the one shown before is let go.
+        m_askBeforeReplacing = m_askBeforeReplacing || m_log->holdsTitles();
+        m_log->clear();
+        m_heldSource.reset();
+        m_ui->titleList->clear();
+        throw;
+    }
+    if (loaded.outcome == kesto::BackgroundLoad::Outcome::Cancelled) {
+        setWindowTitle(previousCaption);
+        return;
+    }
     m_askBeforeReplacing = false;
-    const int count = loaded.titles;
+    m_heldSource.reset();
+    m_ui->titleList->clear();
+    // What the load reported, in its order: the titles as they were found, each notice when
+    // its cause was met.
+    for (const kesto::BackgroundLoad::Report& report : loaded.reports) {
+        if (report.kind == kesto::BackgroundLoad::Report::Title)
+            m_ui->titleList->addItem(kesto::decodeCp932(report.bytes));
+        else
+            kesto::currentBoxes().notice(
+                this, QString::fromUtf8(report.bytes.data(),
+                                        static_cast<qsizetype>(report.bytes.size())));
+    }
+    const int count = loaded.result.titles;
     if (count == 0) {
-        callbacks.showNotice(kesto::NotALogNotice);
+        kesto::currentBoxes().notice(
+            this, QString::fromUtf8(kesto::NotALogNotice.data(),
+                                    static_cast<qsizetype>(kesto::NotALogNotice.size())));
         setWindowTitle(Caption);
     } else {
         m_ui->titleCount->setText(CountPrefix + QString::number(count));
-        m_logPath = path;
+        m_heldSource = source;
     }
 }
 
@@ -224,7 +316,7 @@ void MainWindow::exitProgram() {
     kesto::runCommand(this, [this] {
         if (!kesto::currentBoxes().confirm(this, ExitQuestion))
             return;
-        m_log.releaseLines();
+        m_log->releaseLines();
         close();
     });
 }
@@ -270,7 +362,7 @@ void MainWindow::showSelectedTitle() {
     if (position < 0 || !m_contentsWindow)
         return;
     kesto::runCommand(this, [this, position] {
-        m_contentsWindow->showTitleContents(m_log, kesto::Log::titleAtRow(position));
+        m_contentsWindow->showTitleContents(*m_log, kesto::Log::titleAtRow(position));
     });
 }
 
@@ -286,10 +378,10 @@ void MainWindow::searchFolder() {
 
 SearchWindow::HeldLog MainWindow::heldLog() const {
     SearchWindow::HeldLog held;
-    if (!m_log.holdsTitles())
+    if (!m_log->holdsTitles() || !m_heldSource)
         return held;
-    held.log = &m_log;
-    held.path = m_logPath;
+    held.log = m_log.get();
+    held.path = m_heldSource->displayPath();
     for (int row = 0; row < m_ui->titleList->count(); ++row)
         held.titleTexts.append(m_ui->titleList->item(row)->text());
     return held;
@@ -303,13 +395,15 @@ void MainWindow::showSearchResult(const SearchResult& result, const QString& tex
         return;
     }
     kesto::runCommand(asker, [&] {
-        // The held log is shown as it is in memory, whatever became of its file since.
-        const bool held = m_log.holdsTitles() && QFileInfo(result.path) == QFileInfo(m_logPath);
+        // A hit of the held log names it as the held log names itself.
+        const bool held =
+            m_log->holdsTitles() && m_heldSource &&
+            (m_heldSource->displayPath() == result.path || holdsLogOf({result.path, std::nullopt}));
         if (!held) {
             if (!mayReplaceLog())
                 return;
-            loadLog(result.path);
-            if (!m_log.holdsTitles())
+            loadLog({result.path, std::nullopt}, asker);
+            if (!m_log->holdsTitles())
                 return;
         }
         const int row = kesto::Log::rowOfTitle(result.titleNumber);
@@ -317,7 +411,7 @@ void MainWindow::showSearchResult(const SearchResult& result, const QString& tex
             m_ui->titleList->setCurrentRow(row);
         if (m_contentsWindow)
             m_contentsWindow->showFoundText(
-                m_log, result.titleNumber,
+                *m_log, result.titleNumber,
                 {text, folded, result.lineNumber, result.offset, result.length});
     });
 }

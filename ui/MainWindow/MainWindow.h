@@ -2,11 +2,16 @@
 // The main window: title list, speed bar, status line; it holds the log for the run.
 
 #include "Log.h"
+#include "LogSource.h"
 #include "SearchWindow.h"
 
 #include <QMainWindow>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
 
 class AboutBox;
 class ContentsWindow;
@@ -17,6 +22,7 @@ class MainWindow;
 
 namespace kesto {
 class ApplicationHint;
+class BackgroundLoad;
 class FileDialog;
 class Help;
 } // namespace kesto
@@ -40,14 +46,22 @@ public:
     }
 
     // The log held for the whole run.
-    const kesto::Log& log() const { return m_log; }
+    const kesto::Log& log() const { return *m_log; }
     // The held log as the search window searches it.
     SearchWindow::HeldLog heldLog() const;
 
     // The open command with the file already chosen (from the command line or a drop): the
     // same question before a log with titles is replaced, the same caption, list, notices and
-    // error boxes.
+    // error boxes. `path` is a file name as the system's file names are written in text.
     void openLogFile(const QString& path);
+    // The same for a log named by its bytes (a file, or a member of an archive), then showing
+    // title `titleNumber` of it in the contents window (0: none). The file's name is kept as
+    // its bytes up to the read, so a name that is not UTF-8 (one an old disk wrote in code page
+    // 932) opens all the same.
+    void openLogSource(const kesto::LogSource& source, int titleNumber = 0);
+    // The read through which opening reads a file's bytes (the system's read(2) unless a test
+    // gives another, to stand for a file too large to wait for).
+    void setLogFileReader(std::function<ssize_t(int fd, void* buffer, std::size_t count)> read);
 
 public Q_SLOTS:
     void resetToEmpty();
@@ -77,7 +91,11 @@ private:
     bool mayReplaceLog();
     // The position of the selected title list entry, -1 when none is selected.
     int selectedPosition() const;
-    void loadLog(const QString& path);
+    // Reads `source` in the background (behind a progress box once it takes long) and shows
+    // it; `asker` is the window the boxes come over.
+    void loadLog(const kesto::LogSource& source, QWidget* asker);
+    // Whether `source` is the log with titles held.
+    bool holdsLogOf(const kesto::LogSource& source) const;
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     kesto::FileDialog* m_openDialog;
@@ -85,9 +103,12 @@ private:
     ContentsWindow* m_contentsWindow = nullptr;
     kesto::Help* m_help = nullptr;
     std::function<SearchWindow&()> m_searchWindowSource;
-    kesto::Log m_log;
+    // The log shown. A log being read goes into a log of its own and takes this one's place
+    // once it is read, so a cancelled open leaves the shown log as it was.
+    std::unique_ptr<kesto::Log> m_log;
+    std::unique_ptr<kesto::BackgroundLoad> m_loading;
     // An open that failed after a log with titles was shown still asks before the next one
     // replaces it: the user has not yet agreed to give that log up for good.
     bool m_askBeforeReplacing = false;
-    QString m_logPath; // of the log with titles held, empty when none
+    std::optional<kesto::LogSource> m_heldSource; // of the log with titles held
 };

@@ -13,6 +13,7 @@
 #include "Translations.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 
 void configureApplication() {
@@ -67,16 +68,24 @@ ApplicationWindows::~ApplicationWindows() {
 }
 
 int runProgram(const QStringList& arguments) {
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(QFile::encodeName(argument).toStdString());
+    return runProgram(bytes);
+}
+
+int runProgram(const std::vector<std::string>& arguments) {
     const CommandLine commandLine = parseCommandLine(arguments);
     if (const std::optional<int> status = answerCommandLine(commandLine))
         return *status;
     configureApplication();
     const ApplicationWindows windows;
-    if (!commandLine.file.isEmpty()) {
+    if (!commandLine.file.empty()) {
         // Once the loop runs, so that the window is on the screen before any box it may show.
         MainWindow* window = &windows.mainWindow();
-        QTimer::singleShot(0, window,
-                           [window, file = commandLine.file] { window->openLogFile(file); });
+        QTimer::singleShot(0, window, [window, file = commandLine.file] {
+            window->openLogSource({file, std::nullopt});
+        });
     }
     return QApplication::exec();
 }
@@ -85,14 +94,14 @@ int runApplication(int argc, char** argv) {
     // --help and --version answer before the application is made, so that they work where
     // there is no display. Qt's own options (-platform, -style, ...) are known only once the
     // application has taken them out, so any other command line waits for it.
-    QStringList rawArguments;
-    for (int i = 0; i < argc; ++i)
-        rawArguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine early = parseCommandLine(rawArguments);
+    // The arguments stay the bytes they came as: QCoreApplication::arguments() decodes them,
+    // and a file name that is not UTF-8 would not come back from that.
+    const CommandLine early = parseCommandLine(std::vector<std::string>(argv, argv + argc));
     if (early.action == CommandLine::Action::ShowHelp ||
         early.action == CommandLine::Action::ShowVersion)
         return *answerCommandLine(early);
 
+    // The application takes its own options out of argc and argv.
     QApplication application(argc, argv);
-    return runProgram(QCoreApplication::arguments());
+    return runProgram(std::vector<std::string>(argv, argv + argc));
 }

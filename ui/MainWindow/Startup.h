@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kesto {
 class ApplicationHint;
@@ -62,6 +64,9 @@ private:
 // Runs the program in the application already made, as its command line asks: the windows and
 // the loop, with the named log opened once the main window is up; or only the answer to
 // --help, --version or a wrong command line. Returns the exit status.
+// `arguments` are main()'s, bytes as they came, Qt's own options taken out.
+int runProgram(const std::vector<std::string>& arguments);
+// The same for arguments given as text.
 int runProgram(const QStringList& arguments);
 
 // Runs the whole program; returns the application's exit code.

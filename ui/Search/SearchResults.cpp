@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "DecodedPosition.h"
+#include "ShownName.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,8 @@ namespace {
 
 const QString NoTitle = QStringLiteral("（タイトルなし）");
 
-QString pathOf(const kesto::SearchHit& hit) {
-    return QFile::decodeName(QByteArray(hit.path.data(), static_cast<qsizetype>(hit.path.size())));
+QString shownPathOf(const kesto::SearchHit& hit) {
+    return kesto::shownName(hit.path);
 }
 
 } // namespace
@@ -29,7 +30,7 @@ void SearchResults::release(std::vector<QList<kesto::SearchHit>>&& batches) {
     m_releaser.start([released = std::move(batches)]() mutable { released.clear(); });
 }
 
-void SearchResults::clear(const QString& folder, const QStringList& titleTexts) {
+void SearchResults::clear(const std::string& folder, const QStringList& titleTexts) {
     beginResetModel();
     release(std::move(m_batches));
     m_batches.clear();
@@ -60,13 +61,21 @@ SearchResult SearchResults::result(int row) const {
     if (row < 0 || row >= m_rows)
         return {};
     const kesto::SearchHit& hit = hitAt(row);
-    return {pathOf(hit), hit.titleNumber, hit.lineNumber, static_cast<int>(hit.offset),
+    return {hit.path, hit.titleNumber, hit.lineNumber, static_cast<int>(hit.offset),
             static_cast<int>(hit.length)};
 }
 
-QString SearchResults::shownFile(const kesto::SearchHit& hit) const {
-    const QString path = pathOf(hit);
-    return m_folder.isEmpty() ? QFileInfo(path).fileName() : QDir(m_folder).relativeFilePath(path);
+QString SearchResults::shownFile(std::string_view path, std::string_view folder) {
+    if (folder.empty()) {
+        const std::size_t slash = path.rfind('/');
+        return kesto::shownName(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    }
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.remove_suffix(1);
+    if (path.size() > folder.size() && path.substr(0, folder.size()) == folder &&
+        (folder == "/" || path[folder.size()] == '/'))
+        path.remove_prefix(folder.size() + (folder == "/" ? 0 : 1));
+    return kesto::shownName(path);
 }
 
 QString SearchResults::shownTitle(const kesto::SearchHit& hit) const {
@@ -93,7 +102,7 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         switch (index.column()) {
         case FileColumn:
-            return shownFile(hit);
+            return shownFile(hit.path, m_folder);
         case TitleColumn:
             return shownTitle(hit);
         case LineNumberColumn:
@@ -105,7 +114,7 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
         }
     case Qt::ToolTipRole:
         if (index.column() == FileColumn)
-            return pathOf(hit);
+            return shownPathOf(hit);
         if (index.column() == LineColumn)
             return kesto::decodeCp932(hit.lineBytes);
         return {};

@@ -11,11 +11,13 @@
 #include <QStringList>
 #include <QThreadPool>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // One hit, as the main window needs it to show the place.
 struct SearchResult {
-    QString path;
+    std::string path; // bytes, as the system names the file
     std::int16_t titleNumber = 0;
     std::int16_t lineNumber = 0;
     int offset = 0; // the match in the line, bytes
@@ -31,14 +33,19 @@ public:
 
     explicit SearchResults(QObject* parent = nullptr);
 
-    // Empties the list (its hits released in the background) for a search below `folder` (the file
-    // column shows paths below it; an empty folder: file names only). `titleTexts`, when given, are
-    // the titles as the main window lists them, shown instead of the hits' own title texts.
-    void clear(const QString& folder = QString(), const QStringList& titleTexts = {});
+    // Empties the list (its hits released in the background) for a search below `folder` (bytes;
+    // the file column shows paths below it; an empty folder: file names only). `titleTexts`,
+    // when given, are the titles as the main window lists them, shown instead of the hits' own
+    // title texts.
+    void clear(const std::string& folder = {}, const QStringList& titleTexts = {});
     // Adds hits at the end, in the order given.
     void append(const QList<kesto::SearchHit>& hits);
 
     SearchResult result(int row) const;
+
+    // A path as the file column names it: below `folder` where it lies there, else whole;
+    // with no folder, the file's name alone. Bytes in, text out, one line.
+    static QString shownFile(std::string_view path, std::string_view folder);
 
     // Hits of a large search are many small blocks of memory, and giving them back takes longer
     // than the window may wait: one thread of the list's own releases them instead, so that
@@ -52,13 +59,12 @@ public:
 
 private:
     const kesto::SearchHit& hitAt(int row) const;
-    QString shownFile(const kesto::SearchHit& hit) const;
     QString shownTitle(const kesto::SearchHit& hit) const;
 
     std::vector<QList<kesto::SearchHit>> m_batches;
     std::vector<int> m_firstRows; // of each batch
     int m_rows = 0;
-    QString m_folder;
+    std::string m_folder;
     QStringList m_titleTexts;
     QThreadPool m_releaser; // waits for its work when the list goes
 };

@@ -7,6 +7,7 @@
 #include "LineMatcher.h"
 #include "Log.h"
 #include "MatchDelegate.h"
+#include "ShownName.h"
 #include "StoreSearch.h"
 #include "ui_SearchWindow.h"
 
@@ -16,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <string_view>
@@ -29,6 +31,19 @@ const QString NoFolder = QStringLiteral("検索するフォルダを入力して
 const QString MissingFolder = QStringLiteral("フォルダ %1 が見つかりません。");
 
 constexpr int StatusIntervalMs = 100;
+
+// A file column too narrow for a path cuts it in the middle: the file's own name, at the end,
+// stays in sight.
+class MiddleElided : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 
 bool holdsTitles(const SearchWindow::HeldLog& held) {
     return held.log && held.log->holdsTitles();
@@ -48,6 +63,8 @@ SearchWindow::SearchWindow(QWidget* parent)
     m_ui->resultList->setModel(m_results);
     m_ui->resultList->setItemDelegateForColumn(SearchResults::LineColumn,
                                                new MatchDelegate(m_ui->resultList));
+    m_ui->resultList->setItemDelegateForColumn(SearchResults::FileColumn,
+                                               new MiddleElided(m_ui->resultList));
     // A table, not a tree: rows of one fixed height are added to it in constant time, where a
     // tree view lays out all its rows again after every addition.
     QHeaderView* rows = m_ui->resultList->verticalHeader();
@@ -96,7 +113,8 @@ SearchWindow::HeldLog SearchWindow::heldLog() const {
 
 void SearchWindow::showHeldLogName() {
     const HeldLog held = heldLog();
-    m_ui->heldLogName->setText(holdsTitles(held) ? QFileInfo(held.path).fileName() : NoHeldLogName);
+    m_ui->heldLogName->setText(holdsTitles(held) ? SearchResults::shownFile(held.path, {})
+                                                 : NoHeldLogName);
 }
 
 void SearchWindow::openFor(Scope scope) {
@@ -106,8 +124,8 @@ void SearchWindow::openFor(Scope scope) {
         m_ui->folderScope->setChecked(true);
         // A first folder search starts where the held log is.
         if (m_ui->folderPath->text().isEmpty() && holdsTitles(held))
-            m_ui->folderPath->setText(
-                QDir::toNativeSeparators(QFileInfo(held.path).absolutePath()));
+            m_ui->folderPath->setText(QDir::toNativeSeparators(
+                QFileInfo(QFile::decodeName(QByteArray::fromStdString(held.path))).absolutePath()));
     } else {
         m_ui->heldLogScope->setChecked(true);
     }
@@ -176,11 +194,10 @@ void SearchWindow::resetResults() {
 // The held log is at most 11 999 lines in memory: searched here at once, without workers,
 // and so never while the main window could change it.
 void SearchWindow::searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher) {
-    m_results->clear(QString(), held.titleTexts);
-    const std::string path = QFile::encodeName(held.path).toStdString();
+    m_results->clear({}, held.titleTexts);
     QList<kesto::SearchHit> hits;
     m_matchingLines +=
-        kesto::searchStore(*held.log, path, 0, matcher, {}, [&](kesto::SearchHit&& hit) {
+        kesto::searchStore(*held.log, held.path, 0, matcher, {}, [&](kesto::SearchHit&& hit) {
             if (static_cast<std::size_t>(hits.size()) < MaxListedHits)
                 hits.append(std::move(hit));
         });
@@ -194,8 +211,8 @@ void SearchWindow::searchHeldLog(const HeldLog& held, const kesto::LineMatcher& 
 
 void SearchWindow::searchFolder(const QString& folder,
                                 std::shared_ptr<const kesto::LineMatcher> matcher) {
-    m_folder = folder;
-    m_results->clear(folder);
+    m_folder = QFile::encodeName(folder).toStdString();
+    m_results->clear(m_folder);
     m_state = State::Running;
     m_ui->cancelButton->setEnabled(true);
     showCount();
@@ -215,10 +232,11 @@ void SearchWindow::takeHits(const QList<kesto::SearchHit>& hits) {
     scheduleStatus();
 }
 
-void SearchWindow::takeFailure(const QString& path, const QString& errorText) {
+void SearchWindow::takeFailure(const QByteArray& path, const QString& errorText) {
     auto* item = new QTreeWidgetItem(m_ui->errorList);
-    item->setText(0, QDir(m_folder).relativeFilePath(path));
-    item->setToolTip(0, path);
+    const std::string_view bytes(path.constData(), static_cast<std::size_t>(path.size()));
+    item->setText(0, SearchResults::shownFile(bytes, m_folder));
+    item->setToolTip(0, kesto::shownName(bytes));
     item->setText(1, errorText + QStringLiteral("。"));
     m_ui->errorLabel->show();
     m_ui->errorList->show();

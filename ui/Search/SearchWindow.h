@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QModelIndex;
@@ -40,7 +41,7 @@ public:
     // The log the main window holds; none (or one without titles): nothing to search.
     struct HeldLog {
         const kesto::Log* log = nullptr;
-        QString path;
+        std::string path;       // bytes, as the system names the file
         QStringList titleTexts; // display texts, in list order
     };
 
@@ -83,7 +84,7 @@ private:
     void searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher);
     void searchFolder(const QString& folder, std::shared_ptr<const kesto::LineMatcher> matcher);
     void takeHits(const QList<kesto::SearchHit>& hits);
-    void takeFailure(const QString& path, const QString& errorText);
+    void takeFailure(const QByteArray& path, const QString& errorText);
     void showProgress(int filesDone, int files);
     void scheduleStatus();
     void showStatus();
@@ -97,7 +98,7 @@ private:
     kesto::FileDialog* m_folderDialog;
     std::function<HeldLog()> m_heldLog;
 
-    QString m_folder;       // the folder searched, below which failed files are named
+    std::string m_folder;   // the folder searched (bytes), below which failed files are named
     QString m_searchedText; // what was searched, with its fold option, for activated hits
     bool m_searchedFolded = false;
     QTimer m_statusTimer;

@@ -28,9 +28,9 @@ const QString NotALog = QStringLiteral("ログと認識できませんでした�
 
 struct ParseCase {
     const char* name;
-    QStringList arguments; // after the program's name
+    std::vector<std::string> arguments; // after the program's name, as main() has them
     CommandLine::Action action;
-    QString file;
+    std::string file;
     QString problem;
 };
 
@@ -38,7 +38,9 @@ class CommandLineTest : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(CommandLineTest, ParsesAsQtProgramsDo) {
     const ParseCase& sample = GetParam();
-    const CommandLine parsed = parseCommandLine(QStringList{"kesto"} + sample.arguments);
+    std::vector<std::string> arguments{"kesto"};
+    arguments.insert(arguments.end(), sample.arguments.begin(), sample.arguments.end());
+    const CommandLine parsed = parseCommandLine(arguments);
     EXPECT_EQ(parsed.action, sample.action);
     EXPECT_EQ(parsed.file, sample.file);
     EXPECT_EQ(parsed.problem, sample.problem);
@@ -51,6 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Nothing", {}, Action::Run, {}, {}},
         ParseCase{"OneFile", {"通信ログ.LOG"}, Action::Run, "通信ログ.LOG", {}},
         ParseCase{"FileAfterDoubleDash", {"--", "-x.LOG"}, Action::Run, "-x.LOG", {}},
+        // 83 8D 83 4F: ログ in code page 932, as old disks named their files; no UTF-8.
+        ParseCase{
+            "NameInCp932Bytes", {"\x83\x8d\x83\x4f.LOG"}, Action::Run, "\x83\x8d\x83\x4f.LOG", {}},
+        ParseCase{"TwoNamesInCp932Bytes",
+                  {"\x83\x8d.LOG", "\x83\x4f.LOG"},
+                  Action::RefuseUsage,
+                  {},
+                  "開けるファイルは一つだけです"},
+        ParseCase{"StandardInputName", {"-"}, Action::Run, "-", {}},
         ParseCase{"Help", {"--help"}, Action::ShowHelp, {}, {}},
         ParseCase{"ShortHelp", {"-h"}, Action::ShowHelp, {}, {}},
         ParseCase{"HelpWithOneDash", {"-help"}, Action::ShowHelp, {}, {}},
