@@ -3,6 +3,7 @@
 #include "UnitTable.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace kesto {
 
@@ -52,6 +53,39 @@ QString shownName(std::string_view bytes) {
         text += value >= 0x20 && value < 0x7F ? QString(QChar(value)) : escaped(value);
     }
     return text;
+}
+
+QString escapedName(std::string_view bytes) {
+    QString text;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text +=
+            value >= 0x20 && value < 0x7F && value != '\\' ? QString(QChar(value)) : escaped(value);
+    }
+    return text;
+}
+
+std::optional<std::string> unescapedName(const QString& text) {
+    std::string bytes;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c >= 0x80)
+            return std::nullopt;
+        if (c != u'\\') {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const QString digits = text.mid(at + 2, 2);
+        const bool hex =
+            digits.size() == 2 && std::all_of(digits.begin(), digits.end(), [](QChar d) {
+                return d.isDigit() || (d.toLower() >= u'a' && d.toLower() <= u'f');
+            });
+        if (text.mid(at + 1, 1) != QStringLiteral("x") || !hex)
+            return std::nullopt;
+        bytes += static_cast<char>(digits.toUInt(nullptr, 16));
+        at += 3;
+    }
+    return bytes;
 }
 
 } // namespace kesto

@@ -1,11 +1,26 @@
 #include "FileDialog.h"
 
 #include "ContentFreeIconProvider.h"
+#include "ShownName.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 namespace kesto {
 namespace {
@@ -39,7 +54,151 @@ void readNoFilesForIcons(QFileDialog& dialog) {
     dialog.setIconProvider(&contentFreeIconProvider());
 }
 
+bool isUtf8(std::string_view bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    (void)utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !utf8.hasError();
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A file whose name is not UTF-8, as the open dialog lists it.
+struct ByteNamedFile {
+    std::string name; // bytes
+    QString shown;
+};
+
+// The regular files of `folder` (bytes) whose names Qt cannot list, by their shown names. A
+// shown name that another entry of the folder also reads as is written with its bytes
+// escaped, so that every name listed leads back to one file.
+std::vector<ByteNamedFile> byteNamedFiles(const std::string& folder) {
+    std::vector<ByteNamedFile> files;
+    std::vector<QString> utf8Names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), ::closedir);
+    if (!listing)
+        return files;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        const std::string name = entry->d_name;
+        if (isUtf8(name)) {
+            utf8Names.push_back(QString::fromStdString(name));
+            continue;
+        }
+        if (isRegularFile(folder + '/' + name))
+            files.push_back({name, shownName(name)});
+    }
+    for (ByteNamedFile& file : files) {
+        int readAlike = 0;
+        for (const ByteNamedFile& other : files)
+            readAlike += other.shown == file.shown ? 1 : 0;
+        for (const QString& utf8 : utf8Names)
+            readAlike += utf8 == file.shown ? 1 : 0;
+        if (readAlike > 1)
+            file.shown = escapedName(file.name);
+    }
+    std::sort(files.begin(), files.end(),
+              [](const ByteNamedFile& a, const ByteNamedFile& b) { return a.shown < b.shown; });
+    return files;
+}
+
+// The patterns of a "name (pattern pattern)" filter entry.
+QList<QRegularExpression> patternsOf(const QString& filterEntry) {
+    const qsizetype open = filterEntry.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filterEntry.lastIndexOf(QLatin1Char(')'));
+    QList<QRegularExpression> patterns;
+    if (open < 0 || close < open)
+        return {QRegularExpression::fromWildcard(u"*", Qt::CaseSensitive)};
+    for (const QString& pattern :
+         filterEntry.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        patterns.append(QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive));
+    return patterns;
+}
+
+// Below Qt's own list, the files of the folder shown whose names are not UTF-8 (the names old
+// Japanese disks wrote in code page 932), which Qt's list leaves out. Choosing one writes its
+// shown name into the name field, and the path the dialog returns maps back to the file
+// through pathBytesOf. Hidden while the folder has none.
+class ByteNamedFiles : public QWidget {
+public:
+    explicit ByteNamedFiles(QFileDialog& dialog) : QWidget(&dialog), m_dialog(dialog) {
+        setObjectName(QStringLiteral("byteNamedFiles"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* label = new QLabel(QStringLiteral("UTF-8 以外の名前のファイル:"), this);
+        m_list = new QListWidget(this);
+        m_list->setObjectName(QStringLiteral("byteNamedFileList"));
+        m_list->setMaximumHeight(m_list->fontMetrics().height() * 5);
+        label->setBuddy(m_list);
+        layout->addWidget(label);
+        layout->addWidget(m_list);
+        connect(m_list, &QListWidget::itemClicked, this, &ByteNamedFiles::choose);
+        connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+            choose(item);
+            static_cast<QDialog&>(m_dialog).accept(); // QFileDialog's own, by its override
+        });
+        connect(&dialog, &QFileDialog::directoryEntered, this, &ByteNamedFiles::refresh);
+        connect(&dialog, &QFileDialog::filterSelected, this, &ByteNamedFiles::refresh);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(this, grid->rowCount(), 0, 1, grid->columnCount());
+        hide();
+    }
+
+    void refresh() {
+        m_list->clear();
+        const std::string folder =
+            QFile::encodeName(m_dialog.directory().absolutePath()).toStdString();
+        const QList<QRegularExpression> patterns = patternsOf(m_dialog.selectedNameFilter());
+        for (const ByteNamedFile& file : byteNamedFiles(folder)) {
+            bool matches = false;
+            for (const QRegularExpression& pattern : patterns)
+                matches = matches || pattern.match(file.shown).hasMatch();
+            if (matches)
+                m_list->addItem(file.shown);
+        }
+        setVisible(m_list->count() > 0);
+    }
+
+private:
+    void choose(QListWidgetItem* item) {
+        if (auto* name = m_dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(item->text());
+    }
+
+    QFileDialog& m_dialog;
+    QListWidget* m_list;
+};
+
 } // namespace
+
+std::string pathBytesOf(const QString& chosen) {
+    const std::string asText = QFile::encodeName(chosen).toStdString();
+    if (chosen.isEmpty() || exists(asText))
+        return asText;
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    const QString name = chosen.mid(slash + 1);
+    const std::string folder =
+        slash < 0 ? std::string(".")
+                  : QFile::encodeName(chosen.left(std::max<qsizetype>(slash, 1))).toStdString();
+    const std::string prefix =
+        slash < 0 ? std::string()
+                  : asText.substr(0, asText.size() - QFile::encodeName(name).size());
+    for (const ByteNamedFile& file : byteNamedFiles(folder))
+        if (file.shown == name)
+            return prefix + file.name;
+    // A name typed with its bytes escaped, as the list shows a name that reads like another.
+    if (const std::optional<std::string> bytes = unescapedName(name)) {
+        if (exists(prefix + *bytes))
+            return prefix + *bytes;
+    }
+    return asText;
+}
 
 FileDialogRunner& currentFileDialogRunner() {
     static ModalRun modal;
@@ -87,6 +246,7 @@ QFileDialog& FileDialog::dialog() {
         // The open dialog's entries read as their descriptions alone.
         m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        new ByteNamedFiles(*m_dialog);
     } else {
         // A save replaces the file without a question, as the save commands promise.
         m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
@@ -107,11 +267,14 @@ bool FileDialog::execute() {
         else
             shown.selectFile(m_chosenPath);
     }
+    if (auto* byteNamed = shown.findChild<ByteNamedFiles*>(QStringLiteral("byteNamedFiles")))
+        byteNamed->refresh();
     const std::optional<QString> path = currentFileDialogRunner().run(shown);
     closeCompletionLists(shown);
     if (!path || path->isEmpty())
         return false;
     m_chosenPath = *path;
+    m_chosenBytes = pathBytesOf(*path);
     return true;
 }
 

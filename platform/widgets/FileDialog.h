@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 class QFileDialog;
 class QWidget;
@@ -24,6 +25,13 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> run(QFileDialog& dialog) = 0;
 };
+
+// The bytes of the file `chosen` names, `chosen` being a path as a file dialog gives it. The
+// system keeps a file's name as bytes, and Qt lists and returns only names that are UTF-8; the
+// open dialog lists the others by their shown names, and this maps such a name back through
+// the folder's own listing. A path that names a file as it is, and one that names none, are
+// simply encoded.
+std::string pathBytesOf(const QString& chosen);
 
 // The runner in force: the real modal run unless a test installed another. One for the
 // process, as the boxes are: a test answers every window's dialogs at once.
@@ -44,6 +52,8 @@ public:
     // fileName().
     bool execute();
     QString fileName() const { return m_chosenPath; }
+    // The chosen path as the file's own bytes (see pathBytesOf): what opening it needs.
+    std::string fileNameBytes() const { return m_chosenBytes; }
 
     // The Qt dialog, made now if it does not exist yet.
     QFileDialog& dialog();
@@ -54,6 +64,7 @@ private:
     QStringList m_filters;
     QFileDialog* m_dialog = nullptr; // a child of the window
     QString m_chosenPath;
+    std::string m_chosenBytes;
 };
 
 } // namespace kesto

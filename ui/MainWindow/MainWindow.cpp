@@ -211,7 +211,7 @@ void MainWindow::openLog() {
             return;
         if (!m_openDialog->execute())
             return;
-        loadLog({QFile::encodeName(m_openDialog->fileName()).toStdString(), std::nullopt}, this);
+        loadLog({m_openDialog->fileNameBytes(), std::nullopt}, this);
     });
 }
 
