@@ -56,7 +56,9 @@ void readNoFilesForIcons(QFileDialog& dialog) {
 
 bool isUtf8(std::string_view bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    (void)utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    // The decoder decodes when its result is taken as a string, and only then knows of errors.
+    const QString decoded =
+        utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     return !utf8.hasError();
 }
 
