@@ -14,10 +14,6 @@ namespace kesto {
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
-
 constexpr std::string_view SearchUsage =
     "usage: kesto-index --search TEXT [--fold] [--utf8] PATH...\n";
 

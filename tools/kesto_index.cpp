@@ -29,12 +29,11 @@ namespace {
 
 using kesto::escapeBytes;
 using kesto::escapeUtf8;
+using kesto::ExitFailure;
+using kesto::ExitOk;
+using kesto::ExitUsage;
 using kesto::flush;
 using kesto::writeTo;
-
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
 
 constexpr std::string_view Usage = "usage: kesto-index [--utf8] LOG... | kesto-index --contents N "
                                    "LOG | kesto-index --help | kesto-index --version\n";
