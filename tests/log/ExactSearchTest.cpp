@@ -186,29 +186,31 @@ TEST(IsCharacterBoundary, CountsFromTheLineStart) {
 
 TEST(TitleOfLine, NamesTheListedTitleHoldingTheLine) {
     TempDir dir;
-    LogStore store;
+    Log log;
     Recorder recorder;
+    EXPECT_EQ(log.titleOfLine(1), 0) << "a log never loaded";
     // lines: 1 intro, 2 title 1, 3 body, 4 title 2, 5 body
-    readLog(store, dir.write("log.log", "intro\r\nLOG OUT\r\nbody\r\nLOG OUT\r\nbody\r\n"),
-            recorder.callbacks());
-    ASSERT_EQ(scanTitles(store, recorder.callbacks()), 2);
+    log.load(dir.write("log.log", "intro\r\nLOG OUT\r\nbody\r\nLOG OUT\r\nbody\r\n"),
+             recorder.callbacks());
+    ASSERT_EQ(log.titleCount(), 2);
     const std::vector<std::pair<int, int>> cases = {{0, 0}, {1, 0}, {2, 1}, {3, 1},
                                                     {4, 2}, {5, 2}, {6, 0}, {-3, 0}};
     for (const auto& [line, title] : cases)
-        EXPECT_EQ(titleOfLine(store, line), title) << "line " << line;
+        EXPECT_EQ(log.titleOfLine(line), title) << "line " << line;
 }
 
 TEST(TitleOfLine, LinesOfTitlesPastThe799thBelongToNone) {
     TempDir dir;
-    LogStore store;
+    Log log;
     Recorder recorder;
-    readLog(store, dir.write("full.log", makeLines(1000, [](int) { return "LOG OUT"; })),
-            recorder.callbacks());
-    ASSERT_EQ(scanTitles(store, recorder.callbacks()), 1000);
-    EXPECT_EQ(titleOfLine(store, 1), 1);
-    EXPECT_EQ(titleOfLine(store, 799), 799);
-    EXPECT_EQ(titleOfLine(store, 800), 0);
-    EXPECT_EQ(titleOfLine(store, 1000), 0);
+    const LoadResult result =
+        log.load(dir.write("full.log", makeLines(1000, [](int) { return "LOG OUT"; })),
+                 recorder.callbacks());
+    ASSERT_EQ(result.titles, 1000);
+    EXPECT_EQ(log.titleOfLine(1), 1);
+    EXPECT_EQ(log.titleOfLine(799), 799);
+    EXPECT_EQ(log.titleOfLine(800), 0);
+    EXPECT_EQ(log.titleOfLine(1000), 0);
 }
 
 } // namespace

@@ -20,10 +20,10 @@ using testing::TempDir;
 
 // The I/O error code of reading `path`, 0 when it reads.
 int codeOfReading(const std::string& path) {
-    LogStore store;
+    Log log;
     Recorder recorder;
     try {
-        readLog(store, path, recorder.callbacks());
+        log.load(path, recorder.callbacks());
         return 0;
     } catch (const IoError& error) {
         return error.code();
@@ -100,14 +100,17 @@ const std::vector<ErrorCase> ErrorCases = {
 
 class ReadLogErrors : public ::testing::TestWithParam<ErrorCase> {};
 
-TEST_P(ReadLogErrors, RefusesWithTheProgramsText) {
+// A refused file leaves the log empty, whatever it held before.
+TEST_P(ReadLogErrors, RefusesWithTheProgramsTextAndLeavesTheLogEmpty) {
     const ErrorCase& c = GetParam();
     TempDir dir;
     const std::string path = c.makePath(dir);
-    LogStore store;
+    Log log;
     Recorder recorder;
+    log.load(dir.write("earlier.log", "LOG OUT\r\nbody\r\n"), recorder.callbacks());
+    ASSERT_TRUE(log.holdsTitles());
     try {
-        readLog(store, path, recorder.callbacks());
+        log.load(path, recorder.callbacks());
         FAIL() << "read without an error";
     } catch (const std::exception& failure) {
         const auto* error = dynamic_cast<const IoError*>(&failure);
@@ -115,9 +118,9 @@ TEST_P(ReadLogErrors, RefusesWithTheProgramsText) {
         EXPECT_EQ(error->code(), c.code);
         EXPECT_STREQ(failure.what(), c.text);
     }
-    EXPECT_EQ(store.nextLine, 0);
-    EXPECT_EQ(store.lineEnd, 0);
-    EXPECT_EQ(store.logLoaded, 0);
+    EXPECT_EQ(log.lineCount(), 0);
+    EXPECT_EQ(log.titleCount(), 0);
+    EXPECT_FALSE(log.holdsTitles());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ReadLogErrors, ::testing::ValuesIn(ErrorCases),
@@ -143,7 +146,7 @@ TEST(ReadLogErrors, TooManyOpenFiles) {
     TempDir dir;
     const std::string path = dir.write("log.log", "LOG OUT\r\n");
     const int code = inChild([&] {
-        LogStore store;
+        Log log;
         Recorder recorder;
         // UBSan checks a polymorphic type through a pipe the first time it meets it: let it
         // meet the error type while descriptors are still to be had.
@@ -158,7 +161,7 @@ TEST(ReadLogErrors, TooManyOpenFiles) {
             return 99;
         int result = 0;
         try {
-            readLog(store, path, recorder.callbacks());
+            log.load(path, recorder.callbacks());
         } catch (const IoError& error) {
             result = error.code();
         }
@@ -196,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{ENODEV, 15, "無効なドライブです"},
                       ErrnoCase{ENOSPC, 101, "ディスクがいっぱいです"},
                       ErrnoCase{EFBIG, 101, "ディスクがいっぱいです"},
+                      ErrnoCase{EDQUOT, 101, "ディスクがいっぱいです"},
                       // Unmapped numbers keep the generic text even where they equal a code.
                       ErrnoCase{EIO, EIO, "I/O エラー (" + std::to_string(EIO) + ")"},
                       ErrnoCase{EROFS, EROFS, "I/O エラー (" + std::to_string(EROFS) + ")"}));

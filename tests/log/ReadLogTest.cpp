@@ -1,5 +1,4 @@
 #include "IoError.h"
-#include "LogReading.h"
 #include "LogTestSupport.h"
 
 #include <algorithm>
@@ -17,13 +16,25 @@ using testing::storedLines;
 using testing::TempDir;
 using namespace std::string_literals;
 
+using ReadFile = std::function<ssize_t(int fd, void* buffer, std::size_t count)>;
+
 const std::string OutOfMemory = "メモリ確保に失敗しました！";
 
 // read(2), but never more than `chunk` bytes at a time: lines and line ends then straddle
 // the blocks in every possible way.
-ReadBytes inPiecesOf(std::size_t chunk) {
+ReadFile inPiecesOf(std::size_t chunk) {
     return [chunk](int fd, void* buffer, std::size_t count) {
         return ::read(fd, buffer, std::min(count, chunk));
+    };
+}
+
+// The bytes of `text`, handed over `chunk` at a time, as an archive member is read.
+ReadBytes fromMemory(const std::string& text, std::size_t chunk) {
+    return [&text, chunk, offset = std::size_t{0}](void* buffer, std::size_t count) mutable {
+        const std::size_t given = std::min({count, chunk, text.size() - offset});
+        std::copy_n(text.data() + offset, given, static_cast<char*>(buffer));
+        offset += given;
+        return static_cast<ssize_t>(given);
     };
 }
 
@@ -87,14 +98,20 @@ TEST_P(ReadLogLines, CutsTheFileIntoLines) {
     const std::string path = dir.write("case.log", c.file);
     for (const std::size_t chunk : {std::size_t{1 << 20}, std::size_t{1}, std::size_t{7}}) {
         SCOPED_TRACE("read in pieces of " + std::to_string(chunk));
-        LogStore store;
-        Recorder recorder;
-        readLog(store, path, recorder.callbacks(), inPiecesOf(chunk));
-        EXPECT_EQ(storedLines(store), c.expected);
-        EXPECT_EQ(store.lineEnd, static_cast<int>(c.expected.size()) + 1);
-        EXPECT_EQ(store.nextLine, store.lineEnd);
-        EXPECT_EQ(store.logLoaded, 1);
-        EXPECT_TRUE(recorder.notices.empty());
+        for (const bool fromFile : {true, false}) {
+            SCOPED_TRACE(fromFile ? "from the file" : "from memory");
+            Log log;
+            Recorder recorder;
+            const LoadResult result =
+                fromFile ? log.load(path, recorder.callbacks(), inPiecesOf(chunk))
+                         : log.loadFrom(fromMemory(c.file, chunk), recorder.callbacks());
+            EXPECT_EQ(storedLines(log), c.expected);
+            EXPECT_EQ(log.lineCount(), static_cast<int>(c.expected.size()));
+            EXPECT_EQ(result.lines, log.lineCount());
+            EXPECT_FALSE(result.linesCut);
+            EXPECT_FALSE(result.linesLost);
+            EXPECT_TRUE(recorder.notices.empty());
+        }
     }
 }
 
@@ -113,19 +130,19 @@ struct CapacityCase {
     bool linesDropped;
 };
 
-const std::string FullStore = makeLines(11999, numberedLine);
+const std::string FullLog = makeLines(11999, numberedLine);
 
-// The store takes 11999 lines; a file holding more is cut there and the user told once, with
-// the lines that fit stored. Only a line that was really left out counts: what follows the
-// last line end, a Ctrl-Z and what comes after it are no lines.
+// A log takes 11999 lines; a file holding more is cut there and the user told once, with the
+// lines that fit stored. Only a line that was really left out counts: what follows the last
+// line end, a Ctrl-Z and what comes after it are no lines.
 const std::vector<CapacityCase> CapacityCases = {
-    {"Exactly11999Lines", FullStore, false},
-    {"Exactly11999LinesLastWithoutLineEnd", FullStore.substr(0, FullStore.size() - 2), false},
-    {"Exactly11999LinesEndingInCrAlone", FullStore.substr(0, FullStore.size() - 1), false},
-    {"CtrlZAfterTheLastLine", FullStore + "\x1a" + "L12000\r\n", false},
-    {"OneEmptyLineMore", FullStore + "\r\n", true},
-    {"OneLineMoreWithoutLineEnd", FullStore + "x", true},
-    {"LfAfterCrAloneIsNoLine", FullStore.substr(0, FullStore.size() - 1) + "\nL12000", true},
+    {"Exactly11999Lines", FullLog, false},
+    {"Exactly11999LinesLastWithoutLineEnd", FullLog.substr(0, FullLog.size() - 2), false},
+    {"Exactly11999LinesEndingInCrAlone", FullLog.substr(0, FullLog.size() - 1), false},
+    {"CtrlZAfterTheLastLine", FullLog + "\x1a" + "L12000\r\n", false},
+    {"OneEmptyLineMore", FullLog + "\r\n", true},
+    {"OneLineMoreWithoutLineEnd", FullLog + "x", true},
+    {"LfAfterCrAloneIsNoLine", FullLog.substr(0, FullLog.size() - 1) + "\nL12000", true},
     {"Lines12000", makeLines(12000, numberedLine), true},
     {"Lines12500", makeLines(12500, numberedLine), true},
 };
@@ -138,21 +155,21 @@ TEST_P(ReadLogCapacity, StoresAtMost11999LinesAndTellsOnceWhenLinesAreLeftOut) {
     const std::string path = dir.write("big.log", c.file);
     for (const std::size_t chunk : {std::size_t{1 << 20}, std::size_t{1}, std::size_t{7}}) {
         SCOPED_TRACE("read in pieces of " + std::to_string(chunk));
-        LogStore store;
+        Log log;
         std::vector<std::string> events;
         const IndexCallbacks callbacks{
             [&events](std::string_view) { events.emplace_back("title"); },
-            [&events, &store](std::string_view notice) {
+            [&events, &log](std::string_view notice) {
                 // The lines that fit are stored by the time the user is told.
                 events.emplace_back(std::string(notice) + " after line " +
-                                    std::string(lineText(store, store.nextLine - 1)));
+                                    std::string(log.line(log.lineCount())));
             }};
-        readLog(store, path, callbacks, inPiecesOf(chunk));
-        EXPECT_EQ(store.lineEnd, 12000);
-        EXPECT_EQ(store.nextLine, 12000);
-        EXPECT_EQ(lineText(store, 1), "L1");
-        EXPECT_EQ(lineText(store, 11999), "L11999");
-        EXPECT_EQ(store.logLines[12000], nullptr);
+        const LoadResult result = log.load(path, callbacks, inPiecesOf(chunk));
+        EXPECT_EQ(log.lineCount(), 11999);
+        EXPECT_EQ(result.lines, 11999);
+        EXPECT_EQ(result.linesCut, c.linesDropped);
+        EXPECT_EQ(log.line(1), "L1");
+        EXPECT_EQ(log.line(11999), "L11999");
         const std::vector<std::string> expected =
             c.linesDropped ? std::vector<std::string>{LineTableFull + " after line L11999"}
                            : std::vector<std::string>{};
@@ -165,74 +182,113 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReadLogCapacity, ::testing::ValuesIn(Capacity
 
 TEST(ReadLogReplacement, AShorterLogReplacesALongerOne) {
     TempDir dir;
-    LogStore store;
+    Log log;
     Recorder recorder;
-    readLog(store, dir.write("long.log", makeLines(5000, numberedLine)), recorder.callbacks());
-    readLog(store,
-            dir.write("short.log", makeLines(100, [](int i) { return "S" + std::to_string(i); })),
-            recorder.callbacks());
-    EXPECT_EQ(store.lineEnd, 101);
-    EXPECT_EQ(store.nextLine, 101);
-    EXPECT_EQ(lineText(store, 1), "S1");
-    EXPECT_EQ(lineText(store, 100), "S100");
+    log.load(dir.write("long.log", makeLines(5000, numberedLine)), recorder.callbacks());
+    const LoadResult result = log.load(
+        dir.write("short.log", makeLines(100, [](int i) { return "S" + std::to_string(i); })),
+        recorder.callbacks());
+    EXPECT_EQ(result.lines, 100);
+    EXPECT_EQ(log.lineCount(), 100);
+    EXPECT_EQ(log.line(1), "S1");
+    EXPECT_EQ(log.line(100), "S100");
 }
 
-TEST(ReadLogFailure, FailedOpenKeepsTheEarlierStateButTheClearedTable) {
-    TempDir dir;
-    LogStore store;
-    Recorder recorder;
-    readLog(store, dir.write("titles.log", "LOG OUT\r\nbody\r\n"), recorder.callbacks());
-    ASSERT_EQ(scanTitles(store, recorder.callbacks()), 1);
+// A log read part way is no log: whatever stops a load leaves the log empty, so that nothing
+// can show or search half of a file or the lines of the log before it. Each case fails a
+// load over a log that holds lines and a title.
+struct FailureCase {
+    const char* name;
+    std::function<LoadResult(Log&, const TempDir&, const IndexCallbacks&)> load;
+    int code;
+};
 
-    clearTitleTable(store);
-    try {
-        readLog(store, dir.path("missing.log"), recorder.callbacks());
-        FAIL() << "no IoError";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), 2);
-    }
-    EXPECT_EQ(store.logLoaded, 1);
-    EXPECT_EQ(store.lineEnd, 3);
-    EXPECT_EQ(store.nextLine, 3);
-    EXPECT_TRUE(std::all_of(store.titleTable.begin(), store.titleTable.end(),
-                            [](std::int16_t slot) { return slot == 0; }));
-}
+int readCalls = 0;
 
-TEST(ReadLogFailure, ReadErrorPartWayKeepsTheLinesReadSoFar) {
-    TempDir dir;
-    LogStore store;
-    Recorder recorder;
-    readLog(store,
-            dir.write("old.log", makeLines(10, [](int i) { return "old" + std::to_string(i); })),
-            recorder.callbacks());
-    store.logLoaded = 0; // as after a scan that found no title
-
-    const std::string path = dir.write("new.log", "new1\r\nnew2\r\nnew3\r\nne");
-    int calls = 0;
-    const ReadBytes failsOnSecondBlock = [&calls](int fd, void* buffer,
-                                                  std::size_t count) -> ssize_t {
-        if (++calls == 1) {
-            errno = EINTR; // interrupted reads are simply retried
-            return -1;
-        }
-        if (calls == 2)
-            return ::read(fd, buffer, count);
-        errno = EIO;
+// One interrupted read, which is simply retried, one block of the file, then an I/O error.
+ssize_t failsAfterTheFirstBlock(int fd, void* buffer, std::size_t count) {
+    if (++readCalls == 1) {
+        errno = EINTR;
         return -1;
-    };
+    }
+    if (readCalls == 2)
+        return ::read(fd, buffer, count);
+    errno = EIO;
+    return -1;
+}
+
+const std::vector<FailureCase> FailureCases = {
+    {"OpenFails",
+     [](Log& log, const TempDir& dir, const IndexCallbacks& callbacks) {
+         return log.load(dir.path("missing.log"), callbacks);
+     },
+     2},
+    {"ReadFailsPartWay",
+     [](Log& log, const TempDir& dir, const IndexCallbacks& callbacks) {
+         // The lines before the failure, and the unfinished "ne", are no lines read.
+         return log.load(dir.write("new.log", "LOG OUT\r\nnew2\r\nnew3\r\nne"), callbacks,
+                         failsAfterTheFirstBlock);
+     },
+     EIO},
+    {"MemberReadFailsPartWay",
+     [](Log& log, const TempDir&, const IndexCallbacks& callbacks) {
+         return log.loadFrom(
+             [](void* buffer, std::size_t count) -> ssize_t {
+                 if (++readCalls == 1) {
+                     static const std::string head = "LOG OUT\r\nmember\r\n";
+                     const std::size_t given = std::min(count, head.size());
+                     std::copy_n(head.data(), given, static_cast<char*>(buffer));
+                     return static_cast<ssize_t>(given);
+                 }
+                 errno = EIO;
+                 return -1;
+             },
+             callbacks);
+     },
+     EIO},
+};
+
+class ReadLogFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ReadLogFailure, LeavesTheLogEmpty) {
+    TempDir dir;
+    Log log;
+    Recorder earlier;
+    log.load(
+        dir.write(
+            "old.log",
+            makeLines(10, [](int i) { return i == 3 ? "LOG OUT" : "old" + std::to_string(i); })),
+        earlier.callbacks());
+    ASSERT_TRUE(log.holdsTitles());
+
+    Recorder recorder;
+    readCalls = 0;
     try {
-        readLog(store, path, recorder.callbacks(), failsOnSecondBlock);
+        GetParam().load(log, dir, recorder.callbacks());
         FAIL() << "no IoError";
     } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), EIO);
-        EXPECT_STREQ(error.what(), ("I/O エラー (" + std::to_string(EIO) + ")").c_str());
+        EXPECT_EQ(error.code(), GetParam().code);
+        if (GetParam().code == EIO) {
+            EXPECT_STREQ(error.what(), ("I/O エラー (" + std::to_string(EIO) + ")").c_str());
+        }
     }
-    EXPECT_EQ(store.nextLine, 4); // the unfinished "ne" is not a line read
-    EXPECT_EQ(store.lineEnd, 11);
-    EXPECT_EQ(store.logLoaded, 0);
-    EXPECT_EQ(lineText(store, 3), "new3");
-    EXPECT_EQ(lineText(store, 4), "old4");
+    EXPECT_EQ(log.lineCount(), 0);
+    EXPECT_EQ(log.titleCount(), 0);
+    EXPECT_FALSE(log.holdsTitles());
+    EXPECT_TRUE(log.titleExtent(1).empty());
+    EXPECT_EQ(log.titleOfLine(1), 0);
+    // Nothing of the failed load reached the title list or the user.
+    EXPECT_TRUE(recorder.titles.empty());
+    EXPECT_TRUE(recorder.notices.empty());
+
+    // The log takes the next file as if nothing had happened.
+    log.load(dir.write("next.log", "LOG OUT\r\nnext\r\n"), recorder.callbacks());
+    EXPECT_EQ(storedLines(log), (std::vector<std::string>{"LOG OUT", "next"}));
+    EXPECT_EQ(log.titleCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loads, ReadLogFailure, ::testing::ValuesIn(FailureCases),
+                         testing::CaseName());
 
 // Hands out real buffers, but none for the calls listed as failing.
 class FailingAllocator final : public LineAllocator {
@@ -263,22 +319,21 @@ struct MemoryCase {
 class ReadLogMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 // The line that gets no buffer is dropped; the notice comes once per load, and the later
-// lines are stored in the next free slots.
+// lines are stored after the earlier ones, each in a buffer of its own.
 TEST_P(ReadLogMemory, DropsTheLinesWithoutABufferAndSaysSoOnce) {
     TempDir dir;
     const std::string path = dir.write("five.log", "a\r\nb\r\nc\r\nd\r\ne\r\n");
-    auto allocator = std::make_unique<FailingAllocator>(GetParam().fails);
-    LogStore store(std::move(allocator));
+    Log log(std::make_unique<FailingAllocator>(GetParam().fails));
     Recorder recorder;
-    readLog(store, path, recorder.callbacks());
-    EXPECT_EQ(storedLines(store), GetParam().expected);
-    EXPECT_EQ(store.nextLine, store.lineEnd);
+    const LoadResult result = log.load(path, recorder.callbacks());
+    EXPECT_EQ(storedLines(log), GetParam().expected);
+    EXPECT_EQ(result.lines, log.lineCount());
+    EXPECT_TRUE(result.linesLost);
     EXPECT_EQ(recorder.notices, std::vector<std::string>{OutOfMemory});
-    std::set<const unsigned char*> buffers(store.logLines.begin() + 1,
-                                           store.logLines.begin() + store.lineEnd);
+    std::set<const char*> buffers;
+    for (int k = 1; k <= log.lineCount(); ++k)
+        buffers.insert(log.line(k).data());
     EXPECT_EQ(buffers.size(), GetParam().expected.size());
-    EXPECT_EQ(buffers.count(nullptr), 0u);
-    EXPECT_EQ(store.logLines[static_cast<std::size_t>(store.lineEnd)], nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,31 +348,51 @@ TEST(ReadLogMemory, ALaterLoadReusesTheBuffersItAlreadyHas) {
     TempDir dir;
     auto owned = std::make_unique<FailingAllocator>([](int call) { return call > 3; });
     FailingAllocator& allocator = *owned;
-    LogStore store(std::move(owned));
+    Log log(std::move(owned));
     Recorder recorder;
-    readLog(store, dir.write("three.log", "a\r\nb\r\nc\r\n"), recorder.callbacks());
-    readLog(store, dir.write("other.log", "x\r\ny\r\n"), recorder.callbacks());
-    EXPECT_EQ(storedLines(store), (std::vector<std::string>{"x", "y"}));
+    log.load(dir.write("three.log", "a\r\nb\r\nc\r\n"), recorder.callbacks());
+    log.load(dir.write("other.log", "x\r\ny\r\n"), recorder.callbacks());
+    EXPECT_EQ(storedLines(log), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(allocator.calls, 3);
     EXPECT_TRUE(recorder.notices.empty());
 }
 
-TEST(ReleaseLines, LeavesAnEmptyStoreThatCanLoadAgain) {
+struct ForgetCase {
+    const char* name;
+    void (Log::*forget)();
+    int allocationsOfTheNextLoad; // for its two lines
+};
+
+class ForgetTheLog : public ::testing::TestWithParam<ForgetCase> {};
+
+// Both leave an empty log that loads again; only releasing gives the buffers back, so that
+// the next load must ask for new ones.
+TEST_P(ForgetTheLog, LeavesAnEmptyLogThatLoadsAgain) {
     TempDir dir;
-    LogStore store;
+    auto owned = std::make_unique<FailingAllocator>([](int) { return false; });
+    FailingAllocator& allocator = *owned;
+    Log log(std::move(owned));
     Recorder recorder;
     const std::string path = dir.write("log.log", "LOG OUT\r\nbody\r\n");
-    readLog(store, path, recorder.callbacks());
-    scanTitles(store, recorder.callbacks());
-    releaseLines(store);
-    EXPECT_EQ(store.lineEnd, 1);
-    EXPECT_EQ(store.logLoaded, 0);
-    EXPECT_EQ(store.titleTable[1], 0);
-    EXPECT_TRUE(std::all_of(store.logLines.begin(), store.logLines.end(),
-                            [](const unsigned char* slot) { return slot == nullptr; }));
-    readLog(store, path, recorder.callbacks());
-    EXPECT_EQ(storedLines(store), (std::vector<std::string>{"LOG OUT", "body"}));
+    log.load(path, recorder.callbacks());
+    ASSERT_TRUE(log.holdsTitles());
+    (log.*GetParam().forget)();
+    EXPECT_EQ(log.lineCount(), 0);
+    EXPECT_EQ(log.titleCount(), 0);
+    EXPECT_FALSE(log.holdsTitles());
+    EXPECT_TRUE(log.titleExtent(1).empty());
+    EXPECT_EQ(log.titleOfLine(1), 0);
+
+    log.load(path, recorder.callbacks());
+    EXPECT_EQ(storedLines(log), (std::vector<std::string>{"LOG OUT", "body"}));
+    EXPECT_EQ(log.titleCount(), 1);
+    EXPECT_EQ(allocator.calls, 2 + GetParam().allocationsOfTheNextLoad);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ForgetTheLog,
+                         ::testing::Values(ForgetCase{"Clear", &Log::clear, 0},
+                                           ForgetCase{"ReleaseLines", &Log::releaseLines, 2}),
+                         testing::CaseName());
 
 } // namespace
 } // namespace kesto

@@ -1,13 +1,23 @@
+#include "TitleRecognition.h"
+
 #include "ByteSearch.h"
-#include "LogIndex.h"
 #include "LogTestSupport.h"
 #include "TitleLiterals.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <random>
+#include <set>
 #include <string>
 
 namespace kesto {
+
+// Failures name the kind rather than its number.
+static void PrintTo(TitleKind kind, std::ostream* out) {
+    *out << titleKindName(kind);
+}
+
 namespace {
 
 // Code page 932 pieces the fixtures are made of.
@@ -17,85 +27,124 @@ namespace {
 #define FY "\x82\x78"                     // Ｙ
 #define SENDER "\x94\xAD\x90\x4D\x8E\xD2" // 発信者
 
+// Each rule's lines, with the kind of entry the rule gives (nothing for a line that begins
+// none), and whether a numbered title was seen since the last title of another kind, before
+// and after the line.
 struct RecognitionCase {
     const char* name;
     std::string line;
-    std::int16_t foundBefore;
-    bool title;
-    std::int16_t foundAfter;
+    bool afterNumberedBefore;
+    std::optional<TitleKind> kind;
+    bool afterNumberedAfter;
 };
 
+constexpr std::optional<TitleKind> NoTitle;
+constexpr TitleKind Post = TitleKind::Post;
+constexpr TitleKind Login = TitleKind::Login;
+constexpr TitleKind Board = TitleKind::Board;
+constexpr TitleKind Logout = TitleKind::Logout;
+constexpr TitleKind Library = TitleKind::Library;
+constexpr TitleKind Notice = TitleKind::Notice;
+constexpr TitleKind Listing = TitleKind::Listing;
+constexpr TitleKind Mail = TitleKind::Mail;
+
 const std::vector<RecognitionCase> RecognitionCases = {
-    {"NumberedShort", "#1/2", 0, true, 1},
-    {"NumberedSlashAtByte4", "#12/345 x", 0, true, 1},
-    {"NumberedSlashAtByte6", "#1234/5", 0, true, 1},
-    {"NumberedSlashAtByte7", "#12345/6", 0, false, 0},
-    {"NumberedNeedsADigit", "#a/1", 0, false, 0},
-    {"NumberedNeedsASlash", "#1", 0, false, 0},
-    {"PcvanAfterOneByte", " PCVAN", 1, true, 0},
-    {"PcvanAfterAStar", "*PCVAN", 0, true, 0},
-    {"PcvanFollowedByMore", " PCVAN ", 0, false, 0},
-    {"PcvanDecidesBeforeTheJoinRule", " PCVAN )=J x", 0, false, 0},
-    {"PcvanAtByte1DecidesNothing", "PCVAN )=J x", 0, true, 0},
-    {"PcvanAtByte3DecidesNothing", "ab PCVAN )=J x", 0, true, 0},
+    {"NumberedShort", "#1/2", false, Post, true},
+    {"NumberedSlashAtByte4", "#12/345 x", false, Post, true},
+    {"NumberedSlashAtByte6", "#1234/5", false, Post, true},
+    {"NumberedSlashAtByte7", "#12345/6", false, NoTitle, false},
+    {"NumberedNeedsADigit", "#a/1", false, NoTitle, false},
+    {"NumberedNeedsASlash", "#1", false, NoTitle, false},
+    {"PcvanAfterOneByte", " PCVAN", true, Login, false},
+    {"PcvanAfterAStar", "*PCVAN", false, Login, false},
+    {"PcvanFollowedByMore", " PCVAN ", false, NoTitle, false},
+    {"PcvanDecidesBeforeTheJoinRule", " PCVAN )=J x", false, NoTitle, false},
+    {"PcvanAtByte1DecidesNothing", "PCVAN )=J x", false, Board, false},
+    {"PcvanAtByte3DecidesNothing", "ab PCVAN )=J x", false, Board, false},
     // 　＝＝＝ＰＣ－ＶＡＮ＝＝＝
     {"PcBanner",
      WSP "\x81\x81\x81\x81\x81\x81\x82\x6F\x82\x62\x81\x7C\x82\x75\x82\x60\x82\x6D"
          "\x81\x81\x81\x81\x81\x81",
-     1, true, 0},
-    {"PcBannerAfterABlank", " " WSP "\x81\x81\x81\x81\x81\x81\x82\x6F\x82\x62", 0, false, 0},
-    {"UpperJoin", "12)=J TITLE", 0, true, 0},
-    {"LowerJoin", "12)=j title", 0, true, 0},
-    {"JoinNeedsTheBlank", "abc)=J", 0, false, 0},
-    {"LogOut", "LOG OUT", 0, true, 0},
-    {"LogOutNotAtStart", " LOG OUT", 0, false, 0},
+     true, Login, false},
+    {"PcBannerAfterABlank", " " WSP "\x81\x81\x81\x81\x81\x81\x82\x6F\x82\x62", false, NoTitle,
+     false},
+    {"UpperJoin", "12)=J TITLE", false, Board, false},
+    {"LowerJoin", "12)=j title", false, Board, false},
+    {"JoinNeedsTheBlank", "abc)=J", false, NoTitle, false},
+    {"LogOut", "LOG OUT", false, Logout, false},
+    {"LogOutNotAtStart", " LOG OUT", false, NoTitle, false},
     // xxサービスを中止いたします
     {"ServiceEnds",
      "xx\x83\x54\x81\x5B\x83\x72\x83\x58\x82\xF0\x92\x86\x8E\x7E\x82\xA2\x82\xBD"
      "\x82\xB5\x82\xDC\x82\xB7",
-     0, true, 0},
-    {"OslEndsTheLine", XX OSL, 1, true, 0},
-    {"OslNotAtTheEnd", XX OSL FY, 0, false, 0},
-    {"OnlyTheFirstOslCounts", OSL "\x82\x77" OSL, 0, false, 0},
-    {"OslDecidesBeforeTheSenderRule", OSL "\x82\x77" SENDER, 0, false, 0},
-    {"OslWithABlankGoesOn", XX " " OSL SENDER, 0, true, 0},
-    {"OslWithAWideSpaceGoesOn", XX WSP OSL SENDER, 0, true, 0},
+     false, Logout, false},
+    {"OslEndsTheLine", XX OSL, true, Library, false},
+    {"OslNotAtTheEnd", XX OSL FY, false, NoTitle, false},
+    {"OnlyTheFirstOslCounts", OSL "\x82\x77" OSL, false, NoTitle, false},
+    {"OslDecidesBeforeTheSenderRule", OSL "\x82\x77" SENDER, false, NoTitle, false},
+    {"OslWithABlankGoesOn", XX " " OSL SENDER, false, Mail, false},
+    {"OslWithAWideSpaceGoesOn", XX WSP OSL SENDER, false, Mail, false},
     // 88 81 then "@": the bytes 81 40 of "　" across two characters still count as one.
-    {"WideSpaceMatchesAcrossCharacters", "\x88\x81@" OSL SENDER, 0, true, 0},
-    {"WideSpaceAcrossCharactersStopsTheOslRule", "\x88\x81@" OSL, 0, false, 0},
+    {"WideSpaceMatchesAcrossCharacters", "\x88\x81@" OSL SENDER, false, Mail, false},
+    {"WideSpaceAcrossCharactersStopsTheOslRule", "\x88\x81@" OSL, false, NoTitle, false},
     {"OslWithoutBlanks",
      "\x88\x81"
      "A" OSL,
-     0, true, 0},
-    {"Stars", "\x81\x96\x81\x96\x81\x96\x81\x96" WSP "x", 1, true, 0}, // ＊＊＊＊　x
-    {"Parenthesis", "ABCD  (12/31) subject", 0, true, 0},
-    {"ParenthesisAfterNumberedTitle", "ABCD  (12/31) subject", 1, false, 1},
-    {"ParenthesisByte3Blank", "AB  (x)", 0, false, 0},
-    {"ParenthesisByte2Blank", "A  (x)", 0, false, 0},
-    {"ParenthesisWithGreater", "ABCD  (x)>", 0, false, 0},
-    {"ParenthesisWithWideGreater", "ABCD  (x)\x81\x84", 0, false, 0}, // ＞
-    {"ParenthesisWithBlackStar", "ABCD  (x)\x81\x9A", 0, false, 0},   // ★
-    {"ParenthesisAfterWideSpace", WSP "BCD  (x)", 0, false, 0},
-    {"ParenthesisNeedsClose", "ABCD  (x", 0, false, 0},
-    {"ParenthesisCloseAnywhere", ")BCD  (x", 0, true, 0},
-    {"Sender", "From: " SENDER, 1, true, 0},
-    {"NewsAtStart", "\x8D\xA1\x89\xF1\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9", 0, true, 0},
-    {"NewsNotAtStart", " \x8D\xA1\x89\xF1\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9", 0, false, 0},
-    {"Empty", "", 1, false, 1},
-    {"PlainLineLeavesTitleFound", "plain text", 1, false, 1},
+     false, Library, false},
+    {"Stars", "\x81\x96\x81\x96\x81\x96\x81\x96" WSP "x", true, Notice, false}, // ＊＊＊＊　x
+    {"Parenthesis", "ABCD  (12/31) subject", false, Listing, false},
+    {"ParenthesisAfterNumberedTitle", "ABCD  (12/31) subject", true, NoTitle, true},
+    {"ParenthesisByte3Blank", "AB  (x)", false, NoTitle, false},
+    {"ParenthesisByte2Blank", "A  (x)", false, NoTitle, false},
+    {"ParenthesisWithGreater", "ABCD  (x)>", false, NoTitle, false},
+    {"ParenthesisWithWideGreater", "ABCD  (x)\x81\x84", false, NoTitle, false}, // ＞
+    {"ParenthesisWithBlackStar", "ABCD  (x)\x81\x9A", false, NoTitle, false},   // ★
+    {"ParenthesisAfterWideSpace", WSP "BCD  (x)", false, NoTitle, false},
+    {"ParenthesisNeedsClose", "ABCD  (x", false, NoTitle, false},
+    {"ParenthesisCloseAnywhere", ")BCD  (x", false, Listing, false},
+    {"Sender", "From: " SENDER, true, Mail, false},
+    // 今回のお知らせ
+    {"NewsAtStart", "\x8D\xA1\x89\xF1\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9", false, Notice,
+     false},
+    {"NewsNotAtStart", " \x8D\xA1\x89\xF1\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9", false, NoTitle,
+     false},
+    // Where two rules would take a line, the kind is the earlier rule's.
+    {"NumberedBeforeTheJoinRule", "#1/2 a)=J b", false, Post, true},
+    {"JoinBeforeTheSenderRule", "12)=J " SENDER, true, Board, false},
+    // サービスを中止いたしますＯＳＬ: no blank, ends in ＯＳＬ, but the logout rule comes first
+    {"LogoutBeforeTheOslRule",
+     "\x83\x54\x81\x5B\x83\x72\x83\x58\x82\xF0\x92\x86\x8E\x7E\x82\xA2\x82\xBD"
+     "\x82\xB5\x82\xDC\x82\xB7" OSL,
+     false, Logout, false},
+    {"ParenthesisBeforeTheSenderRule", "ABCD  (x) " SENDER, false, Listing, false},
+    {"Empty", "", true, NoTitle, true},
+    {"PlainLineLeavesTheStateAsItIs", "plain text", true, NoTitle, true},
 };
 
-class IsTitleLineRules : public ::testing::TestWithParam<RecognitionCase> {};
+class TitleRules : public ::testing::TestWithParam<RecognitionCase> {};
 
-TEST_P(IsTitleLineRules, Decides) {
+TEST_P(TitleRules, DecideTheKind) {
     const RecognitionCase& c = GetParam();
-    std::int16_t titleFound = c.foundBefore;
-    EXPECT_EQ(isTitleLine(c.line, titleFound), c.title);
-    EXPECT_EQ(titleFound, c.foundAfter);
+    RecognitionState state{c.afterNumberedBefore};
+    EXPECT_EQ(recogniseTitle(c.line, state), c.kind);
+    EXPECT_EQ(state.afterNumberedTitle, c.afterNumberedAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, IsTitleLineRules, ::testing::ValuesIn(RecognitionCases),
+INSTANTIATE_TEST_SUITE_P(Lines, TitleRules, ::testing::ValuesIn(RecognitionCases),
                          testing::CaseName());
+
+// Every kind has a name of its own, and each name leads back to its kind.
+TEST(TitleKindNames, NameEachKindOnce) {
+    std::set<std::string_view> names;
+    for (const TitleKind kind : AllTitleKinds) {
+        EXPECT_FALSE(titleKindName(kind).empty());
+        names.insert(titleKindName(kind));
+        EXPECT_EQ(titleKindNamed(titleKindName(kind)), kind);
+    }
+    EXPECT_EQ(names.size(), std::size(AllTitleKinds));
+    EXPECT_EQ(titleKindNamed(""), std::nullopt);
+    EXPECT_EQ(titleKindNamed("Post"), std::nullopt);
+}
 
 // The skipping search must agree with a plain search wherever the literal's bytes occur,
 // overlap, or are cut off at the end.
