@@ -108,8 +108,8 @@ public:
             const Number third = number(next + 1, full);
             if (third.digits < 1 || third.digits > 2)
                 return std::nullopt;
-            date.year = first.digits == 4 ? first.value
-                                          : (first.value >= 80 ? 1900 : 2000) + first.value;
+            date.year =
+                first.digits == 4 ? first.value : (first.value >= 80 ? 1900 : 2000) + first.value;
             date.month = second.value;
             date.day = third.value;
             next = third.next;

@@ -41,7 +41,8 @@ public:
 
 private:
     static locale_t utf8Locale() {
-        static const locale_t made = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        static const locale_t made =
+            ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
         return made;
     }
     locale_t m_utf8 = utf8Locale();
@@ -146,8 +147,8 @@ void listInto(ArchiveListing& listing, archive* reader) {
         if (status == ARCHIVE_EOF)
             return;
         if (status < ARCHIVE_WARN) {
-            listing.failure = std::string(ordinal == 0 ? archive_texts::Unreadable
-                                                       : archive_texts::Broken);
+            listing.failure =
+                std::string(ordinal == 0 ? archive_texts::Unreadable : archive_texts::Broken);
             return;
         }
         if (archive_entry_filetype(entry) != AE_IFREG)
@@ -185,8 +186,8 @@ bool isUnsafeMemberName(std::string_view name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = name.find('/', start);
-        const std::string_view part =
-            name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part = name.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (part == "..")
             return true;
         if (end == std::string_view::npos)

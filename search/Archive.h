@@ -44,10 +44,10 @@ inline constexpr std::string_view MemberMissing = "書庫にこのメンバー�
 } // namespace archive_texts
 
 struct ArchiveMember {
-    std::string name;         // as stored
-    std::size_t ordinal = 0;  // its place among all the archive's entries, from 0
-    std::uint64_t bytes = 0;  // its size unpacked, as the archive states it
-    std::int64_t modified = 0; // seconds since the epoch
+    std::string name;                   // as stored
+    std::size_t ordinal = 0;            // its place among all the archive's entries, from 0
+    std::uint64_t bytes = 0;            // its size unpacked, as the archive states it
+    std::int64_t modified = 0;          // seconds since the epoch
     std::optional<std::string> problem; // why it is not read (UTF-8), when it is not
 };
 

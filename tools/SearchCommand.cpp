@@ -97,10 +97,10 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
         callbacks.prepare = [utf8](FileResult& result) {
             std::string& out = result.prepared;
             // A member's name is decoded for a UTF-8 reader; paths are bytes otherwise.
-            const std::string path = utf8 && result.source.member
-                                         ? result.source.file + '/' +
-                                               memberNameUtf8(*result.source.member)
-                                         : result.path;
+            const std::string path =
+                utf8 && result.source.member
+                    ? result.source.file + '/' + memberNameUtf8(*result.source.member)
+                    : result.path;
             for (const SearchHit& hit : result.hits) {
                 out += "match\t";
                 out += path;
