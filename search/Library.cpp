@@ -182,13 +182,16 @@ private:
 
 void readLibrary(const std::vector<std::string>& paths, const LibraryCallbacks& callbacks,
                  const std::atomic<bool>& cancel, unsigned workers) {
-    const FoundLogs found = collectLogSources(paths);
+    const FoundLogs found =
+        collectLogSources(paths, [&cancel] { return cancel.load(std::memory_order_relaxed); });
     for (const WalkFailure& failure : found.failures)
         if (callbacks.walkFailed)
             callbacks.walkFailed(failure.path, failure.errorText);
+    if (cancel)
+        return;
     if (callbacks.started)
         callbacks.started(found.logs.size());
-    if (cancel || found.logs.empty())
+    if (found.logs.empty())
         return;
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());

@@ -29,8 +29,10 @@ struct FoundLogs {
     std::vector<WalkFailure> failures; // folders and archives that could not be listed whole
 };
 
-// collectSearchFiles(paths) with each .zip or .lzh among them replaced by its logs.
-FoundLogs collectLogSources(const std::vector<std::string>& paths);
+// collectSearchFiles(paths) with each .zip or .lzh among them replaced by its logs. `stop`,
+// looked at before each archive is listed, ends the listing early.
+FoundLogs collectLogSources(const std::vector<std::string>& paths,
+                            const std::function<bool()>& stop = {});
 
 // Reads found logs for one worker: an archive stays open from one of its members to the next,
 // so that a worker taking members in order goes through the archive once.
