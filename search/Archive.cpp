@@ -177,7 +177,9 @@ void listInto(ArchiveListing& listing, archive* reader) {
 } // namespace
 
 bool isUnsafeMemberName(std::string_view name) {
-    if (name.empty() || name.front() == '/')
+    // A backslash is looked at only where it cannot be the second byte of a character: first,
+    // or after "..".
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
         return true;
     // A drive letter ("C:") is absolute where the archive was made.
     if (name.size() >= 2 && name[1] == ':' &&
@@ -188,7 +190,7 @@ bool isUnsafeMemberName(std::string_view name) {
         const std::size_t end = name.find('/', start);
         const std::string_view part = name.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (part == "..")
+        if (part == ".." || part.starts_with("..\\"))
             return true;
         if (end == std::string_view::npos)
             return false;

@@ -3,6 +3,7 @@
 // bytes fed to a log. Nothing is ever unpacked to disk, and a member's name is never used as
 // a path: it is kept as the bytes the archive stores and decoded only to be shown.
 
+#include "ArchiveError.h"
 #include "Log.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +19,6 @@
 struct archive;
 
 namespace kesto {
-
-// An archive, or a member of one, that cannot be read; its text is the program's own (UTF-8).
-class ArchiveError : public std::runtime_error {
-public:
-    explicit ArchiveError(const std::string& textUtf8) : std::runtime_error(textUtf8) {}
-};
 
 // The most bytes read from one member: past them the member is cut as a log past its last
 // line is, so that a member that inflates without end cannot hold a worker for long.

@@ -210,9 +210,11 @@ TEST(Library, MemberNamesShowDecodedAndKeepTheirBytes) {
     EXPECT_EQ(memberNameUtf8(January), "九一年一月.LOG");
     EXPECT_EQ(memberNameUtf8("ユニ.LOG"), "ユニ.LOG");   // marked UTF-8 in the archive
     EXPECT_EQ(memberNameUtf8("\x83\x5c.LOG"), "ソ.LOG"); // a trail byte 5C is no separator
-    for (const char* unsafe : {"../x.LOG", "a/../../x.LOG", "/etc/x.LOG", "C:x.LOG", ".."})
+    for (const char* unsafe : {"../x.LOG", "a/../../x.LOG", "/etc/x.LOG", "C:x.LOG", "..",
+                               "..\\x.LOG", "\\x.LOG", "a/..\\x.LOG"})
         EXPECT_TRUE(isUnsafeMemberName(unsafe)) << unsafe;
-    for (const char* safe : {"x.LOG", "a/b.LOG", "..x.LOG", "a/..b/c.LOG", "\x83\x5c/x.LOG"})
+    for (const char* safe :
+         {"x.LOG", "a/b.LOG", "..x.LOG", "a/..b/c.LOG", "\x83\x5c/x.LOG", "\x83\x5c..\x83\x5c"})
         EXPECT_FALSE(isUnsafeMemberName(safe)) << safe;
 }
 
