@@ -1,9 +1,11 @@
 // The library of a folder read as the window reads it, every entry kept: how long it took,
-// how many logs and entries it found, and the resident memory the entries hold.
+// how many logs and entries it found, and the resident memory the entries hold; then how long
+// the largest log takes to be read again, as showing one of its entries reads it.
 //     kesto_library_memory PATH...
 
 #include "Library.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -51,5 +53,23 @@ int main(int argc, char** argv) {
                 "resident_after_kib %ld entries_kib %ld\n",
                 logs.size(), entries, static_cast<unsigned long long>(bytes), seconds, before,
                 after, after - before);
+    const kesto::LibraryLog* largest = nullptr;
+    for (const kesto::LibraryLog& log : logs)
+        if (!log.failure && (!largest || log.bytes > largest->bytes))
+            largest = &log;
+    if (largest) {
+        kesto::Log log;
+        double best = 1e9;
+        for (int round = 0; round < 5; ++round) {
+            const auto again = std::chrono::steady_clock::now();
+            kesto::loadLogSource(log, largest->source);
+            best = std::min(
+                best,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count());
+        }
+        std::printf("reading again %s (%llu bytes): %.2f ms\n",
+                    largest->source.displayPath().c_str(),
+                    static_cast<unsigned long long>(largest->bytes), best * 1000);
+    }
     return 0;
 }
