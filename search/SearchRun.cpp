@@ -46,7 +46,7 @@ FileResult searchWithLog(Log& log, LogSourceReader& reader, const FoundLog& foun
     result.source = found.source;
     result.fileIndex = fileIndex;
     try {
-        reader.load(log, found);
+        reader.load(log, found, {}, stop);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
