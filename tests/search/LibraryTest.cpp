@@ -264,10 +264,11 @@ TEST(Library, ThousandsOfMembersComeInStoredOrderWithFewWorkersOrMany) {
 
 TEST(Library, CancelEndsTheReadingSoon) {
     TempDir dir;
-    // Twelve members of 20 MB of short lines: seconds of reading for two workers.
+    // Twelve members of 20 MB in lines of 4 KB, each read to its end (fewer lines than a log
+    // holds, less than the cap): most of a second of inflating for two workers.
     std::string big;
     for (int line = 0; big.size() < 20'000'000; ++line)
-        big += "#" + std::to_string(line % 9 + 1) + "/9 a line of a long log\r\n";
+        big += "#" + std::to_string(line % 9 + 1) + "/9 " + std::string(4000, 'x') + "\r\n";
     std::vector<ZipMember> members;
     for (int i = 0; i < 12; ++i)
         members.push_back({"BIG" + std::to_string(i) + ".LOG", big});
@@ -284,8 +285,11 @@ TEST(Library, CancelEndsTheReadingSoon) {
             cancel = true;
         }
     };
+    const auto start = std::chrono::steady_clock::now();
     readLibrary({path}, callbacks, cancel, 2);
     const auto waited = std::chrono::steady_clock::now() - cancelledAt;
+    // The first log came before most of the reading, or the test shows nothing.
+    EXPECT_LT(cancelledAt - start, std::chrono::milliseconds(300));
     EXPECT_EQ(delivered, 1u);
     EXPECT_LT(waited, std::chrono::milliseconds(100));
 }
