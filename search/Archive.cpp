@@ -201,13 +201,13 @@ bool isUnsafeMemberName(std::string_view name) {
 QString memberNameText(std::string_view name) {
     if (isValidUtf8(name))
         return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    return decodeCp932(name, ControlBytes::Keep);
+    return decodeCp932(name, ControlBytes::Visible);
 }
 
 std::string memberNameUtf8(std::string_view name) {
     if (isValidUtf8(name))
         return std::string(name);
-    return memberNameText(name).toStdString();
+    return decodeCp932(name, ControlBytes::Keep).toStdString();
 }
 
 ArchiveListing listArchive(const std::string& path) {

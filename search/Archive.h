@@ -57,8 +57,11 @@ ArchiveListing listArchive(const std::string& path);
 // The same for an archive held in memory.
 ArchiveListing listArchiveBytes(std::string_view bytes);
 
-// The name as shown: UTF-8 names as they are, every other name decoded as code page 932.
+// The name as shown: a name that is valid UTF-8 as it is (archives mark such names, and a
+// code page 932 name of the time is hardly ever valid UTF-8), any other decoded as code page
+// 932, control bytes as visible symbols, so that a name stays one line on screen.
 QString memberNameText(std::string_view name);
+// The same in UTF-8 bytes for the command line, control bytes kept for its own escapes.
 std::string memberNameUtf8(std::string_view name);
 // Whether a name would lead out of the folder it is unpacked to: "..", or an absolute path.
 bool isUnsafeMemberName(std::string_view name);
