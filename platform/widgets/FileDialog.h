@@ -33,6 +33,9 @@ public:
     // in; false when cancelled, otherwise true with the chosen path in fileName().
     bool execute();
     QString fileName() const { return m_chosenPath; }
+    // The next showing starts at `path` as if it had been chosen in the dialog: in its folder
+    // with its name (for a folder dialog, in that folder).
+    void startAt(const QString& path);
 
     // The Qt dialog, made now if it does not exist yet.
     QFileDialog& dialog();
@@ -41,6 +44,8 @@ public:
     static void setRunner(Runner runner);
 
 private:
+    static void prepareList(QFileDialog& dialog);
+
     QWidget* m_window;
     Mode m_mode;
     QStringList m_filters;
