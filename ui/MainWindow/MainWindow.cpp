@@ -22,7 +22,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QProxyStyle>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <optional>
@@ -68,6 +72,19 @@ std::optional<QString> droppedLogFile(const QMimeData& data) {
         return std::nullopt;
     return path;
 }
+
+// A lone Alt, pressed and let go, puts the menu bar into keyboard mode, as on the desktops
+// this program's users come from; the style Qt picks elsewhere leaves Alt alone.
+class AltActivatesMenus : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 // Only ever a copy: a source offering to move the file would delete it after a move.
 void acceptAsCopy(QDropEvent& event) {
@@ -115,6 +132,15 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
     m_ui->titleList->installEventFilter(this);
+
+    // The desktop's keys: F1 for the help contents, F10 for the menus.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &MainWindow::showHelpContents);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction()); });
+    auto* menuStyle = new AltActivatesMenus(m_ui->mainMenu->style()->name());
+    menuStyle->setParent(m_ui->mainMenu);
+    m_ui->mainMenu->setStyle(menuStyle);
     kesto::centreAtFirstShowing(*this);
     kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
     setAcceptDrops(true);
@@ -133,6 +159,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             key->modifiers() == Qt::NoModifier && m_ui->titleList->count() > 0 &&
             m_ui->titleList->selectedItems().isEmpty()) {
             m_ui->titleList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+        // Enter opens the selected title, as a double-click does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            showSelectedTitle();
             return true;
         }
     }
@@ -169,6 +201,8 @@ void MainWindow::openLogFile(const QString& path) {
     kesto::runCommand(this, [this, &path] {
         if (!mayReplaceLog())
             return;
+        // The open dialog's next showing starts at this log, as after it had chosen it.
+        m_openDialog->startAt(path);
         loadLog(path);
     });
 }
@@ -204,6 +238,7 @@ void MainWindow::loadLog(const QString& path) {
 
     kesto::clearTitleTable(m_log);
     m_logPath.clear();
+    emit heldLogChanged();
     setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     m_ui->titleList->clear();
     kesto::readLog(m_log, QFile::encodeName(path).toStdString(), callbacks);
@@ -275,6 +310,9 @@ void MainWindow::searchFolder() {
 SearchWindow::HeldLog MainWindow::heldLog() const {
     SearchWindow::HeldLog held;
     if (m_log.logLoaded != 1)
+        return held;
+    // A failed open leaves the old lines in the store, but the window no longer shows them.
+    if (m_logPath.isEmpty())
         return held;
     held.store = &m_log;
     held.path = m_logPath;

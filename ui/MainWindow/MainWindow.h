@@ -3,6 +3,7 @@
 
 #include "LogStore.h"
 #include "SearchWindow.h"
+#include "WindowSource.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -25,9 +26,14 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The windows this one opens; the start-up code makes them after this one and owns them.
-    void setAboutBox(AboutBox* box) { m_aboutBox = box; }
-    void setContentsWindow(ContentsWindow* window) { m_contentsWindow = window; }
+    // The windows this one opens; the start-up code makes them at their first use and owns
+    // them.
+    void setAboutBox(AboutBox* box) { m_aboutBox.set(box); }
+    void setAboutBoxSource(std::function<AboutBox&()> source) { m_aboutBox.set(std::move(source)); }
+    void setContentsWindow(ContentsWindow* window) { m_contentsWindow.set(window); }
+    void setContentsWindowSource(std::function<ContentsWindow&()> source) {
+        m_contentsWindow.set(std::move(source));
+    }
     // Where the search window comes from: the start-up code makes it at the first search.
     void setSearchWindowSource(std::function<SearchWindow&()> source) {
         m_searchWindowSource = std::move(source);
@@ -42,6 +48,10 @@ public:
     // same question before a log with titles is replaced, the same caption, list, notices and
     // error boxes.
     void openLogFile(const QString& path);
+
+signals:
+    // The log shown until now is let go: another is being read in its place.
+    void heldLogChanged();
 
 public slots:
     void resetToEmpty();
@@ -75,8 +85,8 @@ private:
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     kesto::FileDialog* m_openDialog;
-    AboutBox* m_aboutBox = nullptr;
-    ContentsWindow* m_contentsWindow = nullptr;
+    WindowSource<AboutBox> m_aboutBox;
+    WindowSource<ContentsWindow> m_contentsWindow;
     std::function<SearchWindow&()> m_searchWindowSource;
     kesto::LogStore m_log;
     QString m_logPath; // of the log with titles held, empty when none

@@ -14,11 +14,11 @@ class SearchWindow;
 // Qt's own texts in Japanese.
 void configureApplication();
 
-// The program's windows, owned for the whole run: made in the order main window, about box,
-// contents window, message editor, each handed the windows it opens, and only the main window
-// shown. The search window, which costs as much to make as the other three together, is made
-// the first time it is asked for. The others are hidden between showings, never destroyed;
-// they go, the last made first, with this object.
+// The program's windows, owned for the whole run. Only the main window is made and shown at
+// start-up; each other window is made the first time it is asked for (by the window that opens
+// it, or by a caller here), handed the windows it opens, and from then on hidden between
+// showings, never destroyed: what it holds lasts for the run. They go with this object, the
+// windows opened by others first.
 class ApplicationWindows {
 public:
     ApplicationWindows();
@@ -27,23 +27,22 @@ public:
     ApplicationWindows& operator=(const ApplicationWindows&) = delete;
 
     MainWindow& mainWindow() const { return *m_mainWindow; }
-    AboutBox& aboutBox() const { return *m_aboutBox; }
-    ContentsWindow& contentsWindow() const { return *m_contentsWindow; }
-    MessageEditor& messageEditor() const { return *m_messageEditor; }
-    // Made at the first call.
+    // Each made at its first call.
+    AboutBox& aboutBox() const;
+    ContentsWindow& contentsWindow() const;
+    MessageEditor& messageEditor() const;
     SearchWindow& searchWindow() const;
     // The class names of the windows, in the order they were made.
-    QStringList createdWindows() const { return m_created + m_createdLater; }
+    QStringList createdWindows() const { return m_created; }
 
 private:
-    template <typename Window> std::unique_ptr<Window> make();
+    template <typename Window> void make(std::unique_ptr<Window>& window) const;
 
-    QStringList m_created;
+    mutable QStringList m_created;
     std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<AboutBox> m_aboutBox;
-    std::unique_ptr<ContentsWindow> m_contentsWindow;
-    std::unique_ptr<MessageEditor> m_messageEditor;
-    mutable QStringList m_createdLater;
+    mutable std::unique_ptr<AboutBox> m_aboutBox;
+    mutable std::unique_ptr<ContentsWindow> m_contentsWindow;
+    mutable std::unique_ptr<MessageEditor> m_messageEditor;
     mutable std::unique_ptr<SearchWindow> m_searchWindow;
 };
 

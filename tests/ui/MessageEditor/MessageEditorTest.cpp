@@ -34,6 +34,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 #include <vector>
 
 using kesto::testing::child;
@@ -435,15 +436,26 @@ TEST_F(EditorTest, UndoingEveryChangeStillCountsAsModified) {
     EXPECT_EQ(boxes.textsOf(ShownBox::Confirm), std::vector<QString>{CancelQuestion});
 }
 
-TEST_F(EditorTest, OwnCloseClosesAModifiedEditorWithoutAQuestion) {
-    EXPECT_TRUE(showModally([&] {
-        QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "x");
-        QTest::keyClick(child<QPlainTextEdit>(editor, "textArea"), Qt::Key_Escape);
-        ASSERT_TRUE(editor.isVisible()) << "Escape is not one of the ways to close";
+// The close box, Alt+F4 and Escape close a modified editor without a question; the text
+// stays for the next showing.
+TEST_F(EditorTest, OwnCloseAndEscapeCloseAModifiedEditorWithoutAQuestion) {
+    const std::vector<std::pair<const char*, std::function<void()>>> closings{
         // What the close box and Alt+F4 do: the window system asks the window to close.
-        editor.windowHandle()->close();
-    }));
-    EXPECT_TRUE(boxes.shown.empty());
+        {"close box", [&] { editor.windowHandle()->close(); }},
+        {"Escape",
+         [&] { QTest::keyClick(child<QPlainTextEdit>(editor, "textArea"), Qt::Key_Escape); }},
+    };
+    QString typed;
+    for (const auto& [name, closeEditor] : closings) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(showModally([&] {
+            QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "x");
+            closeEditor();
+        }));
+        typed += QLatin1Char('x');
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(Text(), typed + QStringLiteral("\n"));
+    }
 }
 
 TEST_F(EditorTest, SaveIntoAMissingFolderReportsAndStaysOpen) {
