@@ -25,9 +25,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QProxyStyle>
 #include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <optional>
 
@@ -72,19 +72,6 @@ std::optional<QString> droppedLogFile(const QMimeData& data) {
         return std::nullopt;
     return path;
 }
-
-// A lone Alt, pressed and let go, puts the menu bar into keyboard mode, as on the desktops
-// this program's users come from; the style Qt picks elsewhere leaves Alt alone.
-class AltActivatesMenus : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returned) const override {
-        if (hint == SH_MenuBar_AltKeyNavigation)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returned);
-    }
-};
 
 // Only ever a copy: a source offering to move the file would delete it after a move.
 void acceptAsCopy(QDropEvent& event) {
@@ -138,9 +125,6 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::showHelpContents);
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
             [this] { m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction()); });
-    auto* menuStyle = new AltActivatesMenus(m_ui->mainMenu->style()->name());
-    menuStyle->setParent(m_ui->mainMenu);
-    m_ui->mainMenu->setStyle(menuStyle);
     kesto::centreAtFirstShowing(*this);
     kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
     setAcceptDrops(true);
@@ -150,7 +134,32 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+// The menu bar takes the keyboard: its first menu opens, and the arrow keys go on from there.
+void MainWindow::activateMenuBar() {
+    if (!m_ui->mainMenu->activeAction())
+        m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction());
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt pressed and let go with no other key between activates the menu bar, as on the
+    // desktops the program's users come from. Qt's bar does so itself where the window system
+    // hands it the Alt as it expects (not under X11); then it is active already.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && !key->isAutoRepeat()) {
+            const bool alt = key->key() == Qt::Key_Alt;
+            if (event->type() == QEvent::KeyPress) {
+                m_loneAlt = alt;
+            } else if (alt && m_loneAlt) {
+                m_loneAlt = false;
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_ui->mainMenu->activeAction() && !QApplication::activePopupWidget())
+                        activateMenuBar();
+                });
+            }
+        }
+    }
     // Up or Down with no title selected selects the first title: the list has made its first
     // row current when it took the focus, without selecting it, and would move on from there.
     if (watched == m_ui->titleList && event->type() == QEvent::KeyPress) {

@@ -82,6 +82,7 @@ private:
     // The position of the selected title list entry, -1 when none is selected.
     int selectedPosition() const;
     void loadLog(const QString& path);
+    void activateMenuBar();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     kesto::FileDialog* m_openDialog;
@@ -89,5 +90,6 @@ private:
     WindowSource<ContentsWindow> m_contentsWindow;
     std::function<SearchWindow&()> m_searchWindowSource;
     kesto::LogStore m_log;
-    QString m_logPath; // of the log with titles held, empty when none
+    QString m_logPath;      // of the log with titles held, empty when none
+    bool m_loneAlt = false; // Alt is down, and no other key came since
 };

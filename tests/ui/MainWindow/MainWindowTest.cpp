@@ -227,6 +227,47 @@ TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
     }
 }
 
+// F1 is the desktop's key for the help contents.
+TEST_F(MainWindowTest, F1OpensTheHelpContents) {
+    Help::setHelpFile(QStringLiteral(KESTO_HELP_FILE));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_F1);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    auto* viewer = child<HelpViewer>(form, "helpViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    const QListWidgetItem* shown = child<QListWidget>(*viewer, "topicList")->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->data(HelpViewer::TopicIdRole).toString(), HelpFile::ContentsId);
+    viewer->close();
+}
+
+// F10, and Alt pressed and let go alone, take the keyboard to the menu bar: its first menu
+// is the active one.
+TEST_F(MainWindowTest, F10AndALoneAltActivateTheMenuBar) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* menuBar = child<QMenuBar>(form, "mainMenu");
+    const QAction* fileMenu = child<QMenu>(form, "fileMenu")->menuAction();
+
+    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_F10);
+    EXPECT_EQ(menuBar->activeAction(), fileMenu);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QTest::keyClick(menuBar, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    child<QListWidget>(form, "titleList")->setFocus();
+    ASSERT_EQ(menuBar->activeAction(), nullptr);
+    QTest::keyPress(child<QListWidget>(form, "titleList"), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(child<QListWidget>(form, "titleList"), Qt::Key_Alt);
+    EXPECT_EQ(menuBar->activeAction(), fileMenu);
+    QTest::keyClick(menuBar, Qt::Key_Escape);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, HelpCommandTest,
     ::testing::Values(
@@ -317,6 +358,22 @@ TEST_F(ContentsCommandTest, DoubleClickShowsTheTitleUnderItsStoredLine) {
                        third);
     EXPECT_EQ(shows.count, 1);
     EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+}
+
+// Return and the keypad's Enter open the selected title as a double-click does.
+TEST_F(ContentsCommandTest, EnterShowsTheSelectedTitle) {
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::KeypadModifier}) {
+        SCOPED_TRACE(modifiers == Qt::KeypadModifier ? "keypad Enter" : "Return");
+        shows.count = 0;
+        child<QListWidget>(form, "titleList")->setFocus();
+        child<QListWidget>(form, "titleList")->setCurrentRow(2);
+        closeContentsWhenShown();
+        QTest::keyClick(child<QListWidget>(form, "titleList"),
+                        modifiers == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return,
+                        modifiers);
+        EXPECT_EQ(shows.count, 1);
+        EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+    }
 }
 
 TEST_F(ContentsCommandTest, ContentsButtonShowsTheSelectedTitle) {
