@@ -317,6 +317,18 @@ protected:
     }
 };
 
+// Shift+F10 opens the popup menu as the Menu key does, at the text cursor.
+TEST_F(EditorTest, ShiftF10OpensThePopupMenuAtTheCursor) {
+    show();
+    auto* text = child<QPlainTextEdit>(editor, "textArea");
+    QTest::keyClicks(text, "abc");
+    QTest::keyClick(text, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = child<QMenu>(editor, "editMenu");
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), text->viewport()->mapToGlobal(text->cursorRect().bottomLeft()));
+    menu->hide();
+}
+
 TEST_P(PopupStates, FollowSelectionAndClipboard) {
     show();
     QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "abc");
