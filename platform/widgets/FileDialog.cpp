@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QSplitter>
 #include <QTreeView>
 #include <QWidget>
 #include <algorithm>
@@ -81,11 +82,21 @@ void widenColumns(QFileDialog& dialog) {
     header->resizeSection(SizeColumn,
                           metrics.horizontalAdvance(locale.formattedDataSize(1023999)) + padding);
     header->resizeSection(TypeColumn,
-                          metrics.horizontalAdvance(QStringLiteral("あ").repeated(8)) + padding);
+                          metrics.horizontalAdvance(QStringLiteral("あ").repeated(12)) + padding);
     header->resizeSection(
         DateColumn, metrics.horizontalAdvance(locale.toString(
                         QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat)) +
                         padding);
+    // The side bar names its places whole ("コンピュータ").
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        const int places = metrics.horizontalAdvance(QStringLiteral("コンピュータ")) + 48;
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() == 2 && sizes[0] < places) {
+            sizes[1] += sizes[0] - places;
+            sizes[0] = places;
+            splitter->setSizes(sizes);
+        }
+    }
     // The dialog opens wide enough for all four.
     int width = 0;
     for (int column = NameColumn; column <= DateColumn; ++column)
