@@ -89,6 +89,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_openDialog = new kesto::FileDialog(this, QStringLiteral("openDialog"),
                                          kesto::FileDialog::Mode::Open, OpenFilter);
 
+    // The menu bar's texts are all in its face: no other face is merged in for missing
+    // characters, which spares start-up the search for fallback faces. Set first, it keeps its
+    // face when the window's changes below.
+    QFont menuBarFont = kesto::menuFont();
+    menuBarFont.setStyleStrategy(QFont::NoFontMerging);
+    m_ui->mainMenu->setFont(menuBarFont);
     // Pixel heights, which the layout file cannot hold.
     setFont(kesto::pixelFont(Face, 12));
     // At 11 pixels a smoothed Mincho draws 8 so faintly that "800" reads "300"; drawn crisp,
@@ -96,7 +102,6 @@ MainWindow::MainWindow(QWidget* parent)
     QFont statusFont = kesto::pixelFont(Face, 11);
     statusFont.setStyleStrategy(QFont::NoAntialias);
     m_ui->statusLine->setFont(statusFont);
-    m_ui->mainMenu->setFont(kesto::menuFont());
     QPalette statusColours = m_ui->statusLine->palette();
     statusColours.setColor(QPalette::WindowText, Qt::black);
     m_ui->statusLine->setPalette(statusColours);
