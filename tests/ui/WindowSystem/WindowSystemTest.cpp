@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -90,6 +91,8 @@ TEST_F(WindowCaptions, AreExactlyTheTextsTheWindowsGive) {
     EXPECT_EQ(boxCaption, quoted(QStringLiteral("確認")));
 }
 
+QMargins frameExtents(const QWidget& window);
+
 // What xprop prints for a property without the " = " form (WM_TRANSIENT_FOR, WM_NORMAL_HINTS).
 QString printedProperty(const QWidget& window, const char* property) {
     return runXClient(
@@ -158,6 +161,31 @@ TEST_F(WindowKinds, BoxesAreFixedDialogsOfTheirWindowAndEveryWindowHasTheIcon) {
         });
         ask();
     }
+}
+
+// The about box is centred by its frame, as every window is: under a window manager the frame
+// adds a title bar on top, and centring the client area alone would put the box that much low.
+TEST_F(WindowKinds, TheAboutBoxFrameIsCentredOnTheScreen) {
+    const ApplicationWindows windows;
+    AboutBox& box = windows.aboutBox();
+    ModalWatchdog watchdog(20);
+    QRect frame;
+    QRect screen;
+    const auto look = whenModal([&](QWidget* modal) {
+        EXPECT_EQ(modal, &box);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        if (framedByWindowManager()) {
+            EXPECT_TRUE(QTest::qWaitFor([modal] { return !frameExtents(*modal).isNull(); }));
+            // Once framed, the box is moved to its centred place.
+            QTest::qWait(100);
+        }
+        frame = modal->frameGeometry();
+        screen = modal->screen()->availableGeometry();
+        modal->close();
+    });
+    box.exec();
+    EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 struct OuterCase {
