@@ -458,11 +458,11 @@ TEST_F(EditorTest, OwnCloseAndEscapeCloseAModifiedEditorWithoutAQuestion) {
          [&] { QTest::keyClick(child<QPlainTextEdit>(editor, "textArea"), Qt::Key_Escape); }},
     };
     QString typed;
-    for (const auto& [name, closeEditor] : closings) {
-        SCOPED_TRACE(name);
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.first);
         EXPECT_TRUE(showModally([&] {
             QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "x");
-            closeEditor();
+            closing.second();
         }));
         typed += QLatin1Char('x');
         EXPECT_TRUE(boxes.shown.empty());
