@@ -183,14 +183,14 @@ protected:
         }
     }
 
-    // Shows `dialog` on the test folder until every row has arrived, then walks its texts.
-    QStringList textsOfFileDialog(QFileDialog& dialog) {
+    // Shows `dialog` on the test folder until every row has arrived; its list.
+    QTreeView* showListed(QFileDialog& dialog) {
         dialog.setDirectory(folder.path());
         dialog.show();
-        const auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
         EXPECT_NE(list, nullptr);
         if (!list)
-            return {};
+            return nullptr;
         const int rows = dialog.fileMode() == QFileDialog::Directory ? 1 : 3;
         EXPECT_TRUE(QTest::qWaitFor([&] {
             QApplication::processEvents();
@@ -203,6 +203,13 @@ protected:
                     return false;
             return true;
         }));
+        return list;
+    }
+
+    // Shows `dialog` on the test folder and walks its texts.
+    QStringList textsOfFileDialog(QFileDialog& dialog) {
+        if (!showListed(dialog))
+            return {};
         QStringList texts = visibleTexts(dialog);
         dialog.hide();
         return texts;
@@ -223,6 +230,28 @@ TEST_F(DialogTexts, FileAndFolderDialogsShowNoEnglish) {
         // The rows were walked: the folder's type is among the texts.
         EXPECT_TRUE(texts.contains(QStringLiteral("フォルダ"))) << texts.join(u'|').toStdString();
     }
+}
+
+// Every column of the file list is wide enough for what it shows: no size, type, date or name
+// is cut short.
+TEST_F(DialogTexts, FileListColumnsShowTheirTextsWhole) {
+    QWidget window;
+    FileDialog dialog(&window, QStringLiteral("dialog"), FileDialog::Mode::Open,
+                      QStringLiteral("ユーザー指定|"));
+    QTreeView* list = showListed(dialog.dialog());
+    ASSERT_NE(list, nullptr);
+    const QAbstractItemModel& model = *list->model();
+    const QFontMetrics metrics = list->fontMetrics();
+    for (int row = 0; row < model.rowCount(list->rootIndex()); ++row) {
+        for (int column = 0; column < model.columnCount(list->rootIndex()); ++column) {
+            const QString text = model.index(row, column, list->rootIndex()).data().toString();
+            SCOPED_TRACE(text.toStdString());
+            // The name column has the row's icon before the text.
+            const int room = list->header()->sectionSize(column) - (column == 0 ? 40 : 8);
+            EXPECT_LE(metrics.horizontalAdvance(text), room);
+        }
+    }
+    dialog.dialog().hide();
 }
 
 TEST_F(DialogTexts, PrintAndPrintPropertiesDialogsShowNoEnglish) {
