@@ -147,8 +147,11 @@ void MainWindow::activateMenuBar() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Alt pressed and let go with no other key between activates the menu bar, as on the
-    // desktops the program's users come from. Qt's bar does so itself where the window system
-    // hands it the Alt as it expects (not under X11); then it is active already.
+    // desktops the program's users come from. Qt's own bar does so itself on some platforms
+    // (it did not under X11 with openbox); then it is active already and nothing more is done.
+    // A click, or the window losing the keyboard (Alt+Tab), makes the Alt no lone one.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::WindowDeactivate)
+        m_loneAlt = false;
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto* widget = qobject_cast<QWidget*>(watched);

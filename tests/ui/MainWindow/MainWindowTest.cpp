@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -257,15 +258,32 @@ TEST_F(MainWindowTest, F10AndALoneAltActivateTheMenuBar) {
     EXPECT_EQ(menuBar->activeAction(), fileMenu);
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
-    QTest::keyClick(menuBar, Qt::Key_Escape);
     QApplication::processEvents();
 
     child<QListWidget>(form, "titleList")->setFocus();
     ASSERT_EQ(menuBar->activeAction(), nullptr);
-    QTest::keyPress(child<QListWidget>(form, "titleList"), Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyRelease(child<QListWidget>(form, "titleList"), Qt::Key_Alt);
-    EXPECT_EQ(menuBar->activeAction(), fileMenu);
-    QTest::keyClick(menuBar, Qt::Key_Escape);
+    // Keys sent straight to the list pass by Qt's own menu bar handling, which waits for the
+    // shortcut override the window system's keys bring (and under X11 did not act on them):
+    // what happens is the window's own watch for a lone Alt.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &release);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar->activeAction() == fileMenu; }, 1000));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QApplication::processEvents();
+
+    // Alt with another key between is no lone Alt.
+    child<QListWidget>(form, "titleList")->setFocus();
+    QTest::qWait(50);
+    ASSERT_EQ(menuBar->activeAction(), nullptr);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &press);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &other);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &release);
+    QTest::qWait(50);
+    EXPECT_EQ(menuBar->activeAction(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
