@@ -2,10 +2,12 @@
 // The contents window: the lines of one title, saved byte-exact or printed.
 
 #include "Log.h"
+#include "WindowSource.h"
 
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class MessageEditor;
@@ -26,7 +28,11 @@ public:
     ~ContentsWindow() override;
 
     // The editor the message button opens; the start-up code owns it.
-    void setMessageEditor(MessageEditor* editor) { m_messageEditor = editor; }
+    void setMessageEditor(MessageEditor* editor) { m_messageEditor.set(editor); }
+    // The same, made at the first use.
+    void setMessageEditorSource(std::function<MessageEditor&()> source) {
+        m_messageEditor.set(std::move(source));
+    }
 
     // Fills the window with listed title `titleNumber` (from 1) of `log` and shows it
     // modally; returns when the window has been closed.
@@ -62,5 +68,5 @@ private:
     std::unique_ptr<Ui::ContentsWindow> m_ui;
     kesto::FileDialog* m_saveDialog;
     kesto::PrintDialog* m_printDialog;
-    MessageEditor* m_messageEditor = nullptr;
+    WindowSource<MessageEditor> m_messageEditor;
 };

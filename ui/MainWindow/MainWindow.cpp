@@ -24,8 +24,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <optional>
 #include <string>
@@ -101,6 +105,17 @@ QString captionName(const kesto::LogSource& source) {
     return name;
 }
 
+// A path as the open dialog takes it: the path itself where it is UTF-8, else its folder and
+// the name as the dialog lists it, which the dialog maps back to the file.
+QString dialogPathOf(const std::string& path) {
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    if (QString::fromUtf8(bytes).toUtf8() == bytes)
+        return QFile::decodeName(bytes);
+    const std::string_view name = baseName(path);
+    return QFile::decodeName(bytes.left(bytes.size() - static_cast<qsizetype>(name.size()))) +
+           kesto::shownName(name);
+}
+
 // Two names of one file: the same file on the same device, however each was reached.
 bool sameFile(const std::string& first, const std::string& second) {
     if (first == second)
@@ -128,6 +143,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_openDialog = new kesto::FileDialog(this, QStringLiteral("openDialog"),
                                          kesto::FileDialog::Mode::Open, OpenFilter);
 
+    // The menu bar's texts are all in its face: no other face is merged in for missing
+    // characters, which spares start-up the search for fallback faces. Set first, it keeps its
+    // face when the window's changes below.
+    QFont menuBarFont = kesto::menuFont();
+    menuBarFont.setStyleStrategy(QFont::NoFontMerging);
+    m_ui->mainMenu->setFont(menuBarFont);
     // Pixel heights, which the layout file cannot hold.
     setFont(kesto::pixelFont(Face, 12));
     m_ui->statusLine->setFont(kesto::statusLineFont());
@@ -154,6 +175,12 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
     m_ui->titleList->installEventFilter(this);
+
+    // The desktop's keys: F1 for the help contents, F10 for the menus.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &MainWindow::showHelpContents);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction()); });
     kesto::centreAtFirstShowing(*this);
     kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
     setAcceptDrops(true);
@@ -168,7 +195,35 @@ void MainWindow::setLogFileReader(
     m_loading->setReadFile(std::move(read));
 }
 
+// The menu bar takes the keyboard: its first menu opens, and the arrow keys go on from there.
+void MainWindow::activateMenuBar() {
+    if (!m_ui->mainMenu->activeAction())
+        m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction());
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt pressed and let go with no other key between activates the menu bar, as on the
+    // desktops the program's users come from. Qt's own bar does so itself on some platforms
+    // (it did not under X11 with openbox); then it is active already and nothing more is done.
+    // A click, or the window losing the keyboard (Alt+Tab), makes the Alt no lone one.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::WindowDeactivate)
+        m_loneAlt = false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && !key->isAutoRepeat()) {
+            const bool alt = key->key() == Qt::Key_Alt;
+            if (event->type() == QEvent::KeyPress) {
+                m_loneAlt = alt;
+            } else if (alt && m_loneAlt) {
+                m_loneAlt = false;
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_ui->mainMenu->activeAction() && !QApplication::activePopupWidget())
+                        activateMenuBar();
+                });
+            }
+        }
+    }
     // Up or Down with no title selected selects the first title: the list has made its first
     // row current when it took the focus, without selecting it, and would move on from there.
     if (watched == m_ui->titleList && event->type() == QEvent::KeyPress) {
@@ -177,6 +232,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             key->modifiers() == Qt::NoModifier && m_ui->titleList->count() > 0 &&
             m_ui->titleList->selectedItems().isEmpty()) {
             m_ui->titleList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+        // Enter opens the selected title, as a double-click does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            showSelectedTitle();
             return true;
         }
     }
@@ -223,9 +284,14 @@ void MainWindow::openLogSource(const kesto::LogSource& source, int titleNumber) 
     // The boxes belong above the window the log was chosen in.
     QWidget* asker = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
     kesto::runCommand(asker, [&] {
-        if (!holdsLogOf(source)) {
+        // A log named from outside is opened again even when it is the one held (its file may
+        // have changed); a title of the held log is shown from memory.
+        if (titleNumber <= 0 || !holdsLogOf(source)) {
             if (!mayReplaceLog())
                 return;
+            // The open dialog's next showing starts at this log, as after it had chosen it.
+            if (!source.member)
+                m_openDialog->startAt(dialogPathOf(source.file));
             loadLog(source, asker);
             if (!m_log->holdsTitles())
                 return;
@@ -280,6 +346,7 @@ void MainWindow::loadLog(const kesto::LogSource& source, QWidget* asker) {
         m_askBeforeReplacing = m_askBeforeReplacing || m_log->holdsTitles();
         m_log->clear();
         m_heldSource.reset();
+        Q_EMIT heldLogChanged();
         m_ui->titleList->clear();
         throw;
     }
@@ -289,6 +356,7 @@ void MainWindow::loadLog(const kesto::LogSource& source, QWidget* asker) {
     }
     m_askBeforeReplacing = false;
     m_heldSource.reset();
+    Q_EMIT heldLogChanged();
     m_ui->titleList->clear();
     // What the load reported, in its order: the titles as they were found, each notice when
     // its cause was met.

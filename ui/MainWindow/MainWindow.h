@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "LogSource.h"
 #include "SearchWindow.h"
+#include "WindowSource.h"
 
 #include <QMainWindow>
 #include <cstddef>
@@ -33,9 +34,14 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The windows this one opens; the start-up code makes them after this one and owns them.
-    void setAboutBox(AboutBox* box) { m_aboutBox = box; }
-    void setContentsWindow(ContentsWindow* window) { m_contentsWindow = window; }
+    // The windows this one opens; the start-up code makes them at their first use and owns
+    // them.
+    void setAboutBox(AboutBox* box) { m_aboutBox.set(box); }
+    void setAboutBoxSource(std::function<AboutBox&()> source) { m_aboutBox.set(std::move(source)); }
+    void setContentsWindow(ContentsWindow* window) { m_contentsWindow.set(window); }
+    void setContentsWindowSource(std::function<ContentsWindow&()> source) {
+        m_contentsWindow.set(std::move(source));
+    }
     // The help the help commands show, owned by the start-up code.
     void setHelp(kesto::Help* help) { m_help = help; }
     // The long hints shown on the status line come from `hint` (owned by the start-up code).
@@ -62,6 +68,10 @@ public:
     // The read through which opening reads a file's bytes (the system's read(2) unless a test
     // gives another, to stand for a file too large to wait for).
     void setLogFileReader(std::function<ssize_t(int fd, void* buffer, std::size_t count)> read);
+
+Q_SIGNALS:
+    // The log shown until now is let go: another was read in its place, or the read failed.
+    void heldLogChanged();
 
 public Q_SLOTS:
     void resetToEmpty();
@@ -96,11 +106,12 @@ private:
     void loadLog(const kesto::LogSource& source, QWidget* asker);
     // Whether `source` is the log with titles held.
     bool holdsLogOf(const kesto::LogSource& source) const;
+    void activateMenuBar();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     kesto::FileDialog* m_openDialog;
-    AboutBox* m_aboutBox = nullptr;
-    ContentsWindow* m_contentsWindow = nullptr;
+    WindowSource<AboutBox> m_aboutBox;
+    WindowSource<ContentsWindow> m_contentsWindow;
     kesto::Help* m_help = nullptr;
     std::function<SearchWindow&()> m_searchWindowSource;
     // The log shown. A log being read goes into a log of its own and takes this one's place
@@ -111,4 +122,5 @@ private:
     // replaces it: the user has not yet agreed to give that log up for good.
     bool m_askBeforeReplacing = false;
     std::optional<kesto::LogSource> m_heldSource; // of the log with titles held
+    bool m_loneAlt = false;                       // Alt is down, and no other key came since
 };
