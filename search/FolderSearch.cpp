@@ -34,6 +34,15 @@ void FolderSearch::deliver(quint64 generation, std::function<void()> emitIt) {
 }
 
 void FolderSearch::start(const QStringList& paths, std::shared_ptr<const LineMatcher> matcher) {
+    std::vector<std::string> files;
+    files.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths)
+        files.push_back(QFile::encodeName(path).toStdString());
+    start(std::move(files), std::move(matcher));
+}
+
+void FolderSearch::start(std::vector<std::string> files,
+                         std::shared_ptr<const LineMatcher> matcher) {
     cancel();
     if (!matcher)
         return; // nothing can be searched for; the caller has shown why
@@ -44,11 +53,6 @@ void FolderSearch::start(const QStringList& paths, std::shared_ptr<const LineMat
         run->thread.join();
         return true;
     });
-
-    std::vector<std::string> files;
-    files.reserve(static_cast<std::size_t>(paths.size()));
-    for (const QString& path : paths)
-        files.push_back(QFile::encodeName(path).toStdString());
 
     const quint64 generation = ++m_generation;
     auto run = std::make_shared<Run>();

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kesto {
@@ -25,6 +26,8 @@ public:
 
     // Paths are local file names (folders or files), converted with QFile::encodeName.
     void start(const QStringList& paths, std::shared_ptr<const LineMatcher> matcher);
+    // The same with the paths as the system's bytes (a folder whose name is not UTF-8).
+    void start(std::vector<std::string> paths, std::shared_ptr<const LineMatcher> matcher);
     void cancel();
     bool isRunning() const;
 

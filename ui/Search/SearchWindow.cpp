@@ -23,6 +23,7 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -46,6 +47,20 @@ protected:
         option->textElideMode = Qt::ElideMiddle;
     }
 };
+
+bool isFolder(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The absolute folder of a file named by its bytes.
+std::string folderOf(const std::string& path) {
+    std::string folder = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+    if (path.empty() || path[0] != '/')
+        folder = QFile::encodeName(QDir::currentPath()).toStdString() +
+                 (folder.empty() ? std::string() : '/' + folder);
+    return folder.empty() ? std::string("/") : folder;
+}
 
 bool holdsTitles(const SearchWindow::HeldLog& held) {
     return held.log && held.log->holdsTitles();
@@ -143,9 +158,11 @@ void SearchWindow::openFor(Scope scope) {
     if (scope == Scope::Folder) {
         m_ui->folderScope->setChecked(true);
         // A first folder search starts where the held log is.
-        if (m_ui->folderPath->text().isEmpty() && holdsTitles(held))
-            m_ui->folderPath->setText(QDir::toNativeSeparators(
-                QFileInfo(QFile::decodeName(QByteArray::fromStdString(held.path))).absolutePath()));
+        if (m_ui->folderPath->text().isEmpty() && holdsTitles(held)) {
+            m_heldFolder = folderOf(held.path);
+            m_heldFolderText = kesto::shownName(m_heldFolder);
+            m_ui->folderPath->setText(m_heldFolderText);
+        }
     } else {
         m_ui->heldLogScope->setChecked(true);
     }
@@ -188,7 +205,11 @@ void SearchWindow::startSearch() {
         kesto::currentBoxes().notice(this, NoFolder);
         return;
     }
-    if (!QFileInfo(folder).isDir()) {
+    const std::string folderBytes =
+        !m_heldFolder.empty() && folder == m_heldFolderText
+            ? m_heldFolder
+            : QFile::encodeName(QDir::fromNativeSeparators(folder)).toStdString();
+    if (!isFolder(folderBytes)) {
         kesto::currentBoxes().notice(this, MissingFolder.arg(folder));
         return;
     }
@@ -196,7 +217,7 @@ void SearchWindow::startSearch() {
     m_searchedText = text;
     m_searchedFolded = folded;
     m_resultsScope = Scope::Folder;
-    searchFolder(QDir::fromNativeSeparators(folder), std::move(made.matcher));
+    searchFolder(folderBytes, std::move(made.matcher));
 }
 
 void SearchWindow::resetResults() {
@@ -243,15 +264,15 @@ void SearchWindow::searchHeldLog(const HeldLog& held, const kesto::LineMatcher& 
     showStatus();
 }
 
-void SearchWindow::searchFolder(const QString& folder,
+void SearchWindow::searchFolder(const std::string& folder,
                                 std::shared_ptr<const kesto::LineMatcher> matcher) {
-    m_folder = QFile::encodeName(folder).toStdString();
+    m_folder = folder;
     m_results->clear(m_folder);
     m_state = State::Running;
     m_ui->cancelButton->setEnabled(true);
     showCount();
     // A search still running is cancelled by the new start: none of its results come after.
-    m_search->start({folder}, std::move(matcher));
+    m_search->start(std::vector<std::string>{folder}, std::move(matcher));
 }
 
 void SearchWindow::takeHits(const QList<kesto::SearchHit>& hits) {

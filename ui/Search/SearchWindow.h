@@ -88,7 +88,7 @@ private:
     HeldLog heldLog() const;
     void showHeldLogName();
     void searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher);
-    void searchFolder(const QString& folder, std::shared_ptr<const kesto::LineMatcher> matcher);
+    void searchFolder(const std::string& folder, std::shared_ptr<const kesto::LineMatcher> matcher);
     void takeHits(const QList<kesto::SearchHit>& hits);
     void takeFailure(const QByteArray& path, const QString& errorText);
     void showProgress(int filesDone, int files);
@@ -109,7 +109,11 @@ private:
     kesto::FileDialog* m_folderDialog;
     std::function<HeldLog()> m_heldLog;
 
-    std::string m_folder;   // the folder searched (bytes), below which failed files are named
+    std::string m_folder; // the folder searched (bytes), below which failed files are named
+    // The held log's folder as the folder field was given it: its bytes, and the text shown
+    // for them (a folder whose name is not UTF-8 cannot be typed back).
+    std::string m_heldFolder;
+    QString m_heldFolderText;
     QString m_searchedText; // what was searched, with its fold option, for activated hits
     bool m_searchedFolded = false;
     QTimer m_statusTimer;

@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 
 namespace kesto::testing {
 namespace {
@@ -217,6 +218,26 @@ TEST_F(ByteNamesTest, TheDialogsNamesMapBackToTheFilesBytes) {
     EXPECT_EQ(listed,
               (QStringList{QStringLiteral("\\x83.LOG"), QStringLiteral("\\x83\\x8D\\x83O.LOG")}));
     EXPECT_EQ(dialog.fileNameBytes(), stray);
+}
+
+// A held log in a folder named in code page 932: the folder search starts there, and the
+// folder it offers, shown decoded, is searched by its bytes.
+TEST_F(ByteNamesTest, TheHeldLogsFolderIsSearchedByItsBytes) {
+    // 83 8D 83 4F: ログ
+    const std::string inner = QFile::encodeName(folder.path()).toStdString() + "/\x83\x8d\x83\x4f";
+    ASSERT_EQ(::mkdir(inner.c_str(), 0700), 0);
+    const std::string log = writeByteNamed("\x83\x8d\x83\x4f/A.LOG");
+    mainWindow().openLogSource({log, std::nullopt});
+    ASSERT_EQ(mainWindow().windowTitle(), QStringLiteral("KESTO - A.LOG"));
+
+    start(QStringLiteral("needle"), SearchWindow::Scope::Folder);
+    EXPECT_TRUE(finish());
+    EXPECT_EQ(child<QLineEdit>(search(), "folderPath")->text(),
+              folder.path() + QStringLiteral("/ログ"));
+    EXPECT_TRUE(boxes.shown.empty());
+    ASSERT_EQ(search().results().rowCount(), 1);
+    EXPECT_EQ(cell(0, SearchResults::FileColumn), QStringLiteral("A.LOG"));
+    EXPECT_EQ(search().results().result(0).path, log);
 }
 
 // The file column names a file below the folder searched, and any other whole; one line.
