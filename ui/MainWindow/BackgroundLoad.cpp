@@ -120,7 +120,9 @@ BackgroundLoad::Loaded BackgroundLoad::load(QWidget* window, std::unique_ptr<Log
         QProgressDialog progress(ProgressLabel, CancelText, 0, ProgressSteps, window);
         progress.setObjectName(QString::fromLatin1(ProgressName));
         progress.setWindowTitle(QStringLiteral("KESTO"));
-        progress.setWindowModality(Qt::WindowModal);
+        // Modal to every window: no other command may start while this one waits (a window
+        // that is not modal, a drop), as none could while the read ran on the window thread.
+        progress.setWindowModality(Qt::ApplicationModal);
         progress.setMinimumDuration(0);
         progress.setAutoClose(false);
         progress.setAutoReset(false);

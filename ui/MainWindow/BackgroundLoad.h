@@ -3,7 +3,7 @@
 // tell; a huge file (tens of gigabytes of one endless line) takes as long as the disk needs.
 // So the read always runs on a worker, the window waits for it in a loop of its own (taking
 // no input, still painting), and once the read has taken longer than half a second a
-// progress box with 中止 comes up, modal to the window, and the window takes input again.
+// progress box with 中止 comes up, modal to the application, and the windows take input again.
 
 #include "IndexCallbacks.h"
 #include "Log.h"
