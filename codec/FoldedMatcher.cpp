@@ -1,6 +1,7 @@
 #include "FoldedMatcher.h"
 
 #include "Cp932.h"
+#include "Cp932Units.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -17,14 +18,6 @@
 namespace kesto {
 
 namespace {
-
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
 
 const UNormalizer2* nfkcCasefold() {
     static const UNormalizer2* const normalizer = [] {
@@ -76,7 +69,7 @@ public:
         for (int lead = 0x81; lead <= 0xFC; ++lead)
             for (int trail = 0x40; trail <= 0xFC; ++trail)
                 if (isLeadByte(static_cast<unsigned char>(lead)) &&
-                    isTrailByte(static_cast<unsigned char>(trail))) {
+                    isSecondByte(static_cast<unsigned char>(trail))) {
                     pairs += static_cast<char>(lead);
                     pairs += static_cast<char>(trail);
                 }
@@ -195,7 +188,7 @@ void foldLine(std::string_view line, FoldedLine& out) {
         const unsigned char byte = bytes[i];
         std::size_t length = 1;
         char16_t c;
-        if (isLeadByte(byte) && i + 1 < size && isTrailByte(bytes[i + 1])) {
+        if (isLeadByte(byte) && i + 1 < size && isSecondByte(bytes[i + 1])) {
             c = tables.pairChar(byte, bytes[i + 1]);
             length = 2;
         } else {
@@ -262,7 +255,7 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     for (int lead = 0x81; lead <= 0xFC; ++lead)
         for (int trail = 0x40; trail <= 0xFC; ++trail)
             if (isLeadByte(static_cast<unsigned char>(lead)) &&
-                isTrailByte(static_cast<unsigned char>(trail)))
+                isSecondByte(static_cast<unsigned char>(trail)))
                 units.push_back({static_cast<unsigned char>(lead),
                                  static_cast<unsigned char>(trail), true,
                                  tables.pairChar(static_cast<unsigned char>(lead),
@@ -325,7 +318,7 @@ bool FoldedMatcher::Triggers::isTriggerAt(const unsigned char* bytes, std::size_
         // A byte that may follow a lead byte is a unit of its own only after an even run of
         // lead-range bytes (each of them may follow a lead byte too, so they pair off): the
         // A of ア (83 41) is no A.
-        if (!isTrailByte(b))
+        if (!isSecondByte(b))
             return true;
         std::size_t run = 0;
         while (run < i && isLeadByte(bytes[i - 1 - run]))
