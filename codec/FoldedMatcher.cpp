@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unicode/unorm2.h>
@@ -48,6 +50,15 @@ std::u16string normalize(std::u16string_view text) {
     }
 }
 
+// A unit a line can hold (single byte, pair, or a lead byte standing alone) with the character
+// it decodes to.
+struct Unit {
+    unsigned char lead;
+    unsigned char trail;
+    bool pair;
+    char16_t c;
+};
+
 // Everything a line's folding needs, worked out once from the screen's own decoder: the
 // character of every unit, and the folded form of every character a unit can give. A line
 // is then folded by table look-ups; only where a character interacts with the one before it
@@ -85,6 +96,15 @@ public:
             addFold(c);
         for (const char16_t c : m_pairChar)
             addFold(c);
+        indexUnits();
+    }
+
+    // Every unit, single bytes first, then the pairs, then the lone lead bytes.
+    const std::vector<Unit>& units() const { return m_units; }
+    // The units (indexes into units(), ascending) whose folded form holds `c`.
+    std::span<const std::uint32_t> unitsHolding(char16_t c) const {
+        return std::span<const std::uint32_t>(m_holding).subspan(
+            m_holdingStart[c], m_holdingStart[c + 1u] - m_holdingStart[c]);
     }
 
     static std::size_t pairIndex(unsigned char lead, unsigned char trail) {
@@ -103,6 +123,47 @@ public:
     std::size_t longestFold() const { return m_longestFold; }
 
 private:
+    // Which units give which folded characters, so that a matcher finds the units of each of
+    // its pattern's characters without looking through all of them.
+    void indexUnits() {
+        for (int byte = 0; byte < 256; ++byte)
+            if (!isLeadByte(static_cast<unsigned char>(byte)))
+                m_units.push_back({static_cast<unsigned char>(byte), 0, false,
+                                   singleChar(static_cast<unsigned char>(byte))});
+        for (int lead = 0x81; lead <= 0xFC; ++lead)
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                if (isLeadByte(static_cast<unsigned char>(lead)) &&
+                    isSecondByte(static_cast<unsigned char>(trail)))
+                    m_units.push_back({static_cast<unsigned char>(lead),
+                                       static_cast<unsigned char>(trail), true,
+                                       pairChar(static_cast<unsigned char>(lead),
+                                                static_cast<unsigned char>(trail))});
+        // A lead byte at the end of a line, or before a byte that cannot follow it, is a unit
+        // of its own (U+FFFD).
+        for (int lead = 0x81; lead <= 0xFC; ++lead)
+            if (isLeadByte(static_cast<unsigned char>(lead)))
+                m_units.push_back({static_cast<unsigned char>(lead), 0, false, 0xFFFD});
+
+        // Each unit once under every character of its folded form: count, then place.
+        const auto eachCharacter = [this](const Unit& unit, auto&& action) {
+            const std::u16string_view form = folded(unit.c);
+            for (std::size_t i = 0; i < form.size(); ++i)
+                if (form.substr(0, i).find(form[i]) == std::u16string_view::npos)
+                    action(form[i]);
+        };
+        m_holdingStart.assign(65537, 0);
+        for (const Unit& unit : m_units)
+            eachCharacter(unit, [this](char16_t c) { ++m_holdingStart[c + 1u]; });
+        for (std::size_t c = 1; c < m_holdingStart.size(); ++c)
+            m_holdingStart[c] += m_holdingStart[c - 1];
+        m_holding.resize(m_holdingStart.back());
+        std::vector<std::uint32_t> next(m_holdingStart.begin(), m_holdingStart.end() - 1);
+        for (std::size_t id = 0; id < m_units.size(); ++id)
+            eachCharacter(m_units[id], [&](char16_t c) {
+                m_holding[next[c]++] = static_cast<std::uint32_t>(id);
+            });
+    }
+
     void addFold(char16_t c) {
         if (m_fold[c] != 0)
             return;
@@ -119,6 +180,9 @@ private:
     std::array<std::uint32_t, 65536> m_fold{}; // pool offset << 9 | length << 1 | boundary
     std::u16string m_pool;
     std::size_t m_longestFold = 1;
+    std::vector<Unit> m_units;
+    std::vector<std::uint32_t> m_holdingStart; // per character, into m_holding; one more
+    std::vector<std::uint32_t> m_holding;
 };
 
 const FoldTables& foldTables() {
@@ -240,46 +304,22 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     if (m_pattern.isEmpty())
         return;
     const FoldTables& tables = foldTables();
-    // Every unit (single byte or pair) with the character it decodes to.
-    struct Unit {
-        unsigned char lead;
-        unsigned char trail;
-        bool pair;
-        char16_t c;
-    };
-    std::vector<Unit> units;
-    for (int byte = 0; byte < 256; ++byte)
-        if (!isLeadByte(static_cast<unsigned char>(byte)))
-            units.push_back({static_cast<unsigned char>(byte), 0, false,
-                             tables.singleChar(static_cast<unsigned char>(byte))});
-    for (int lead = 0x81; lead <= 0xFC; ++lead)
-        for (int trail = 0x40; trail <= 0xFC; ++trail)
-            if (isLeadByte(static_cast<unsigned char>(lead)) &&
-                isSecondByte(static_cast<unsigned char>(trail)))
-                units.push_back({static_cast<unsigned char>(lead),
-                                 static_cast<unsigned char>(trail), true,
-                                 tables.pairChar(static_cast<unsigned char>(lead),
-                                                 static_cast<unsigned char>(trail))});
-    // A lead byte at the end of a line, or before a byte that cannot follow it, is a unit of
-    // its own (U+FFFD).
-    for (int lead = 0x81; lead <= 0xFC; ++lead)
-        if (isLeadByte(static_cast<unsigned char>(lead)))
-            units.push_back({static_cast<unsigned char>(lead), 0, false, 0xFFFD});
-
     // For each character of the pattern, the units that can give it and what looking for them
     // costs; the cheapest few are looked for.
     constexpr std::size_t CharactersLookedFor = 3;
+    const std::vector<Unit>& units = tables.units();
     std::vector<std::pair<int, std::vector<const Unit*>>> candidates;
     for (const QChar patternChar : m_pattern) {
         const char16_t c = patternChar.unicode();
-        const char16_t base = baseOf(c);
+        const std::span<const std::uint32_t> holdingC = tables.unitsHolding(c);
+        const std::span<const std::uint32_t> holdingBase = tables.unitsHolding(baseOf(c));
+        std::vector<std::uint32_t> ids;
+        std::set_union(holdingC.begin(), holdingC.end(), holdingBase.begin(), holdingBase.end(),
+                       std::back_inserter(ids));
         std::vector<const Unit*> triggers;
         int cost = 0;
-        for (const Unit& unit : units) {
-            const std::u16string_view form = tables.folded(unit.c);
-            if (form.find(c) == std::u16string_view::npos &&
-                form.find(base) == std::u16string_view::npos)
-                continue;
+        for (const std::uint32_t id : ids) {
+            const Unit& unit = units[id];
             triggers.push_back(&unit);
             cost += byteCost(unit.pair ? unit.trail : unit.lead);
         }

@@ -39,7 +39,7 @@ std::string unitStarts(const std::string& line) {
 }
 
 const kesto::FoldedMatcher& matcherFor(const std::string& pattern) {
-    constexpr std::size_t KeptMatchers = 4096;
+    constexpr std::size_t KeptMatchers = 1024;
     static std::unordered_map<std::string, std::unique_ptr<const kesto::FoldedMatcher>> kept;
     auto found = kept.find(pattern);
     if (found != kept.end())
