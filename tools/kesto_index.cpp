@@ -4,7 +4,9 @@
 //   kesto-index [--utf8] LOG...    lines, one "title" row per listed title, count; with
 //                                  several logs each index follows a "file" row
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
+//   kesto-index --search TEXT [--fold] [--utf8] PATH...
 //   kesto-index --help | --version
+// Options may stand anywhere before "--", as GNU tools take them.
 
 #include "CommandOutput.h"
 #include "IoError.h"
@@ -34,8 +36,9 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-constexpr std::string_view Usage = "usage: kesto-index [--utf8] LOG... | kesto-index --contents N "
-                                   "LOG | kesto-index --help | kesto-index --version\n";
+constexpr std::string_view Usage =
+    "usage: kesto-index [--utf8] LOG... | --contents N LOG | --search TEXT [--fold] [--utf8] "
+    "PATH... | --help | --version\n";
 
 constexpr std::string_view HelpText =
     "usage: kesto-index [--utf8] LOG...\n"
@@ -55,59 +58,105 @@ constexpr std::string_view HelpText =
     "                  match<TAB>PATH<TAB>title<TAB>line<TAB>text for each, then\n"
     "                  matches<TAB>K<TAB>F (matching lines, files searched)\n"
     "  --fold          with --search: full and half width, upper and lower case alike\n"
-    "  --              the arguments that follow are logs, even if they begin with -\n"
+    "  --              the arguments that follow are paths, even if they begin with -\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
     "\n"
+    "Options may come before, between or after the paths (up to --); --contents and\n"
+    "--search take the argument after them (or --contents=N, --search=TEXT).\n"
+    "Paths and texts in every row escape control bytes as \\xHH and the backslash as \\\\.\n"
     "Notices go to standard error as notice<TAB>TEXT, failures as error<TAB>TEXT (with\n"
     "several logs: notice<TAB>PATH<TAB>TEXT and error<TAB>PATH<TAB>TEXT).\n"
     "Exit status: 0 done, 1 a file could not be read or the output not written, 2 bad usage.\n";
 
 constexpr std::string_view VersionText = "kesto-index " KESTO_VERSION "\n";
 
-enum class Mode { Index, Contents, Help, Version };
+enum class Mode { Index, Contents, Search, Help, Version };
 
 struct Options {
     Mode mode = Mode::Index;
     bool utf8 = false;
+    bool folded = false;
     std::string contentsNumber;
+    std::string searchText;
     std::vector<std::string> paths;
 };
 
+// The value of an option that takes one: "--name=VALUE", or "--name" and the next argument
+// whatever it looks like. False when `arg` is not that option.
+bool takeValue(const std::vector<std::string_view>& args, std::size_t& next, std::string_view name,
+               std::optional<std::string>& value, bool& wrong) {
+    const std::string_view arg = args[next];
+    if (!arg.starts_with(name))
+        return false;
+    const std::string_view rest = arg.substr(name.size());
+    if (!rest.empty() && rest.front() != '=')
+        return false;
+    if (value) // given twice
+        wrong = true;
+    if (!rest.empty())
+        value = std::string(rest.substr(1));
+    else if (next + 1 < args.size())
+        value = std::string(args[++next]);
+    else
+        wrong = true;
+    return true;
+}
+
 // The whole command line or nothing: nothing is printed for a command line that is wrong
-// anywhere.
+// anywhere. Options are taken wherever they stand before "--"; what follows it is paths.
 std::optional<Options> parseArguments(const std::vector<std::string_view>& args) {
     Options options;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        options.mode = Mode::Help;
-        return options;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        options.mode = Mode::Version;
-        return options;
-    }
-    std::size_t next = 0;
-    if (next < args.size() && args[next] == "--utf8") {
-        options.utf8 = true;
-        ++next;
-    } else if (next < args.size() && args[next] == "--contents") {
-        options.mode = Mode::Contents;
-        if (++next == args.size())
-            return std::nullopt;
-        options.contentsNumber = args[next++];
-    }
+    bool help = false;
+    bool version = false;
+    bool wrong = false;
+    std::optional<std::string> contents;
+    std::optional<std::string> search;
     bool optionsEnded = false;
-    for (; next < args.size(); ++next) {
+    for (std::size_t next = 0; next < args.size(); ++next) {
         const std::string_view arg = args[next];
-        if (!optionsEnded && arg == "--") {
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            options.paths.emplace_back(arg);
+        } else if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && arg.starts_with("-") && arg != "-")
+        } else if (arg == "--utf8") {
+            options.utf8 = true;
+        } else if (arg == "--fold") {
+            options.folded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
+        } else if (!takeValue(args, next, "--contents", contents, wrong) &&
+                   !takeValue(args, next, "--search", search, wrong)) {
             return std::nullopt;
-        options.paths.emplace_back(arg);
+        }
     }
-    if (options.paths.empty() || (options.mode == Mode::Contents && options.paths.size() != 1))
+    if (wrong)
+        return std::nullopt;
+    if (help || version) {
+        if (args.size() != 1)
+            return std::nullopt;
+        options.mode = help ? Mode::Help : Mode::Version;
+        return options;
+    }
+    if (contents && search)
+        return std::nullopt;
+    if (contents) {
+        if (options.utf8 || options.folded || options.paths.size() != 1)
+            return std::nullopt;
+        options.mode = Mode::Contents;
+        options.contentsNumber = *contents;
+        return options;
+    }
+    if (options.paths.empty())
+        return std::nullopt;
+    if (search) {
+        options.mode = Mode::Search;
+        options.searchText = *search;
+        return options;
+    }
+    if (options.folded)
         return std::nullopt;
     return options;
 }
@@ -200,7 +249,7 @@ int printContents(const Options& options) {
     const std::optional<std::int16_t> number = titleNumber(options.contentsNumber);
     const kesto::LineRange range = number ? log.titleExtent(*number) : kesto::LineRange{};
     if (range.empty()) {
-        const std::string message = "kesto-index: no title " + options.contentsNumber +
+        const std::string message = "kesto-index: no title " + escapeBytes(options.contentsNumber) +
                                     " (the log lists " + std::to_string(listed) + ")\n";
         writeTo(stderr, message);
         return ExitUsage;
@@ -222,6 +271,9 @@ int run(const Options& options) {
         return printIndexes(options);
     case Mode::Contents:
         return printContents(options);
+    case Mode::Search:
+        return kesto::runSearchCommand(
+            {options.searchText, options.folded, options.utf8, options.paths});
     case Mode::Help:
         return printText(HelpText);
     case Mode::Version:
@@ -234,8 +286,6 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (!args.empty() && args.front() == "--search")
-        return kesto::runSearchCommand(args);
     const std::optional<Options> options = parseArguments(args);
     if (!options) {
         std::fwrite(Usage.data(), 1, Usage.size(), stderr);

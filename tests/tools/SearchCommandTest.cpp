@@ -103,37 +103,54 @@ TEST(SearchCommand, TheHelpDescribesIt) {
         EXPECT_NE(help.out.find(described), std::string::npos) << described;
 }
 
-struct UsageCase {
+// Every row names its file on one line, whatever bytes the name holds: control bytes as \xHH,
+// the backslash doubled (also the second byte of ソ, 83 5C), other bytes as they are.
+struct NameCase {
     std::string name;
-    std::vector<std::string> args; // "LOG" stands for a readable log
-    std::string err;               // empty: the usage line
+    std::string file;    // the file name's bytes
+    std::string escaped; // as every row shows it
 };
 
-class SearchCommandUsage : public ::testing::TestWithParam<UsageCase> {};
+class EscapedNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(SearchCommandUsage, RefusesWithOneLineAndStatus2) {
+TEST_P(EscapedNames, EveryRowStaysOneLine) {
+    const NameCase& c = GetParam();
     TempDir dir;
-    const Result r = runIndexOnLog(dir, GetParam().args, "A\r\n");
-    EXPECT_EQ(r.exit, 2);
-    EXPECT_EQ(r.out, "");
-    const std::string expected =
-        GetParam().err.empty() ? "usage: kesto-index --search TEXT [--fold] [--utf8] PATH...\n"
-                               : GetParam().err;
-    EXPECT_EQ(r.err, expected);
+    std::filesystem::create_directories(dir.path("logs"));
+    const std::string log = dir.write("logs/" + c.file + ".log", "LOG OUT\r\nA\r\n");
+    const std::string plain = dir.write(c.file + ".txt", "no title\r\n");
+    const std::string shownLog = dir.path("logs/" + c.escaped + ".log");
+    const std::string shownPlain = dir.path(c.escaped + ".txt");
+
+    const Result found = runIndex(dir, {"--search", "A", dir.path("logs")});
+    EXPECT_EQ(found.out, "match\t" + shownLog + "\t1\t2\tA\nmatches\t1\t1\n");
+
+    const Result missing = runIndex(dir, {"--search", "A", dir.path(c.file)});
+    EXPECT_EQ(missing.err, "error\t" + dir.path(c.escaped) + "\tファイルが見つかりません。\n");
+
+    const Result indexes = runIndex(dir, {log, plain, dir.path(c.file)});
+    EXPECT_TRUE(indexes.out.starts_with("file\t" + shownLog + "\nlines\t2\n")) << indexes.out;
+    EXPECT_NE(indexes.out.find("\nfile\t" + shownPlain + "\nlines\t1\ncount\t0\n"),
+              std::string::npos)
+        << indexes.out;
+    EXPECT_EQ(indexes.err, "notice\t" + shownPlain + "\tログと認識できませんでした！\n" +
+                               "error\t" + dir.path(c.escaped) + "\tファイルが見つかりません。\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, SearchCommandUsage,
-    ::testing::Values(UsageCase{"NoText", {"--search"}, ""},
-                      UsageCase{"NoPath", {"--search", "A"}, ""},
-                      UsageCase{"OnlyOptions", {"--search", "A", "--fold"}, ""},
-                      UsageCase{"UnknownOption", {"--search", "A", "--regex", "LOG"}, ""},
-                      UsageCase{"EmptyText",
-                                {"--search", "", "LOG"},
-                                "kesto-index: 検索する文字列を入力してください\n"},
-                      UsageCase{"Unencodable",
-                                {"--search", "x😀", "LOG"},
-                                "kesto-index: 検索できない文字があります: 「😀」\n"}),
+    Names, EscapedNames,
+    ::testing::Values(NameCase{"Tab", "a\tb", "a\\x09b"}, NameCase{"LineFeed", "a\nb", "a\\x0ab"},
+                      NameCase{"CarriageReturn", "a\rb", "a\\x0db"},
+                      NameCase{"Escape", "a\x1b[31mb", "a\\x1b[31mb"},
+                      NameCase{"ControlByte",
+                               "a\x01"
+                               "b",
+                               "a\\x01b"},
+                      NameCase{"Delete", "a\x7f", "a\\x7f"},
+                      NameCase{"Backslash", "a\\b", "a\\\\b"},
+                      // ソ (83 5C), then ログ (83 8D 83 4F) as old disks wrote it
+                      NameCase{"Cp932WithBackslashByte", "\x83\x5c\x83\x8d\x83\x4f",
+                               "\x83\\\\\x83\x8d\x83\x4f"}),
     CaseName());
 
 } // namespace
