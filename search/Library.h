@@ -27,14 +27,14 @@ struct LibraryEntry {
 
 struct LibraryLog {
     LogSource source;
-    std::size_t walkIndex = 0;   // position in the walk's order
-    std::uint64_t bytes = 0;     // the file's or the member's size
-    std::int64_t modified = 0;   // seconds since the epoch, of the file or the member
-    int lines = 0;               // stored lines
-    int titles = 0;              // titles found, the unlisted ones included
-    int sessions = 0;            // login lines
-    bool linesCut = false;       // cut at the most lines a log holds (or the member size cap)
-    bool titlesCut = false;      // more titles than can be listed
+    std::size_t walkIndex = 0; // position in the walk's order
+    std::uint64_t bytes = 0;   // the file's or the member's size
+    std::int64_t modified = 0; // seconds since the epoch, of the file or the member
+    int lines = 0;             // stored lines
+    int titles = 0;            // titles found, the unlisted ones included
+    int sessions = 0;          // login lines
+    bool linesCut = false;     // cut at the most lines a log holds (or the member size cap)
+    bool titlesCut = false;    // more titles than can be listed
     std::optional<std::string> failure; // why it could not be read (UTF-8), when it could not
     std::vector<LibraryEntry> entries;  // its listed titles, in order
 };

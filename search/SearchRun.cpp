@@ -10,6 +10,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace kesto {
 
@@ -42,12 +43,21 @@ FileResult searchWithLog(Log& log, const std::string& path, std::size_t fileInde
     FileResult result;
     result.path = path;
     result.fileIndex = fileIndex;
+    // The read itself looks at the stop flag between blocks: a file of one endless line holds
+    // no line end at which the search could look, and would be read to its end.
+    const auto readUnlessStopped = [&stop](int fd, void* buffer, std::size_t count) -> ssize_t {
+        if (stop && stop())
+            return 0;
+        return ::read(fd, buffer, count);
+    };
     try {
-        log.load(path);
+        log.load(path, {}, readUnlessStopped);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
     }
+    if (stop && stop())
+        return result; // what was read before the stop is no result
     result.matchingLines = searchStore(log, path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
         result.hits.push_back(std::move(hit));
     });
@@ -173,7 +183,7 @@ FileResult searchFile(const std::string& path, std::size_t fileIndex, const Line
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,
                         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
                         unsigned workers) {
-    const SearchFiles found = collectSearchFiles(paths);
+    const SearchFiles found = collectSearchFiles(paths, &cancel);
     SearchSummary summary;
     summary.files = found.files.size();
     for (const WalkFailure& failure : found.failures) {
@@ -183,7 +193,7 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
     }
     if (callbacks.started)
         callbacks.started(summary.files);
-    if (cancel) {
+    if (cancel || found.cancelled) {
         summary.cancelled = true;
         return summary;
     }

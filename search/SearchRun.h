@@ -50,7 +50,8 @@ struct SearchCallbacks {
 
 // Reads every file of collectSearchFiles(paths) with `workers` threads (0: one per core) and
 // reports through `callbacks`. Returns when every file is done or soon after `cancel` becomes
-// true (checked per line). Blocking; the callbacks may not call runSearch again.
+// true (checked per folder walked, per block read and per line searched). Blocking; the
+// callbacks may not call runSearch again.
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,
                         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
                         unsigned workers = 0);

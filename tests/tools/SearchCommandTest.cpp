@@ -1,11 +1,15 @@
 // kesto-index --search end to end: the built program on real files and folders.
 
+#include "DeepFolder.h"
 #include "LogTestSupport.h"
 #include "RunIndex.h"
 #include "Unprivileged.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesto {
 namespace {
@@ -86,6 +90,34 @@ TEST(SearchCommand, UnreadableFoldersAndFilesAreErrors) {
     EXPECT_EQ(r.err, "error\t" + dir.path("logs/locked") +
                          "\tファイルへのアクセスが拒否されました。\n" + "error\t" +
                          dir.path("logs/shut.log") + "\tファイルへのアクセスが拒否されました。\n");
+}
+
+TEST(SearchCommand, AFolderPastTheSystemsPathLengthIsAnError) {
+    TempDir dir;
+    const testing::DeepFolder deep(dir.folder().string());
+    const std::string near = dir.write("near.log", "A\r\n");
+    const Result r = runIndex(dir, {"--search", "A", dir.folder().string()});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "match\t" + near + "\t0\t1\tA\nmatches\t1\t1\n");
+    EXPECT_EQ(r.err, "error\t" + deep.bottom() + "\t不正なファイル名です。\n");
+}
+
+// Output that cannot be written ends the search, and the workers with it, even one in the
+// middle of a file of one endless line (64 GiB of NUL bytes, sparse).
+TEST(SearchCommand, AFailedWriteStopsTheReadingAtOnce) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path("logs"));
+    dir.write("logs/a.log", testing::makeLines(2000, [](int) { return "A"; }));
+    const std::string endless = dir.path("logs/b.log");
+    const int fd = ::open(endless.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{64} << 30), 0);
+    ::close(fd);
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = runIndex(dir, {"--search", "A", dir.path("logs")}, "/dev/full");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "error\tディスクがいっぱいです。\n");
 }
 
 TEST(SearchCommand, OutputThatCannotBeWrittenIsAnError) {
