@@ -19,16 +19,19 @@ fi
 [ -d "$archive" ] || "$bin/kesto_search_archive" "$aozora" "$archive" 320
 bytes=$(du -sb "$archive" | cut -f1)
 
-# "WALL CPU": the best wall time and the best processor time (user + system) in seconds of
-# running "$@" with its output thrown away. On a machine shared with other work the wall time
+# "WALL CPU": the best wall time (to the millisecond) and the best processor time (user +
+# system, to 10 ms) in seconds of running "$@" with its output thrown away. On a machine shared with other work the wall time
 # swings with what else runs; the processor time shows the work itself.
 best() {
   best_wall=1e9
   best_cpu=1e9
   i=0
   while [ $i -lt "$rounds" ]; do
-    /usr/bin/time -f '%e %U %S' -o "$timing" "$@" >/dev/null
-    read -r wall user system <"$timing"
+    start=$(date +%s%N)
+    /usr/bin/time -f '%U %S' -o "$timing" "$@" >/dev/null
+    end=$(date +%s%N)
+    read -r user system <"$timing"
+    wall=$(echo "$start $end" | awk '{printf "%.4f", ($2 - $1) / 1e9}')
     best_wall=$(echo "$wall $best_wall" | awk '{print ($1 < $2 ? $1 : $2)}')
     best_cpu=$(echo "$user $system $best_cpu" | awk '{t = $1 + $2; print (t < $3 ? t : $3)}')
     i=$((i + 1))

@@ -32,7 +32,7 @@ constexpr std::size_t MaxBatchFiles = 64;
 // holds back results heavy with hits.
 constexpr std::size_t FilesAhead = 16384;
 constexpr std::size_t MinBatchesAheadPerWorker = 8;
-constexpr std::size_t WaitingBytesBudget = 64 * 1024 * 1024;
+constexpr std::size_t WaitingBytesBudget = 24 * 1024 * 1024;
 
 std::size_t batchFiles(std::size_t files, unsigned workers) {
     return std::clamp<std::size_t>(files / (std::size_t{workers} * BatchesPerWorker), 1,
@@ -40,9 +40,10 @@ std::size_t batchFiles(std::size_t files, unsigned workers) {
 }
 
 std::size_t sizeInMemory(const FileResult& result) {
-    std::size_t bytes = sizeof(FileResult) + result.path.size() + result.prepared.size();
+    std::size_t bytes = sizeof(FileResult) + result.path.capacity() + result.prepared.capacity() +
+                        result.hits.capacity() * sizeof(SearchHit);
     for (const SearchHit& hit : result.hits)
-        bytes += sizeof(SearchHit) + hit.path.size() + hit.titleText.size() + hit.lineBytes.size();
+        bytes += hit.path.capacity() + hit.titleText.capacity() + hit.lineBytes.capacity();
     return bytes;
 }
 
@@ -54,8 +55,11 @@ struct StopFlags {
     }
 };
 
+using HitFound = std::function<void(const SearchHitView&, FileResult&)>;
+
 FileResult searchWithLog(Log& log, const std::string& path, std::size_t fileIndex,
-                         const LineMatcher& matcher, const std::function<bool()>& stop) {
+                         const LineMatcher& matcher, const std::function<bool()>& stop,
+                         const HitFound& hitFound = {}) {
     FileResult result;
     result.path = path;
     result.fileIndex = fileIndex;
@@ -74,6 +78,12 @@ FileResult searchWithLog(Log& log, const std::string& path, std::size_t fileInde
     }
     if (stop && stop())
         return result; // what was read before the stop is no result
+    if (hitFound) {
+        result.matchingLines =
+            searchStoreInPlace(log, path, fileIndex, matcher, stop,
+                               [&](const SearchHitView& hit) { hitFound(hit, result); });
+        return result;
+    }
     result.matchingLines = searchStore(log, path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
         result.hits.push_back(std::move(hit));
     });
@@ -83,9 +93,9 @@ FileResult searchWithLog(Log& log, const std::string& path, std::size_t fileInde
 class Pool {
 public:
     Pool(const std::vector<std::string>& files, const LineMatcher& matcher,
-         const std::function<void(FileResult&)>& prepare, const std::atomic<bool>& cancel,
-         unsigned workers)
-        : m_files(files), m_matcher(matcher), m_prepare(prepare), m_stop{cancel, m_abandon},
+         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel, unsigned workers)
+        : m_files(files), m_matcher(matcher), m_prepare(callbacks.prepare),
+          m_hitFound(callbacks.hitFound), m_stop{cancel, m_abandon},
           m_batchFiles(batchFiles(files.size(), workers)),
           m_batches((files.size() + m_batchFiles - 1) / m_batchFiles),
           m_window(std::max(MinBatchesAheadPerWorker * workers, FilesAhead / m_batchFiles)) {
@@ -169,7 +179,7 @@ private:
             for (std::size_t file = first; file < end && !stop(); ++file) {
                 FileResult& result = batch.results.emplace_back();
                 try {
-                    result = searchWithLog(log, m_files[file], file, m_matcher, stop);
+                    result = searchWithLog(log, m_files[file], file, m_matcher, stop, m_hitFound);
                     if (m_prepare && !stop())
                         m_prepare(result);
                 } catch (const std::exception& failure) {
@@ -219,6 +229,7 @@ private:
     const std::vector<std::string>& m_files;
     const LineMatcher& m_matcher;
     const std::function<void(FileResult&)>& m_prepare;
+    const HitFound& m_hitFound;
     std::atomic<bool> m_abandon{false};
     StopFlags m_stop;
     const std::size_t m_batchFiles;
@@ -270,7 +281,7 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, found.files.size()));
-    Pool pool(found.files, matcher, callbacks.prepare, cancel, workers);
+    Pool pool(found.files, matcher, callbacks, cancel, workers);
     while (summary.filesDone < summary.files) {
         std::optional<FileResult> result = pool.next();
         if (!result) {

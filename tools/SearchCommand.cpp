@@ -49,24 +49,22 @@ int runSearchCommand(const SearchOptions& options) {
         callbacks.walkFailed = [](const WalkFailure& failure) {
             reportError(failure.path, failure.errorText);
         };
-        // The rows are made on the workers; this thread only writes them, in file order.
-        callbacks.prepare = [&options](FileResult& result) {
+        // The rows are made on the workers as the hits are found; this thread only writes
+        // them, in file order.
+        callbacks.hitFound = [&options](const SearchHitView& hit, FileResult& result) {
             std::string& out = result.prepared;
-            for (const SearchHit& hit : result.hits) {
-                out += "match\t";
-                appendEscapedBytes(out, hit.path);
-                out += '\t';
-                out += std::to_string(hit.titleNumber);
-                out += '\t';
-                out += std::to_string(hit.lineNumber);
-                out += '\t';
-                if (options.utf8)
-                    out += escapeUtf8(hit.lineBytes);
-                else
-                    appendEscapedBytes(out, hit.lineBytes);
-                out += '\n';
-            }
-            result.hits.clear();
+            out += "match\t";
+            appendEscapedBytes(out, hit.path);
+            out += '\t';
+            out += std::to_string(hit.titleNumber);
+            out += '\t';
+            out += std::to_string(hit.lineNumber);
+            out += '\t';
+            if (options.utf8)
+                out += escapeUtf8(hit.lineBytes);
+            else
+                appendEscapedBytes(out, hit.lineBytes);
+            out += '\n';
         };
         std::size_t filesSearched = 0;
         callbacks.fileDone = [&](FileResult&& result) {

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -285,6 +286,11 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The rows of a search with many hits are made in large buffers on the workers and freed on
+    // the thread that writes them. Without a fixed threshold the allocator soon takes such
+    // buffers from its heaps and keeps them there once freed; mapped and unmapped instead, the
+    // memory goes back at once and the program stays small for any number of hits.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const std::optional<Options> options = parseArguments(args);
     if (!options) {
