@@ -8,19 +8,28 @@
 #include <dirent.h>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace kesto {
 
 namespace {
 
+constexpr std::size_t MaxWalkThreads = 8;
+
 bool hasLogExtension(std::string_view name) {
     if (name.size() < 4)
         return false;
-    std::string extension(name.substr(name.size() - 4));
-    for (char& c : extension)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return extension == ".LOG" || extension == ".TXT";
+    const auto upper = [&](std::size_t fromEnd) {
+        const char c = name[name.size() - fromEnd];
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    if (name[name.size() - 4] != '.')
+        return false;
+    const char a = upper(3);
+    const char b = upper(2);
+    const char c = upper(1);
+    return (a == 'L' && b == 'O' && c == 'G') || (a == 'T' && b == 'X' && c == 'T');
 }
 
 std::string joined(const std::string& folder, const char* name) {
@@ -41,34 +50,37 @@ bool isCancelled(const std::atomic<bool>* cancel) {
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-void walk(const std::string& folder, SearchFiles& found, const std::atomic<bool>* cancel,
-          const FolderAccess& access) {
-    if (isCancelled(cancel)) {
-        found.cancelled = true;
-        return;
-    }
+// Walks `folder` depth first, each folder's files and folders in the order of their names,
+// a folder's name taken with the "/" that follows it: the files come out sorted by path byte
+// by byte without a sort of them all.
+struct Kept {
+    std::string key; // the name, and "/" after a folder's
+    bool isFolder;
+};
+
+// The log files and folders of `folder`, in walk order; failures go to `found`.
+std::vector<Kept> listFolder(const std::string& folder, SearchFiles& found,
+                             const FolderAccess& access) {
     std::vector<FolderEntry> entries;
     if (const int error = access.list(folder, entries); error != 0) {
         found.failures.push_back({folder, errorText(error)});
         if (entries.empty())
-            return;
+            return {};
     }
-    std::vector<std::string> folders;
-    for (const FolderEntry& entry : entries) {
-        const std::string_view name = entry.name;
+    std::vector<Kept> kept;
+    for (FolderEntry& entry : entries) {
         // A plain file of another name is passed over unseen; most files of a folder of
         // logs are told apart by the listing alone, without a call per file.
-        if (entry.type == DT_REG && !hasLogExtension(name))
-            continue;
-        const std::string path = joined(folder, entry.name.c_str());
         if (entry.type == DT_REG) {
-            found.files.push_back(path);
+            if (hasLogExtension(entry.name))
+                kept.push_back({std::move(entry.name), false});
             continue;
         }
         if (entry.type == DT_DIR) {
-            folders.push_back(path);
+            kept.push_back({std::move(entry.name) + '/', true});
             continue;
         }
+        const std::string path = joined(folder, entry.name.c_str());
         // lstat: a link to a folder is not followed, a link to a file counts as that file.
         struct stat status {};
         if (const int error = access.status(path, false, status); error != 0) {
@@ -77,18 +89,34 @@ void walk(const std::string& folder, SearchFiles& found, const std::atomic<bool>
             continue;
         }
         if (S_ISDIR(status.st_mode)) {
-            folders.push_back(path);
+            kept.push_back({std::move(entry.name) + '/', true});
             continue;
         }
         if (S_ISLNK(status.st_mode) && access.status(path, true, status) != 0)
             continue; // a dangling link, or one that leads nowhere readable: no log file
-        if (S_ISREG(status.st_mode) && hasLogExtension(name))
-            found.files.push_back(path);
+        if (S_ISREG(status.st_mode) && hasLogExtension(entry.name))
+            kept.push_back({std::move(entry.name), false});
     }
-    // In path order, so that a cancelled walk has found the same files every time.
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& below : folders)
-        walk(below, found, cancel, access);
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.key < b.key; });
+    return kept;
+}
+
+void walk(const std::string& folder, SearchFiles& found, const std::atomic<bool>* cancel,
+          const FolderAccess& access) {
+    if (isCancelled(cancel)) {
+        found.cancelled = true;
+        return;
+    }
+    for (Kept& entry : listFolder(folder, found, access)) {
+        if (!entry.isFolder) {
+            found.files.push_back(joined(folder, entry.key.c_str()));
+            continue;
+        }
+        entry.key.pop_back();
+        walk(joined(folder, entry.key.c_str()), found, cancel, access);
+        if (found.cancelled)
+            return;
+    }
 }
 
 bool isFolder(const std::string& path) {
@@ -118,11 +146,60 @@ int FolderAccess::status(const std::string& path, bool followLinks, struct stat&
     return result == 0 ? 0 : errno;
 }
 
+namespace {
+
+void append(SearchFiles& to, SearchFiles&& from) {
+    to.files.insert(to.files.end(), std::make_move_iterator(from.files.begin()),
+                    std::make_move_iterator(from.files.end()));
+    to.failures.insert(to.failures.end(), std::make_move_iterator(from.failures.begin()),
+                       std::make_move_iterator(from.failures.end()));
+    to.cancelled = to.cancelled || from.cancelled;
+}
+
+} // namespace
+
 SearchFiles logFilesBelow(const std::string& folder, const std::atomic<bool>* cancel,
                           const FolderAccess& access) {
+    // The folders right below are walked on threads of their own: listing a large tree is
+    // mostly waiting on the system, and the search cannot start before it is done. Each
+    // folder's files are put back in their place, so the order is the one walk's.
     SearchFiles found;
-    walk(folder, found, cancel, access);
-    std::sort(found.files.begin(), found.files.end());
+    if (isCancelled(cancel)) {
+        found.cancelled = true;
+        return found;
+    }
+    std::vector<Kept> kept = listFolder(folder, found, access);
+    std::vector<std::size_t> folders;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].isFolder) {
+            kept[i].key.pop_back();
+            folders.push_back(i);
+        }
+    std::vector<SearchFiles> below(folders.size());
+    std::atomic<std::size_t> next{0};
+    const auto walkBelow = [&] {
+        for (std::size_t k = next++; k < folders.size(); k = next++)
+            walk(joined(folder, kept[folders[k]].key.c_str()), below[k], cancel, access);
+    };
+    const unsigned threads = std::min<std::size_t>(
+        {folders.size(), std::max(1u, std::thread::hardware_concurrency()), MaxWalkThreads});
+    std::vector<std::thread> walkers;
+    try {
+        for (unsigned i = 1; i < threads; ++i)
+            walkers.emplace_back(walkBelow);
+    } catch (const std::system_error&) {
+        // Fewer threads then; this one walks what they would have.
+    }
+    walkBelow();
+    for (std::thread& walker : walkers)
+        walker.join();
+    std::size_t k = 0;
+    for (Kept& entry : kept) {
+        if (entry.isFolder)
+            append(found, std::move(below[k++]));
+        else
+            found.files.push_back(joined(folder, entry.key.c_str()));
+    }
     return found;
 }
 
@@ -138,12 +215,7 @@ SearchFiles collectSearchFiles(const std::vector<std::string>& paths,
             all.files.push_back(path);
             continue;
         }
-        SearchFiles below = logFilesBelow(path, cancel, access);
-        all.cancelled = all.cancelled || below.cancelled;
-        all.files.insert(all.files.end(), std::make_move_iterator(below.files.begin()),
-                         std::make_move_iterator(below.files.end()));
-        all.failures.insert(all.failures.end(), std::make_move_iterator(below.failures.begin()),
-                            std::make_move_iterator(below.failures.end()));
+        append(all, logFilesBelow(path, cancel, access));
     }
     return all;
 }

@@ -177,7 +177,8 @@ TEST(FolderWalk, AFolderPastTheSystemsPathLengthIsAFailure) {
 
 TEST(FolderWalk, StopsSoonAfterItIsCancelled) {
     TempDir dir;
-    for (const char* folder : {"a", "b", "c", "d"}) {
+    // One folder at the top: the folders below it are walked one after the other.
+    for (const char* folder : {"top/a", "top/b", "top/c", "top/d"}) {
         fs::create_directories(dir.path(folder));
         dir.write(std::string(folder) + "/x.log", "x");
     }
@@ -186,16 +187,36 @@ TEST(FolderWalk, StopsSoonAfterItIsCancelled) {
     std::vector<std::string> listed;
     access.listed = [&](const std::string& folder) {
         listed.push_back(folder);
-        if (folder == dir.path("b"))
+        if (folder == dir.path("top/b"))
             cancel = true;
     };
     const SearchFiles found = collectSearchFiles({dir.folder().string()}, &cancel, access);
     EXPECT_TRUE(found.cancelled);
-    EXPECT_EQ(listed,
-              (std::vector<std::string>{dir.folder().string(), dir.path("a"), dir.path("b")}));
+    EXPECT_EQ(listed, (std::vector<std::string>{dir.folder().string(), dir.path("top"),
+                                                dir.path("top/a"), dir.path("top/b")}));
+    listed.clear();
     const SearchFiles whole = collectSearchFiles({dir.folder().string()}, nullptr, access);
     EXPECT_FALSE(whole.cancelled);
     EXPECT_EQ(whole.files.size(), 4u);
+}
+
+// The folders right below the one searched are walked at once on several threads; the files
+// still come in path order, byte by byte, whatever the names' case and punctuation.
+TEST(FolderWalk, ManyFoldersComeBackInPathOrder) {
+    TempDir dir;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        for (const std::string& folder : {"f" + std::to_string(i), "f" + std::to_string(i) + "!"}) {
+            fs::create_directories(dir.path(folder + "/sub"));
+            for (const char* name : {"b.log", "A.TXT", "sub/z.log", "sub.log"})
+                expected.push_back(dir.write(folder + "/" + name, "x"));
+        }
+        expected.push_back(dir.write("f" + std::to_string(i) + ".log", "x"));
+    }
+    std::sort(expected.begin(), expected.end());
+    const SearchFiles found = logFilesBelow(dir.folder().string());
+    EXPECT_EQ(found.files, expected);
+    EXPECT_TRUE(found.failures.empty());
 }
 
 } // namespace
