@@ -1,8 +1,10 @@
 #!/bin/sh
 # Folder search: kesto-index --search against ripgrep's own CP932 search on the same archive.
-#     bench/search_vs_rg.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR]
+#     bench/search_vs_rg.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR [SMALL_DIR]]
 # Builds an archive of about 320 MB of session logs from the Aozora texts (once; it is kept in
-# ARCHIVE_DIR, /tmp/kesto-search-archive by default), then times each search several times,
+# ARCHIVE_DIR, /tmp/kesto-search-archive by default), and one of about 100 000 logs of a dozen
+# lines in folders of 1 000 (SMALL_DIR, /tmp/kesto-small-archive), then times each search
+# several times,
 # both programs taking turns on a warm page cache, and prints the best wall time of each with
 # the ratio. In exact mode the matching line counts of the two must agree; the folded count is
 # set beside rg -i's, which folds case but not width.
@@ -10,6 +12,7 @@ set -eu
 bin=$1
 aozora=$2
 archive=${3:-/tmp/kesto-search-archive}
+small=${4:-/tmp/kesto-small-archive}
 rounds=${ROUNDS:-5}
 
 if ! command -v rg >/dev/null 2>&1; then
@@ -62,4 +65,17 @@ for pattern in ところ PCS123 A 明治; do
       printf "%-14s %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %10s %10s\n", $1 " " $2, $3, $5, $3 / $5,
              $4, $6, $4 / $6, $7, $8 }' 
   done
+done
+
+# Many small files: the whole machine, then fewer cores (more cores must never be slower).
+[ -d "$small" ] || "$bin/kesto_search_archive" "$aozora" "$small" 160 12 1000 >/dev/null
+printf '\nsmall files: %s files\n' "$(find "$small" -type f | wc -l)"
+printf '%-14s %8s %8s %6s\n' cores kesto_s rg_s ratio
+cores=$(nproc)
+for count in "$cores" 8 4; do
+  [ "$count" -le "$cores" ] || continue
+  set -- taskset -c "0-$((count - 1))"
+  kesto=$(best "$@" "$bin/kesto-index" --search ところ "$small")
+  rg=$(best "$@" rg -E shift_jis -c ところ "$small")
+  echo "$count $kesto $rg" | awk '{ printf "%-14s %8.3f %8.3f %6.2f\n", $1, $2, $4, $2 / $4 }'
 done
