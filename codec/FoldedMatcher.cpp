@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "Cp932Units.h"
+#include "ExactSearch.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -99,6 +100,16 @@ public:
         indexUnits();
     }
 
+    // True when some unit folds to nothing: a match may then have units between its
+    // characters.
+    bool hasEmptyFolds() const { return m_hasEmptyFolds; }
+    // The character of the unit that starts at `offset` of `line`.
+    char16_t charAt(std::string_view line, std::size_t offset) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        return unitLength(line, offset) == 2 ? pairChar(bytes[offset], bytes[offset + 1])
+                                             : singleChar(bytes[offset]);
+    }
+
     // Every unit, single bytes first, then the pairs, then the lone lead bytes.
     const std::vector<Unit>& units() const { return m_units; }
     // The units (indexes into units(), ascending) whose folded form holds `c`.
@@ -151,6 +162,8 @@ private:
                 if (form.substr(0, i).find(form[i]) == std::u16string_view::npos)
                     action(form[i]);
         };
+        for (const Unit& unit : m_units)
+            m_hasEmptyFolds = m_hasEmptyFolds || folded(unit.c).empty();
         m_holdingStart.assign(65537, 0);
         for (const Unit& unit : m_units)
             eachCharacter(unit, [this](char16_t c) { ++m_holdingStart[c + 1u]; });
@@ -183,6 +196,7 @@ private:
     std::vector<Unit> m_units;
     std::vector<std::uint32_t> m_holdingStart; // per character, into m_holding; one more
     std::vector<std::uint32_t> m_holding;
+    bool m_hasEmptyFolds = false;
 };
 
 const FoldTables& foldTables() {
@@ -309,6 +323,9 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     constexpr std::size_t CharactersLookedFor = 3;
     const std::vector<Unit>& units = tables.units();
     std::vector<std::pair<int, std::vector<const Unit*>>> candidates;
+    std::optional<std::string> exactBytes;
+    if (!tables.hasEmptyFolds())
+        exactBytes.emplace();
     for (const QChar patternChar : m_pattern) {
         const char16_t c = patternChar.unicode();
         const std::span<const std::uint32_t> holdingC = tables.unitsHolding(c);
@@ -316,6 +333,17 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         std::vector<std::uint32_t> ids;
         std::set_union(holdingC.begin(), holdingC.end(), holdingBase.begin(), holdingBase.end(),
                        std::back_inserter(ids));
+        if (exactBytes) {
+            const Unit* only = ids.size() == 1 ? &units[ids.front()] : nullptr;
+            if (only && tables.folded(only->c) == std::u16string_view(&c, 1) &&
+                tables.startsSegment(c)) {
+                *exactBytes += static_cast<char>(only->lead);
+                if (only->pair)
+                    *exactBytes += static_cast<char>(only->trail);
+            } else {
+                exactBytes.reset();
+            }
+        }
         std::vector<const Unit*> triggers;
         int cost = 0;
         for (const std::uint32_t id : ids) {
@@ -328,6 +356,8 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         if (!seen)
             candidates.emplace_back(cost, std::move(triggers));
     }
+    if (exactBytes)
+        m_exact = std::make_shared<const BoundarySearch>(*exactBytes);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     if (candidates.size() > CharactersLookedFor)
@@ -415,7 +445,22 @@ QString FoldedMatcher::fold(const QString& text) {
 
 std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
                                                         std::size_t from) const {
-    if (m_pattern.isEmpty() || from >= line.size() || !mayMatch(line, from))
+    if (m_pattern.isEmpty() || from >= line.size())
+        return std::nullopt;
+    if (!m_exact)
+        return findFolding(line, from);
+    const std::size_t at = m_exact->find(line, from);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t end = at + m_exact->pattern().size();
+    if (end < line.size() && !foldTables().startsSegment(foldTables().charAt(line, end)))
+        return findFolding(line, from);
+    return Match{at, end - at};
+}
+
+std::optional<FoldedMatcher::Match> FoldedMatcher::findFolding(std::string_view line,
+                                                               std::size_t from) const {
+    if (!mayMatch(line, from))
         return std::nullopt;
     thread_local FoldedLine folded;
     foldLine(line, folded);
