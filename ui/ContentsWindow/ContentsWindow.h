@@ -2,12 +2,16 @@
 // The contents window: the lines of one title, saved byte-exact or printed.
 
 #include "Log.h"
+#include "LogSource.h"
 
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
+class ExportDialog;
 class MessageEditor;
 
 namespace Ui {
@@ -27,6 +31,10 @@ public:
 
     // The editor the message button opens; the start-up code owns it.
     void setMessageEditor(MessageEditor* editor) { m_messageEditor = editor; }
+    // Where the log shown comes from, for the export command; nothing when it has no file.
+    void setLogSourceOf(std::function<std::optional<kesto::LogSource>()> source) {
+        m_logSource = std::move(source);
+    }
 
     // Fills the window with listed title `titleNumber` (from 1) of `log` and shows it
     // modally; returns when the window has been closed.
@@ -54,6 +62,8 @@ public Q_SLOTS:
     void saveContents();
     void openMessageEditor();
     void printContents();
+    // Exports the entry on screen (its log's file, read again, cut to the entry).
+    void exportContents();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -63,4 +73,7 @@ private:
     kesto::FileDialog* m_saveDialog;
     kesto::PrintDialog* m_printDialog;
     MessageEditor* m_messageEditor = nullptr;
+    std::function<std::optional<kesto::LogSource>()> m_logSource;
+    int m_titleNumber = 0;                  // of the entry on screen
+    ExportDialog* m_exportDialog = nullptr; // made at the first export
 };

@@ -7,6 +7,7 @@
 #include "CommandGuard.h"
 #include "ContentsWindow.h"
 #include "Cp932.h"
+#include "ExportDialog.h"
 #include "FileDialog.h"
 #include "Fonts.h"
 #include "Help.h"
@@ -105,6 +106,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
     connect(m_ui->searchLogAction, &QAction::triggered, this, &MainWindow::searchHeldLog);
     connect(m_ui->searchFolderAction, &QAction::triggered, this, &MainWindow::searchFolder);
+    connect(m_ui->exportAction, &QAction::triggered, this, &MainWindow::exportHeldLog);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
@@ -119,6 +121,12 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setContentsWindow(ContentsWindow* window) {
+    m_contentsWindow = window;
+    if (window)
+        window->setLogSourceOf([this] { return heldLogSource(); });
+}
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Up or Down with no title selected selects the first title: the list has made its first
@@ -293,6 +301,21 @@ SearchWindow::HeldLog MainWindow::heldLog() const {
     for (int row = 0; row < m_ui->titleList->count(); ++row)
         held.titleTexts.append(m_ui->titleList->item(row)->text());
     return held;
+}
+
+std::optional<kesto::LogSource> MainWindow::heldLogSource() const {
+    if (!m_log.holdsTitles() || m_logPath.isEmpty())
+        return std::nullopt;
+    return kesto::LogSource{QFile::encodeName(m_logPath).toStdString(), std::nullopt};
+}
+
+void MainWindow::exportHeldLog() {
+    const std::optional<kesto::LogSource> source = heldLogSource();
+    if (!source)
+        return;
+    if (!m_exportDialog)
+        m_exportDialog = new ExportDialog(this);
+    m_exportDialog->exportLogs({*source});
 }
 
 void MainWindow::showSearchResult(const SearchResult& result, const QString& text, bool folded) {
