@@ -111,7 +111,9 @@ public:
         const std::string shown = utf8(shownName(source.displayPath()));
         try {
             const SourceBytes read = m_read(index, source);
-            Log log;
+            // One store a worker, kept for its next log: a store's line buffers are megabytes
+            // that a fresh one would take from the system again, page by page.
+            thread_local Log log;
             std::size_t offset = 0;
             const LoadResult loaded = log.loadFrom([&](void* buffer, std::size_t count) {
                 const std::size_t take = std::min(count, read.bytes.size() - offset);
