@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kesto {
 
@@ -78,7 +79,7 @@ namespace {
 
 // The UTF-8 of every unit, made once from the codec's table: most units are then copied as
 // they are, and only the few the report hears of take the long way.
-struct Utf8Unit {
+struct alignas(4) Utf8Unit {
     char bytes[3];
     std::uint8_t info = 0; // the length of `bytes`, and Noted when the unit may be reported
 };
@@ -175,13 +176,21 @@ void appendLineAsUtf8(std::string_view line, const ConversionOptions& options, s
                 ++at;
                 continue;
             }
-            const bool isPair = isLeadByte(byte) && at + 1 < size && isSecondByte(bytes[at + 1]);
-            const Utf8Unit& unit = isPair ? utf8.pair(byte, bytes[at + 1]) : utf8.single(byte);
+            const unsigned char next = at + 1 < size ? bytes[at + 1] : 0;
+            const bool isPair = isLeadByte(byte) && isSecondByte(next);
+            const Utf8Unit& unit = isPair ? utf8.pair(byte, next) : utf8.single(byte);
             const std::size_t length = isPair ? 2 : 1;
+            // All four bytes at once; the ones past the unit's length are written over next
+            // (the buffer has room for them). Nearly every unit is three bytes of UTF-8: taking
+            // that as given lets the next unit start before this one's table entry is read.
+            if (unit.info == 3) {
+                std::memcpy(put, &unit, sizeof unit);
+                put += 3;
+                at += length;
+                continue;
+            }
             if (!(unit.info & Noted)) {
-                put[0] = unit.bytes[0];
-                put[1] = unit.bytes[1];
-                put[2] = unit.bytes[2];
+                std::memcpy(put, &unit, sizeof unit);
                 put += unit.info & LengthMask;
                 at += length;
                 continue;

@@ -193,7 +193,6 @@ std::vector<ExportPart> exportParts(const ExportedLog& exported) {
 std::string textExport(const ExportedLog& exported, const ExportOptions& options,
                        ExportReport& report) {
     std::string out;
-    const std::string_view end = options.crlf ? "\r\n" : "\n";
     const ConversionOptions conversion = conversionFor(options, false);
     const Log& log = *exported.log;
     // Japanese text grows by half in UTF-8 (two bytes become three).
@@ -207,7 +206,9 @@ std::string textExport(const ExportedLog& exported, const ExportOptions& options
         appendLineAsUtf8(log.line(number), conversion, out, noteUnit);
         if (log.lineCut(number))
             report.cutLine(exported.shownPath, number);
-        out += end;
+        if (options.crlf)
+            out += '\r';
+        out += '\n';
     }
     reportCutLog(exported, report);
     return out;
