@@ -147,9 +147,14 @@ public:
             write(outcome, names.exported, bytes);
             if (m_request.options.bag)
                 write(outcome, names.original, read.bytes);
-            outcome.indexed = {shown,           relativeToFormatFolder(names.exported),
-                               log.lineCount(), loaded.titles,
-                               sessionsOf(log), firstDateOf(log)};
+            // Only the HTML index lists a log's sessions and first date.
+            const bool listed = m_request.options.format == ExportFormat::Html;
+            outcome.indexed = {shown,
+                               relativeToFormatFolder(names.exported),
+                               log.lineCount(),
+                               loaded.titles,
+                               listed ? sessionsOf(log) : 0,
+                               listed ? firstDateOf(log) : std::string()};
             noteDates(log, outcome);
         } catch (const std::exception& failure) {
             outcome.failure = ExportFailure{shown, failure.what()};
