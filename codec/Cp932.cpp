@@ -35,22 +35,22 @@ char16_t asciiChar(unsigned char byte, ControlBytes controls) {
 // to the next; opening an ICU converter per line would cost more than decoding the line.
 // Qt keeps the error count of an ICU converter across resetState(), so a converter that saw
 // an error is replaced by a fresh one.
+template <typename Converter> Converter& freshConverter(Converter& converter) {
+    if (converter.hasError())
+        converter = Converter("windows-31j", QStringConverter::Flag::Stateless);
+    else
+        converter.resetState();
+    return converter;
+}
+
 QStringDecoder& sharedDecoder() {
     thread_local QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-    if (decoder.hasError())
-        decoder = QStringDecoder("windows-31j", QStringConverter::Flag::Stateless);
-    else
-        decoder.resetState();
-    return decoder;
+    return freshConverter(decoder);
 }
 
 QStringEncoder& sharedEncoder() {
     thread_local QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-    if (encoder.hasError())
-        encoder = QStringEncoder("windows-31j", QStringConverter::Flag::Stateless);
-    else
-        encoder.resetState();
-    return encoder;
+    return freshConverter(encoder);
 }
 
 // A unit that ICU could not map comes back as U+FFFD, or as U+001A (its substitute byte

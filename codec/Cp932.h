@@ -28,7 +28,7 @@ inline QString decodeCp932(const QByteArray& bytes, ControlBytes controls = Cont
 struct Cp932Encoding {
     QByteArray bytes;
     // Index into the text of the first character that code page 932 cannot hold, -1 when the
-    // whole text encoded. When it is not -1, Bytes is empty: nothing is ever substituted.
+    // whole text encoded. When it is not -1, the bytes are empty: nothing is ever substituted.
     qsizetype badIndex = -1;
     bool ok() const { return badIndex < 0; }
 };

@@ -62,4 +62,29 @@ const DecodedUnit& UnitTable::unitAt(std::string_view bytes, std::size_t offset,
                                             static_cast<unsigned char>(bytes[offset + 1]))];
 }
 
+void appendCp932AsUtf8(std::string_view bytes, std::string& out) {
+    const UnitTable& table = UnitTable::instance();
+    out.reserve(out.size() + bytes.size() * 3 / 2);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++at;
+            continue;
+        }
+        std::size_t length = 1;
+        const char16_t c = table.unitAt(bytes, at, length).character;
+        // Every unit decodes to a character of the Basic Multilingual Plane.
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        at += length;
+    }
+}
+
 } // namespace kesto

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace kesto {
@@ -32,5 +33,9 @@ private:
     std::array<DecodedUnit, 256> m_single{};
     std::array<DecodedUnit, 65536> m_pairs{};
 };
+
+// Appends the UTF-8 of `bytes` decoded as the screen decodes them (control bytes kept, U+FFFD
+// for a unit without a character): decodeCp932(bytes, ControlBytes::Keep).toUtf8(), by table.
+void appendCp932AsUtf8(std::string_view bytes, std::string& out);
 
 } // namespace kesto

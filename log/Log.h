@@ -8,7 +8,6 @@
 #include "TitleKind.h"
 
 #include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -119,7 +118,8 @@ private:
     static constexpr std::size_t TitleLineSlots = MaxListedTitles + 1;
 
     std::array<unsigned char*, MaxStoredLines> m_lines{};
-    std::bitset<MaxStoredLines> m_cutLines; // each bit written when its line is stored
+    // Written when its line is stored; a byte each, as a bit would cost a read for every line.
+    std::array<bool, MaxStoredLines> m_cutLines{};
     std::array<std::int16_t, TitleLineSlots> m_titleLines{};
     std::array<TitleKind, TitleLineSlots> m_titleKinds{};
     int m_lineCount = 0;

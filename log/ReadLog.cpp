@@ -183,8 +183,8 @@ private:
     char m_pending[MaxLineBytes] = {};
     std::size_t m_pendingLength = 0;
     bool m_pendingCut = false; // bytes of the pending line were skipped
-    bool m_afterCr = false;   // the last block ended with a CR, so an LF may start this one
-    bool m_linesLost = false; // a line got no buffer; told once per load
+    bool m_afterCr = false;    // the last block ended with a CR, so an LF may start this one
+    bool m_linesLost = false;  // a line got no buffer; told once per load
     bool m_linesDropped = false;
 };
 

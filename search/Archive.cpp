@@ -19,10 +19,13 @@ namespace {
 
 constexpr std::size_t ReadBlockBytes = 256 * 1024;
 
-// libarchive converts a name marked UTF-8 into the charset of the thread's locale and copies
-// every other name as it is stored. Under a UTF-8 locale both come out as bytes we can keep;
-// under "C" a UTF-8 name would be lost. Each call into libarchive therefore runs with a UTF-8
-// character type on this thread only, whatever the program's locale.
+// libarchive hands a member's name over converted into the charset of the thread's locale: a
+// name marked UTF-8 from UTF-8, every other name from the header charset given as an option.
+// With ISO-8859-1 as that charset and UTF-8 as the thread's, each stored byte of an unmarked
+// name comes out as the character of the same number, so that the stored bytes can be taken
+// back exactly (see storedName), while a name marked UTF-8 comes out as itself. Each call into
+// libarchive therefore runs with a UTF-8 character type on this thread only, whatever the
+// program's locale.
 class Utf8NamesOnThisThread {
 public:
     Utf8NamesOnThisThread() {
@@ -60,14 +63,32 @@ archive* newReader() {
         throw IoError::fromErrno(ENOMEM);
     archive_read_support_format_zip(reader);
     archive_read_support_format_lha(reader);
+    archive_read_set_options(reader, "hdrcharset=ISO-8859-1");
     return reader;
+}
+
+// The name as the archive stores it, from what libarchive made of it (see above): a name whose
+// characters all lie below U+0100 was read byte for byte; any other was marked UTF-8.
+std::string storedName(std::string_view utf8) {
+    std::string bytes;
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+        } else if ((lead == 0xC2 || lead == 0xC3) && i + 1 < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[++i]);
+            bytes += static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F));
+        } else {
+            return std::string(utf8);
+        }
+    }
+    return bytes;
 }
 
 std::string entryName(archive_entry* entry) {
     if (const char* name = archive_entry_pathname(entry))
-        return name;
-    if (const char* name = archive_entry_pathname_utf8(entry))
-        return name;
+        return storedName(name);
     return {};
 }
 
@@ -156,7 +177,9 @@ void listInto(ArchiveListing& listing, archive* reader) {
 } // namespace
 
 bool isUnsafeMemberName(std::string_view name) {
-    if (name.empty() || name.front() == '/')
+    // A backslash is looked at only where it cannot be the second byte of a character: first,
+    // or after "..".
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
         return true;
     // A drive letter ("C:") is absolute where the archive was made.
     if (name.size() >= 2 && name[1] == ':' &&
@@ -167,7 +190,7 @@ bool isUnsafeMemberName(std::string_view name) {
         const std::size_t end = name.find('/', start);
         const std::string_view part = name.substr(
             start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (part == "..")
+        if (part == ".." || part.starts_with("..\\"))
             return true;
         if (end == std::string_view::npos)
             return false;
@@ -178,13 +201,13 @@ bool isUnsafeMemberName(std::string_view name) {
 QString memberNameText(std::string_view name) {
     if (isValidUtf8(name))
         return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    return decodeCp932(name, ControlBytes::Keep);
+    return decodeCp932(name, ControlBytes::Visible);
 }
 
 std::string memberNameUtf8(std::string_view name) {
     if (isValidUtf8(name))
         return std::string(name);
-    return memberNameText(name).toStdString();
+    return decodeCp932(name, ControlBytes::Keep).toStdString();
 }
 
 ArchiveListing listArchive(const std::string& path) {

@@ -1,10 +1,13 @@
 #include "CommandOutput.h"
 
 #include "Cp932.h"
+#include "UnitTable.h"
 #include "IoError.h"
 
 #include <QString>
 #include <cerrno>
+#include <cstring>
+#include <langinfo.h>
 
 namespace kesto {
 
@@ -48,31 +51,19 @@ std::string escapeBytes(std::string_view bytes) {
 }
 
 std::string escapeUtf8(std::string_view bytes) {
-    const QString text = decodeCp932(bytes, ControlBytes::Keep);
+    // The escaped characters are all ASCII, and in UTF-8 an ASCII byte only ever stands for
+    // itself: escaping the UTF-8 bytes is escaping the characters, without a pass over them.
+    std::string utf8;
+    appendCp932AsUtf8(bytes, utf8);
     std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) * 3);
-    QString run;
-    auto flushRun = [&] {
-        if (!run.isEmpty()) {
-            const QByteArray utf8 = run.toUtf8();
-            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-            run.clear();
-        }
-    };
-    for (const QChar c : text) {
-        const unsigned code = c.unicode();
-        if (isEscapedControl(code)) {
-            flushRun();
-            appendEscape(out, code);
-        } else if (code == 0x5C) {
-            flushRun();
-            out += "\\\\";
-        } else {
-            run += c;
-        }
-    }
-    flushRun();
+    out.reserve(utf8.size());
+    appendEscapedBytes(out, utf8);
     return out;
+}
+
+bool localeIsUtf8() {
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 void writeTo(std::FILE* stream, std::string_view bytes) {

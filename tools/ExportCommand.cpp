@@ -14,10 +14,6 @@ namespace kesto {
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
-
 constexpr std::string_view ExportUsage =
     "usage: kesto-index --export text|html|jsonl --output DIR [--crlf] [--jis-forms] [--bag] "
     "[--force] PATH...\n";

@@ -1,8 +1,10 @@
 // kesto-index: the log index on the command line, for scripts and for checking the index
 // against real logs. It runs the core of the open command and prints the title list.
 //
-//   kesto-index [--utf8] LOG...    lines, one "title" row per listed title, count; with
-//                                  several logs each index follows a "file" row
+//   kesto-index [--utf8|--cp932] LOG...  lines, one "title" row per listed title, count;
+//                                  with several logs each index follows a "file" row
+//   kesto-index --search TEXT ...  the stored lines holding TEXT
+//   kesto-index --library PATH...  every log of folders and archives, every entry of them
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
 //   kesto-index --help | --version
 
@@ -10,12 +12,14 @@
 #include "ExportCommand.h"
 #include "IoError.h"
 #include "KestoVersion.h"
+#include "LibraryCommand.h"
 #include "Log.h"
 #include "SavedContents.h"
 #include "SearchCommand.h"
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -29,20 +33,22 @@ namespace {
 
 using kesto::escapeBytes;
 using kesto::escapeUtf8;
+using kesto::ExitFailure;
+using kesto::ExitOk;
+using kesto::ExitUsage;
 using kesto::flush;
 using kesto::writeTo;
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
-
-constexpr std::string_view Usage = "usage: kesto-index [--utf8] LOG... | kesto-index --contents N "
-                                   "LOG | kesto-index --help | kesto-index --version\n";
+constexpr std::string_view Usage =
+    "usage: kesto-index [--utf8 | --cp932] LOG... | kesto-index --contents N LOG | "
+    "kesto-index --search | --library | --export | --verify ... | kesto-index --help | "
+    "kesto-index --version\n";
 
 constexpr std::string_view HelpText =
-    "usage: kesto-index [--utf8] LOG...\n"
+    "usage: kesto-index [--utf8 | --cp932] LOG...\n"
     "       kesto-index --contents N LOG\n"
-    "       kesto-index --search TEXT [--fold] [--utf8] PATH...\n"
+    "       kesto-index --search TEXT [--fold] [--utf8 | --cp932] PATH...\n"
+    "       kesto-index --library [--utf8 | --cp932] PATH...\n"
     "       kesto-index --export text|html|jsonl --output DIR [--crlf] [--jis-forms] [--bag]\n"
     "                   [--force] PATH...\n"
     "       kesto-index --verify BAG\n"
@@ -53,13 +59,22 @@ constexpr std::string_view HelpText =
     "  LOG...          for each log: lines<TAB>S, then title<TAB>n<TAB>first<TAB>last<TAB>text\n"
     "                  for each listed title, then count<TAB>N; with several logs each\n"
     "                  index is preceded by file<TAB>PATH\n"
-    "  --utf8          title texts in UTF-8 instead of their code page 932 bytes\n"
+    "  --utf8          texts in UTF-8 (the default when the locale's charset is UTF-8)\n"
+    "  --cp932         texts as the code page 932 bytes stored (the default under any other\n"
+    "                  locale, such as LC_ALL=C)\n"
     "  --contents N    the bytes of title N exactly as the contents window saves them\n"
     "  --search TEXT   the stored lines holding TEXT (starting at a character) in each PATH,\n"
     "                  a log of any name or a folder (its *.LOG and *.TXT at any depth):\n"
     "                  match<TAB>PATH<TAB>title<TAB>line<TAB>text for each, then\n"
     "                  matches<TAB>K<TAB>F (matching lines, files searched)\n"
     "  --fold          with --search: full and half width, upper and lower case alike\n"
+    "  --library PATH...  every log of each PATH (a log, a folder with its *.LOG, *.TXT,\n"
+    "                  *.ZIP and *.LZH at any depth, or a .zip or .lzh archive, whose\n"
+    "                  *.LOG and *.TXT members are logs):\n"
+    "                  log<TAB>PATH<TAB>BYTES<TAB>MODIFIED<TAB>LINES<TAB>TITLES<TAB>SESSIONS,\n"
+    "                  then entry<TAB>PATH<TAB>N<TAB>KIND<TAB>DATE<TAB>FIRST<TAB>LAST<TAB>TEXT\n"
+    "                  for each listed title, and at the end logs<TAB>L<TAB>E; a member's\n"
+    "                  PATH is the archive's path, / and its name\n"
     "  --export FORMAT the logs of each PATH written into DIR as UTF-8 text, HTML pages or\n"
     "                  JSON Lines, with report.tsv of every byte the text cannot stand for\n"
     "  --crlf          with --export text: CR LF line ends\n"
@@ -82,7 +97,7 @@ enum class Mode { Index, Contents, Help, Version };
 
 struct Options {
     Mode mode = Mode::Index;
-    bool utf8 = false;
+    std::optional<bool> utf8; // nothing: as the locale says
     std::string contentsNumber;
     std::vector<std::string> paths;
 };
@@ -100,8 +115,8 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args)
         return options;
     }
     std::size_t next = 0;
-    if (next < args.size() && args[next] == "--utf8") {
-        options.utf8 = true;
+    if (next < args.size() && (args[next] == "--utf8" || args[next] == "--cp932")) {
+        options.utf8 = args[next] == "--utf8";
         ++next;
     } else if (next < args.size() && args[next] == "--contents") {
         options.mode = Mode::Contents;
@@ -189,7 +204,7 @@ int printIndexes(const Options& options) {
         try {
             const IndexedLog log = readAndIndex(
                 path, [named](std::string_view text) { report("notice", named, text); });
-            out = indexText(log, options.utf8);
+            out = indexText(log, options.utf8.value_or(kesto::localeIsUtf8()));
         } catch (const kesto::IoError& failure) {
             if (!several)
                 throw;
@@ -246,9 +261,13 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The locale's charset decides whether texts are printed in UTF-8 by default.
+    std::setlocale(LC_ALL, "");
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "--search")
         return kesto::runSearchCommand(args);
+    if (!args.empty() && args.front() == "--library")
+        return kesto::runLibraryCommand(args);
     if (!args.empty() && args.front() == "--export")
         return kesto::runExportCommand(args);
     if (!args.empty() && args.front() == "--verify")

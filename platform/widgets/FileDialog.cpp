@@ -4,8 +4,18 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QSplitter>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
 
 namespace kesto {
 namespace {
@@ -37,6 +47,71 @@ void closeCompletionLists(QFileDialog& dialog) {
 // which the options make.
 void readNoFilesForIcons(QFileDialog& dialog) {
     dialog.setIconProvider(&contentFreeIconProvider());
+}
+
+// The columns of Qt's file list.
+enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn };
+
+// Qt's file list writes sizes and dates in the system's locale, which is English where the
+// system has none ("20 Dec 2026", "12 bytes"); the program's locale writes them in Japanese.
+class JapaneseFileDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            if (files->isDir(source))
+                return QIdentityProxyModel::data(index, role);
+            return QLocale().formattedDataSize(files->size(source));
+        case DateColumn:
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+// Room for the longest name a log usually has and for the widest size and date, so that the
+// list cuts none of them.
+void widenColumns(QFileDialog& dialog) {
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    const QFontMetrics metrics = list->fontMetrics();
+    const int padding = 2 * metrics.horizontalAdvance(u'0') + 12;
+    const QLocale locale;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->resizeSection(NameColumn, metrics.horizontalAdvance(QStringLiteral("あ").repeated(20)));
+    header->resizeSection(SizeColumn,
+                          metrics.horizontalAdvance(locale.formattedDataSize(1023999)) + padding);
+    header->resizeSection(TypeColumn,
+                          metrics.horizontalAdvance(QStringLiteral("あ").repeated(12)) + padding);
+    header->resizeSection(
+        DateColumn, metrics.horizontalAdvance(locale.toString(
+                        QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat)) +
+                        padding);
+    // The side bar names its places whole ("コンピュータ").
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"))) {
+        const int places = metrics.horizontalAdvance(QStringLiteral("コンピュータ")) + 48;
+        QList<int> sizes = splitter->sizes();
+        if (sizes.size() == 2 && sizes[0] < places) {
+            sizes[1] += sizes[0] - places;
+            sizes[0] = places;
+            splitter->setSizes(sizes);
+        }
+    }
+    // The dialog opens wide enough for all four.
+    int width = 0;
+    for (int column = NameColumn; column <= DateColumn; ++column)
+        width += header->sectionSize(column);
+    const int extra = dialog.sizeHint().width() - list->sizeHint().width();
+    dialog.resize(std::max(dialog.width(), width + std::max(extra, 0) + 40), dialog.height());
 }
 
 } // namespace
@@ -78,6 +153,14 @@ QFileDialog& FileDialog::dialog() {
         m_dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
         m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
         readNoFilesForIcons(*m_dialog);
+        // The program says フォルダ everywhere, where Qt's texts say ディレクトリ; and there is
+        // no type of file to choose.
+        m_dialog->setWindowTitle(QStringLiteral("フォルダの選択"));
+        m_dialog->setLabelText(QFileDialog::FileName, QStringLiteral("フォルダ:"));
+        for (const char* name : {"fileTypeLabel", "fileTypeCombo"})
+            if (auto* part = m_dialog->findChild<QWidget*>(QString::fromLatin1(name)))
+                part->hide();
+        prepareList(*m_dialog);
         return *m_dialog;
     }
     // Qt's own dialog everywhere, so that it behaves the same on every desktop. A name typed
@@ -94,7 +177,17 @@ QFileDialog& FileDialog::dialog() {
     }
     m_dialog->setNameFilters(m_filters);
     readNoFilesForIcons(*m_dialog);
+    prepareList(*m_dialog);
     return *m_dialog;
+}
+
+void FileDialog::prepareList(QFileDialog& dialog) {
+    dialog.setProxyModel(new JapaneseFileDetails(&dialog));
+    widenColumns(dialog);
+}
+
+void FileDialog::startAt(const QString& path) {
+    m_chosenPath = path;
 }
 
 bool FileDialog::execute() {

@@ -44,11 +44,16 @@ public:
     // fileName().
     bool execute();
     QString fileName() const { return m_chosenPath; }
+    // The next showing starts at `path` as if it had been chosen in the dialog: in its folder
+    // with its name (for a folder dialog, in that folder).
+    void startAt(const QString& path);
 
     // The Qt dialog, made now if it does not exist yet.
     QFileDialog& dialog();
 
 private:
+    static void prepareList(QFileDialog& dialog);
+
     QWidget* m_window;
     Mode m_mode;
     QStringList m_filters;

@@ -25,7 +25,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui:
     if (!icon.isNull())
         m_ui->okButton->setIconSize(QSize(18, 18));
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    kesto::centreAtFirstShowing(*this);
+    kesto::centreFrameAtFirstShowing(*this);
 }
 
 AboutBox::~AboutBox() = default;

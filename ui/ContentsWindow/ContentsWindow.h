@@ -3,6 +3,7 @@
 
 #include "Log.h"
 #include "LogSource.h"
+#include "WindowSource.h"
 
 #include <QDialog>
 #include <QString>
@@ -30,7 +31,11 @@ public:
     ~ContentsWindow() override;
 
     // The editor the message button opens; the start-up code owns it.
-    void setMessageEditor(MessageEditor* editor) { m_messageEditor = editor; }
+    void setMessageEditor(MessageEditor* editor) { m_messageEditor.set(editor); }
+    // The same, made at the first use.
+    void setMessageEditorSource(std::function<MessageEditor&()> source) {
+        m_messageEditor.set(std::move(source));
+    }
     // Where the log shown comes from, for the export command; nothing when it has no file.
     void setLogSourceOf(std::function<std::optional<kesto::LogSource>()> source) {
         m_logSource = std::move(source);
@@ -72,7 +77,7 @@ private:
     std::unique_ptr<Ui::ContentsWindow> m_ui;
     kesto::FileDialog* m_saveDialog;
     kesto::PrintDialog* m_printDialog;
-    MessageEditor* m_messageEditor = nullptr;
+    WindowSource<MessageEditor> m_messageEditor;
     std::function<std::optional<kesto::LogSource>()> m_logSource;
     int m_titleNumber = 0;                  // of the entry on screen
     ExportDialog* m_exportDialog = nullptr; // made at the first export

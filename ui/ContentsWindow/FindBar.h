@@ -49,6 +49,7 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Finds every match of the bar's text again; the current one becomes the first at or
@@ -58,6 +59,7 @@ private:
     void step(int direction);
     void showCurrent();
     void showCount();
+    void reserveCountRoom();
 
     std::unique_ptr<Ui::FindBar> m_ui;
     kesto::LineTextArea* m_area = nullptr;

@@ -23,8 +23,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <optional>
 
@@ -86,6 +90,12 @@ MainWindow::MainWindow(QWidget* parent)
     m_openDialog = new kesto::FileDialog(this, QStringLiteral("openDialog"),
                                          kesto::FileDialog::Mode::Open, OpenFilter);
 
+    // The menu bar's texts are all in its face: no other face is merged in for missing
+    // characters, which spares start-up the search for fallback faces. Set first, it keeps its
+    // face when the window's changes below.
+    QFont menuBarFont = kesto::menuFont();
+    menuBarFont.setStyleStrategy(QFont::NoFontMerging);
+    m_ui->mainMenu->setFont(menuBarFont);
     // Pixel heights, which the layout file cannot hold.
     setFont(kesto::pixelFont(Face, 12));
     m_ui->statusLine->setFont(kesto::statusLineFont());
@@ -113,6 +123,12 @@ MainWindow::MainWindow(QWidget* parent)
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
     m_ui->titleList->installEventFilter(this);
+
+    // The desktop's keys: F1 for the help contents, F10 for the menus.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &MainWindow::showHelpContents);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction()); });
     kesto::centreAtFirstShowing(*this);
     kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
     setAcceptDrops(true);
@@ -122,13 +138,35 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::setContentsWindow(ContentsWindow* window) {
-    m_contentsWindow = window;
-    if (window)
-        window->setLogSourceOf([this] { return heldLogSource(); });
+// The menu bar takes the keyboard: its first menu opens, and the arrow keys go on from there.
+void MainWindow::activateMenuBar() {
+    if (!m_ui->mainMenu->activeAction())
+        m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt pressed and let go with no other key between activates the menu bar, as on the
+    // desktops the program's users come from. Qt's own bar does so itself on some platforms
+    // (it did not under X11 with openbox); then it is active already and nothing more is done.
+    // A click, or the window losing the keyboard (Alt+Tab), makes the Alt no lone one.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::WindowDeactivate)
+        m_loneAlt = false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && !key->isAutoRepeat()) {
+            const bool alt = key->key() == Qt::Key_Alt;
+            if (event->type() == QEvent::KeyPress) {
+                m_loneAlt = alt;
+            } else if (alt && m_loneAlt) {
+                m_loneAlt = false;
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_ui->mainMenu->activeAction() && !QApplication::activePopupWidget())
+                        activateMenuBar();
+                });
+            }
+        }
+    }
     // Up or Down with no title selected selects the first title: the list has made its first
     // row current when it took the focus, without selecting it, and would move on from there.
     if (watched == m_ui->titleList && event->type() == QEvent::KeyPress) {
@@ -137,6 +175,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             key->modifiers() == Qt::NoModifier && m_ui->titleList->count() > 0 &&
             m_ui->titleList->selectedItems().isEmpty()) {
             m_ui->titleList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+        // Enter opens the selected title, as a double-click does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            showSelectedTitle();
             return true;
         }
     }
@@ -178,6 +222,8 @@ void MainWindow::openLogFile(const QString& path) {
     kesto::runCommand(this, [this, &path] {
         if (!mayReplaceLog())
             return;
+        // The open dialog's next showing starts at this log, as after it had chosen it.
+        m_openDialog->startAt(path);
         loadLog(path);
     });
 }
@@ -214,6 +260,7 @@ void MainWindow::loadLog(const QString& path) {
     m_askBeforeReplacing = m_askBeforeReplacing || m_log.holdsTitles();
     m_log.clear();
     m_logPath.clear();
+    Q_EMIT heldLogChanged();
     setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
     m_ui->titleList->clear();
     const kesto::LoadResult loaded = m_log.load(QFile::encodeName(path).toStdString(), callbacks);
@@ -278,6 +325,7 @@ void MainWindow::showSelectedTitle() {
     if (position < 0 || !m_contentsWindow)
         return;
     kesto::runCommand(this, [this, position] {
+        m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
         m_contentsWindow->showTitleContents(m_log, kesto::Log::titleAtRow(position));
     });
 }
@@ -338,9 +386,11 @@ void MainWindow::showSearchResult(const SearchResult& result, const QString& tex
         const int row = kesto::Log::rowOfTitle(result.titleNumber);
         if (row < m_ui->titleList->count())
             m_ui->titleList->setCurrentRow(row);
-        if (m_contentsWindow)
+        if (m_contentsWindow) {
+            m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
             m_contentsWindow->showFoundText(
                 m_log, result.titleNumber,
                 {text, folded, result.lineNumber, result.offset, result.length});
+        }
     });
 }

@@ -3,6 +3,7 @@
 
 #include "Log.h"
 #include "SearchWindow.h"
+#include "WindowSource.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -29,9 +30,14 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The windows this one opens; the start-up code makes them after this one and owns them.
-    void setAboutBox(AboutBox* box) { m_aboutBox = box; }
-    void setContentsWindow(ContentsWindow* window);
+    // The windows this one opens; the start-up code makes them at their first use and owns
+    // them.
+    void setAboutBox(AboutBox* box) { m_aboutBox.set(box); }
+    void setAboutBoxSource(std::function<AboutBox&()> source) { m_aboutBox.set(std::move(source)); }
+    void setContentsWindow(ContentsWindow* window) { m_contentsWindow.set(window); }
+    void setContentsWindowSource(std::function<ContentsWindow&()> source) {
+        m_contentsWindow.set(std::move(source));
+    }
     // The help the help commands show, owned by the start-up code.
     void setHelp(kesto::Help* help) { m_help = help; }
     // The long hints shown on the status line come from `hint` (owned by the start-up code).
@@ -52,6 +58,10 @@ public:
     // same question before a log with titles is replaced, the same caption, list, notices and
     // error boxes.
     void openLogFile(const QString& path);
+
+Q_SIGNALS:
+    // The log shown until now is let go: another is being read in its place.
+    void heldLogChanged();
 
 public Q_SLOTS:
     void resetToEmpty();
@@ -83,17 +93,19 @@ private:
     // The position of the selected title list entry, -1 when none is selected.
     int selectedPosition() const;
     void loadLog(const QString& path);
+    void activateMenuBar();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     kesto::FileDialog* m_openDialog;
-    AboutBox* m_aboutBox = nullptr;
-    ContentsWindow* m_contentsWindow = nullptr;
+    WindowSource<AboutBox> m_aboutBox;
+    WindowSource<ContentsWindow> m_contentsWindow;
     kesto::Help* m_help = nullptr;
     std::function<SearchWindow&()> m_searchWindowSource;
     kesto::Log m_log;
     // An open that failed after a log with titles was shown still asks before the next one
     // replaces it: the user has not yet agreed to give that log up for good.
     bool m_askBeforeReplacing = false;
-    QString m_logPath;                      // of the log with titles held, empty when none
+    QString m_logPath;      // of the log with titles held, empty when none
+    bool m_loneAlt = false; // Alt is down, and no other key came since
     ExportDialog* m_exportDialog = nullptr; // made at the first export
 };

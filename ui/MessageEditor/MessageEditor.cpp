@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -76,6 +77,13 @@ MessageEditor::MessageEditor(QWidget* parent)
     connect(m_editMenu, &QMenu::aboutToShow, this, &MessageEditor::updateEditActions);
     connect(m_ui->textArea, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_editMenu->popup(m_ui->textArea->viewport()->mapToGlobal(at));
+    });
+    // Shift+F10 opens the menu as the Menu key does: at the cursor.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_ui->textArea);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        Q_EMIT m_ui->textArea->customContextMenuRequested(
+            m_ui->textArea->cursorRect().bottomLeft());
     });
     connect(m_ui->cutAction, &QAction::triggered, this, &MessageEditor::cut);
     connect(m_ui->copyAction, &QAction::triggered, this, &MessageEditor::copy);
@@ -151,9 +159,11 @@ void MessageEditor::saveMessage() {
 }
 
 void MessageEditor::keyPressEvent(QKeyEvent* event) {
-    // A dialog closes on Escape; this window closes only by its buttons and its close box.
+    // Escape closes the window as the contents window's does, asking nothing: the text stays
+    // for the next showing.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

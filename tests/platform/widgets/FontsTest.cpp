@@ -1,15 +1,14 @@
 #include "Fonts.h"
 
-
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStringList>
 #include <QWidget>
 #include <gtest/gtest.h>

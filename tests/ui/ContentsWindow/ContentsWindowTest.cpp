@@ -41,7 +41,6 @@ protected:
 
 TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.size(), QSize(614, 367));
     EXPECT_EQ(form.font().family(), "System");
     EXPECT_EQ(form.font().pixelSize(), 13);

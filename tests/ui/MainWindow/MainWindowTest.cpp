@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -237,6 +238,65 @@ TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
     }
 }
 
+// F1 is the desktop's key for the help contents.
+TEST_F(MainWindowTest, F1OpensTheHelpContents) {
+    Help help(QStringLiteral(KESTO_HELP_FILE));
+    form.setHelp(&help);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_F1);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    auto* viewer = child<HelpViewer>(form, "helpViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    const QListWidgetItem* shown = child<QListWidget>(*viewer, "topicList")->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->data(HelpViewer::TopicIdRole).toString(), HelpFile::ContentsId);
+    viewer->close();
+}
+
+// F10, and Alt pressed and let go alone, take the keyboard to the menu bar: its first menu
+// is the active one.
+TEST_F(MainWindowTest, F10AndALoneAltActivateTheMenuBar) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* menuBar = child<QMenuBar>(form, "mainMenu");
+    const QAction* fileMenu = child<QMenu>(form, "fileMenu")->menuAction();
+
+    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_F10);
+    EXPECT_EQ(menuBar->activeAction(), fileMenu);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QApplication::processEvents();
+
+    child<QListWidget>(form, "titleList")->setFocus();
+    ASSERT_EQ(menuBar->activeAction(), nullptr);
+    // Keys sent straight to the list pass by Qt's own menu bar handling, which waits for the
+    // shortcut override the window system's keys bring (and under X11 did not act on them):
+    // what happens is the window's own watch for a lone Alt.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &release);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar->activeAction() == fileMenu; }, 1000));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QApplication::processEvents();
+
+    // Alt with another key between is no lone Alt.
+    child<QListWidget>(form, "titleList")->setFocus();
+    QTest::qWait(50);
+    ASSERT_EQ(menuBar->activeAction(), nullptr);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &press);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &other);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &release);
+    QTest::qWait(50);
+    EXPECT_EQ(menuBar->activeAction(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, HelpCommandTest,
     ::testing::Values(
@@ -328,6 +388,22 @@ TEST_F(ContentsCommandTest, DoubleClickShowsTheTitleUnderItsStoredLine) {
                        third);
     EXPECT_EQ(shows.count, 1);
     EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+}
+
+// Return and the keypad's Enter open the selected title as a double-click does.
+TEST_F(ContentsCommandTest, EnterShowsTheSelectedTitle) {
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::KeypadModifier}) {
+        SCOPED_TRACE(modifiers == Qt::KeypadModifier ? "keypad Enter" : "Return");
+        shows.count = 0;
+        child<QListWidget>(form, "titleList")->setFocus();
+        child<QListWidget>(form, "titleList")->setCurrentRow(2);
+        closeContentsWhenShown();
+        QTest::keyClick(child<QListWidget>(form, "titleList"),
+                        modifiers == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return,
+                        modifiers);
+        EXPECT_EQ(shows.count, 1);
+        EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+    }
 }
 
 TEST_F(ContentsCommandTest, ContentsButtonShowsTheSelectedTitle) {

@@ -94,21 +94,26 @@ TEST_F(StartupTest, QtsOwnTextsAreJapanese) {
     EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
-TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
+// Start-up makes and shows the main window alone; every other window comes at its first use,
+// once, in whatever order the user asks for them, and stays hidden until it is shown.
+TEST_F(StartupTest, OnlyTheMainWindowIsMadeAtStartUpAndTheOthersAtTheirFirstUse) {
     const ApplicationWindows windows;
-    EXPECT_EQ(windows.createdWindows(),
-              (QStringList{"MainWindow", "AboutBox", "ContentsWindow", "MessageEditor"}));
+    EXPECT_EQ(windows.createdWindows(), QStringList{"MainWindow"});
     EXPECT_TRUE(windows.mainWindow().isVisible());
-    EXPECT_FALSE(windows.aboutBox().isVisible());
-    EXPECT_FALSE(windows.contentsWindow().isVisible());
-    EXPECT_FALSE(windows.messageEditor().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-
     QWidgetList shown;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
             shown.append(window);
     EXPECT_EQ(shown, QWidgetList{&windows.mainWindow()});
+
+    MessageEditor& editor = windows.messageEditor();
+    EXPECT_EQ(&windows.messageEditor(), &editor);
+    EXPECT_FALSE(windows.aboutBox().isVisible());
+    EXPECT_FALSE(windows.contentsWindow().isVisible());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(windows.createdWindows(),
+              (QStringList{"MainWindow", "MessageEditor", "AboutBox", "ContentsWindow"}));
 }
 
 // The search window costs as much to make as three windows: it comes with the first search,
@@ -122,8 +127,7 @@ TEST_F(StartupTest, TheSearchWindowIsMadeAtTheFirstSearchOnly) {
     SearchWindow& search = windows.searchWindow();
     EXPECT_TRUE(search.isVisible());
     EXPECT_EQ(&windows.searchWindow(), &search);
-    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "AboutBox", "ContentsWindow",
-                                                     "MessageEditor", "SearchWindow"}));
+    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "SearchWindow"}));
     search.close();
 }
 

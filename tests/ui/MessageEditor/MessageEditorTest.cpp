@@ -35,6 +35,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 #include <vector>
 
 using kesto::testing::child;
@@ -325,6 +326,18 @@ protected:
     }
 };
 
+// Shift+F10 opens the popup menu as the Menu key does, at the text cursor.
+TEST_F(EditorTest, ShiftF10OpensThePopupMenuAtTheCursor) {
+    show();
+    auto* text = child<QPlainTextEdit>(editor, "textArea");
+    QTest::keyClicks(text, "abc");
+    QTest::keyClick(text, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = child<QMenu>(editor, "editMenu");
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), text->viewport()->mapToGlobal(text->cursorRect().bottomLeft()));
+    menu->hide();
+}
+
 TEST_P(PopupStates, FollowSelectionAndClipboard) {
     show();
     QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "abc");
@@ -444,15 +457,26 @@ TEST_F(EditorTest, UndoingEveryChangeStillCountsAsModified) {
     EXPECT_EQ(boxes.textsOf(ShownBox::Confirm), std::vector<QString>{CancelQuestion});
 }
 
-TEST_F(EditorTest, OwnCloseClosesAModifiedEditorWithoutAQuestion) {
-    EXPECT_TRUE(showModally([&] {
-        QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "x");
-        QTest::keyClick(child<QPlainTextEdit>(editor, "textArea"), Qt::Key_Escape);
-        ASSERT_TRUE(editor.isVisible()) << "Escape is not one of the ways to close";
+// The close box, Alt+F4 and Escape close a modified editor without a question; the text
+// stays for the next showing.
+TEST_F(EditorTest, OwnCloseAndEscapeCloseAModifiedEditorWithoutAQuestion) {
+    const std::vector<std::pair<const char*, std::function<void()>>> closings{
         // What the close box and Alt+F4 do: the window system asks the window to close.
-        editor.windowHandle()->close();
-    }));
-    EXPECT_TRUE(boxes.shown.empty());
+        {"close box", [&] { editor.windowHandle()->close(); }},
+        {"Escape",
+         [&] { QTest::keyClick(child<QPlainTextEdit>(editor, "textArea"), Qt::Key_Escape); }},
+    };
+    QString typed;
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.first);
+        EXPECT_TRUE(showModally([&] {
+            QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "x");
+            closing.second();
+        }));
+        typed += QLatin1Char('x');
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(Text(), typed + QStringLiteral("\n"));
+    }
 }
 
 TEST_F(EditorTest, SaveIntoAMissingFolderReportsAndStaysOpen) {

@@ -65,7 +65,7 @@ TEST_F(ResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurns
     EXPECT_EQ(search().results().rowCount(), static_cast<int>(SearchWindow::MaxListedHits));
     EXPECT_TRUE(child<QLabel>(search(), "hitCount")
                     ->text()
-                    .endsWith(QStringLiteral("（最初の 100000 行を表示）")))
+                    .endsWith(QStringLiteral("（最初の 100,000 行を表示）")))
         << child<QLabel>(search(), "hitCount")->text().toStdString();
 }
 

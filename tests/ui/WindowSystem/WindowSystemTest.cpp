@@ -1,6 +1,7 @@
 // What the window system is given: the captions it shows and the sizes of the windows, frame
 // included, as a user sees them under X11, with and without a window manager.
 
+#include "AboutBox.h"
 #include "Boxes.h"
 #include "CaseName.h"
 #include "ContentsWindow.h"
@@ -10,6 +11,7 @@
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "ModalDialogs.h"
+#include "SearchWindow.h"
 #include "Startup.h"
 #include "WindowSystemFixture.h"
 #include "XServer.h"
@@ -18,10 +20,14 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace kesto::testing {
 namespace {
@@ -80,6 +86,103 @@ TEST_F(WindowCaptions, AreExactlyTheTextsTheWindowsGive) {
     });
     EXPECT_TRUE(currentBoxes().confirm(&windows.mainWindow(), QStringLiteral("よろしいですか？")));
     EXPECT_EQ(boxCaption, quoted(QStringLiteral("確認")));
+}
+
+QMargins frameExtents(const QWidget& window);
+
+// What xprop prints for a property without the " = " form (WM_TRANSIENT_FOR, WM_NORMAL_HINTS).
+QString printedProperty(const QWidget& window, const char* property) {
+    return runXClient(
+        QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)});
+}
+
+// The box's minimum and maximum sizes as the window manager reads them; both empty when unset.
+std::pair<QString, QString> sizeLimits(const QWidget& window) {
+    const QString hints = printedProperty(window, "WM_NORMAL_HINTS");
+    const auto read = [&hints](const char* which) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(
+                QStringLiteral("%1 size: (\\d+ by \\d+)").arg(QString::fromLatin1(which)))
+                .match(hints);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
+    return {read("minimum"), read("maximum")};
+}
+
+using WindowKinds = WindowSystemTest;
+
+// Every box is a dialog above the window that asked, which the window manager may not resize
+// (nor so maximise), and every window, boxes included, carries the program's icon.
+TEST_F(WindowKinds, BoxesAreFixedDialogsOfTheirWindowAndEveryWindowHasTheIcon) {
+    configureApplication();
+    const ApplicationWindows windows;
+    showAndWait(windows.mainWindow());
+    const auto hasIcon = [](const QWidget& window) {
+        return !windowProperty(window.winId(), "_NET_WM_ICON").isEmpty();
+    };
+    EXPECT_TRUE(hasIcon(windows.mainWindow()));
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&windows.aboutBox(), &windows.contentsWindow(),
+                                         &windows.messageEditor(), &windows.searchWindow()}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        showAndWait(*window);
+        EXPECT_TRUE(hasIcon(*window));
+        window->hide();
+    }
+
+    const QString owner = QStringLiteral("0x%1").arg(windows.mainWindow().winId(), 0, 16);
+    const std::vector<std::pair<const char*, std::function<void()>>> boxes{
+        {"confirm", [&] { currentBoxes().confirm(&windows.mainWindow(), QStringLiteral("？")); }},
+        {"notice", [&] { currentBoxes().notice(&windows.mainWindow(), QStringLiteral("注意")); }},
+        {"error", [&] { currentBoxes().error(&windows.mainWindow(), QStringLiteral("失敗")); }},
+    };
+    for (const auto& [name, ask] : boxes) {
+        SCOPED_TRACE(name);
+        ModalWatchdog watchdog(20);
+        const auto answer = whenModal([&](QWidget* modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+            EXPECT_TRUE(windowProperty(modal->winId(), "_NET_WM_WINDOW_TYPE")
+                            .startsWith(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
+            EXPECT_TRUE(printedProperty(*modal, "WM_TRANSIENT_FOR").trimmed().endsWith(owner))
+                << printedProperty(*modal, "WM_TRANSIENT_FOR").toStdString();
+            const auto [minimum, maximum] = sizeLimits(*modal);
+            EXPECT_FALSE(minimum.isEmpty());
+            EXPECT_EQ(minimum, maximum);
+            EXPECT_TRUE(hasIcon(*modal));
+            if (framedByWindowManager()) {
+                EXPECT_FALSE(windowProperty(modal->winId(), "_NET_WM_ALLOWED_ACTIONS")
+                                 .contains(QStringLiteral("MAXIMIZE")));
+            }
+            modal->close();
+        });
+        ask();
+    }
+}
+
+// The about box is centred by its frame, as every window is: under a window manager the frame
+// adds a title bar on top, and centring the client area alone would put the box that much low.
+TEST_F(WindowKinds, TheAboutBoxFrameIsCentredOnTheScreen) {
+    const ApplicationWindows windows;
+    AboutBox& box = windows.aboutBox();
+    ModalWatchdog watchdog(20);
+    QRect frame;
+    QRect screen;
+    const auto look = whenModal([&](QWidget* modal) {
+        EXPECT_EQ(modal, &box);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        if (framedByWindowManager()) {
+            EXPECT_TRUE(QTest::qWaitFor([modal] { return !frameExtents(*modal).isNull(); }));
+            // Once framed, the box is moved to its centred place.
+            QTest::qWait(100);
+        }
+        frame = modal->frameGeometry();
+        screen = modal->screen()->availableGeometry();
+        modal->close();
+    });
+    box.exec();
+    EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 struct OuterCase {
