@@ -25,10 +25,12 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -92,12 +94,17 @@ protected:
                       const std::function<void(ExportDialog&)>& prepare,
                       const std::function<void(ExportDialog&)>& whileRunning = {}) {
         QString status;
-        ExportDialog* shown = nullptr;
         QMetaObject::Connection ended;
-        const auto acting = kesto::testing::whenModal([&](QWidget* modal) {
-            shown = qobject_cast<ExportDialog*>(modal);
-            ASSERT_NE(shown, nullptr) << modal->objectName().toStdString();
-            ended = QObject::connect(shown, &ExportDialog::exportEnded, shown, [&] {
+        // Acts on the export window once it is the modal window (another window, such as the
+        // contents window that opens it, may be modal first).
+        QTimer acting;
+        acting.setInterval(5);
+        QObject::connect(&acting, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            acting.stop();
+            ended = QObject::connect(shown, &ExportDialog::exportEnded, shown, [&status, shown] {
                 status = child<QLabel>(*shown, "statusLabel")->text();
                 shown->reject();
             });
@@ -112,6 +119,7 @@ protected:
             if (whileRunning)
                 whileRunning(*shown);
         });
+        acting.start();
         open();
         QObject::disconnect(ended);
         return status;
@@ -496,7 +504,6 @@ TEST_F(ExportDialogTest, TheContentsWindowExportsTheEntryOnScreen) {
     window.setContentsWindow(&contents);
     const QString path = writeLog(QStringLiteral("HELD.LOG"));
     window.openLogFile(path);
-    ASSERT_TRUE(contents.fillTitleContents(window.log(), 2));
 
     QAction* exportAction = child<QAction>(contents, "exportAction");
     // Its speed bar keeps its buttons; the command is the bar's context menu and Ctrl+E.
@@ -508,11 +515,21 @@ TEST_F(ExportDialogTest, TheContentsWindowExportsTheEntryOnScreen) {
     const QString target = dir.filePath(QStringLiteral("entry.txt"));
     fileDialogs.answers.push_back(target);
     QString source;
-    runExport([&] { exportAction->trigger(); },
-              [&](ExportDialog& d) {
-                  source = child<QLabel>(d, "sourceLabel")->text();
-                  choose(d, "textFormatButton");
-              });
+    // The main window shows title 2; in the contents window the user exports it, then goes back.
+    const auto inContents = kesto::testing::whenModal([&](QWidget* modal) {
+        ASSERT_EQ(modal, &contents);
+        exportAction->trigger();
+        contents.goBack();
+    });
+    runExport(
+        [&] {
+            child<QListWidget>(window, "titleList")->setCurrentRow(1);
+            window.showSelectedTitle();
+        },
+        [&](ExportDialog& d) {
+            source = child<QLabel>(d, "sourceLabel")->text();
+            choose(d, "textFormatButton");
+        });
     EXPECT_EQ(source, QStringLiteral("対象 : %1 のタイトル 2").arg(path));
     EXPECT_EQ(fileBytes(target), QByteArray("12)=J HELLO WORLD\na\n\nb\n"));
 }
