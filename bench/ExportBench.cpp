@@ -132,6 +132,9 @@ WindowRun windowExport(const Archive& source, int stopAfterMs) {
         clock.start();
         probe.start();
         dialog.findChild<QPushButton*>(QStringLiteral("exportButton"))->click();
+        // The loop's waits count from here: the click made the folder dialog (at its first
+        // use, as a user meets it), which is no part of the export.
+        last = clock.elapsed();
     });
     dialog.exportLogs(source.logs);
     return run;
