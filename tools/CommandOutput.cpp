@@ -1,8 +1,8 @@
 #include "CommandOutput.h"
 
 #include "Cp932.h"
-#include "UnitTable.h"
 #include "IoError.h"
+#include "UnitTable.h"
 
 #include <QString>
 #include <cerrno>
