@@ -105,7 +105,7 @@ private:
     // An open that failed after a log with titles was shown still asks before the next one
     // replaces it: the user has not yet agreed to give that log up for good.
     bool m_askBeforeReplacing = false;
-    QString m_logPath;      // of the log with titles held, empty when none
-    bool m_loneAlt = false; // Alt is down, and no other key came since
+    QString m_logPath;                      // of the log with titles held, empty when none
+    bool m_loneAlt = false;                 // Alt is down, and no other key came since
     ExportDialog* m_exportDialog = nullptr; // made at the first export
 };
