@@ -8,9 +8,11 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AboutBox;
 class ContentsWindow;
+class ExportDialog;
 
 namespace Ui {
 class MainWindow;
@@ -49,6 +51,8 @@ public:
     const kesto::Log& log() const { return m_log; }
     // The held log as the search window searches it.
     SearchWindow::HeldLog heldLog() const;
+    // The file of the log with titles held, nothing when none is held.
+    std::optional<kesto::LogSource> heldLogSource() const;
 
     // The open command with the file already chosen (from the command line or a drop): the
     // same question before a log with titles is replaced, the same caption, list, notices and
@@ -72,6 +76,7 @@ public Q_SLOTS:
     void showSelectedTitle();
     void searchHeldLog();
     void searchFolder();
+    void exportHeldLog();
     // Shows a hit of the search window: in the held log at once, in another file after opening
     // it by the open command's rules (its question when a log with titles is held).
     void showSearchResult(const SearchResult& result, const QString& text, bool folded);
@@ -100,6 +105,7 @@ private:
     // An open that failed after a log with titles was shown still asks before the next one
     // replaces it: the user has not yet agreed to give that log up for good.
     bool m_askBeforeReplacing = false;
-    QString m_logPath;      // of the log with titles held, empty when none
-    bool m_loneAlt = false; // Alt is down, and no other key came since
+    QString m_logPath;                      // of the log with titles held, empty when none
+    bool m_loneAlt = false;                 // Alt is down, and no other key came since
+    ExportDialog* m_exportDialog = nullptr; // made at the first export
 };
