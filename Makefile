@@ -94,6 +94,7 @@ bench: deps
 	  kesto_library_memory
 	$(RELEASE)/bench/kesto_bench
 	sh bench/search_vs_rg.sh $(RELEASE)/bin $(abspath tests/data/aozora)
+	sh bench/export_vs_iconv.sh $(RELEASE)/bin $(abspath tests/data/aozora)
 	sh bench/library_vs_search.sh $(RELEASE)/bin $(abspath tests/data/aozora)
 
 run: deps

@@ -40,4 +40,8 @@ struct Cp932Encoding {
 // surrogate pair is one character, found at the index of its first unit.
 Cp932Encoding encodeCp932(QStringView text);
 
+// The character of `text` that `encoding` (made of that text) refused, as the user sees it:
+// both units of a surrogate pair, one unit otherwise; empty when nothing was refused.
+QString refusedCharacter(QStringView text, const Cp932Encoding& encoding);
+
 } // namespace kesto

@@ -60,8 +60,9 @@ void writeFile(const std::string& path, const std::string& bytes) {
     if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
         throw std::runtime_error(
             utf8(QStringLiteral("ファイル %1 を作成できません").arg(shownName(path))));
+    // The bytes are not copied: they stay put until the save returns.
     saveFileSafely(QFile::decodeName(QByteArray::fromStdString(path)),
-                   QByteArray::fromStdString(bytes));
+                   QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 int sessionsOf(const Log& log) {
@@ -111,7 +112,9 @@ public:
         const std::string shown = utf8(shownName(source.displayPath()));
         try {
             const SourceBytes read = m_read(index, source);
-            Log log;
+            // One store a worker, kept for its next log: a store's line buffers are megabytes
+            // that a fresh one would take from the system again, page by page.
+            thread_local Log log;
             std::size_t offset = 0;
             const LoadResult loaded = log.loadFrom([&](void* buffer, std::size_t count) {
                 const std::size_t take = std::min(count, read.bytes.size() - offset);
@@ -124,7 +127,10 @@ public:
                                  shown,
                                  read.bytes.size(),
                                  read.modified,
-                                 sha256Hex(read.bytes),
+                                 // Only the JSON Lines name the file's checksum.
+                                 m_request.options.format == ExportFormat::JsonLines
+                                     ? sha256Hex(read.bytes)
+                                     : std::string(),
                                  {1, log.lineCount()}};
             if (m_request.titleNumber) {
                 exported.range = log.titleExtent(*m_request.titleNumber);
@@ -133,13 +139,22 @@ public:
                         QStringLiteral("タイトル %1 はありません").arg(*m_request.titleNumber)));
             }
             const std::string bytes = exportedBytes(exported, m_request.options, outcome.report);
+            // A stop asked for while the log was read and converted writes nothing of it: a
+            // log's files are written whole or not at all, and the stop comes sooner.
+            if (m_cancel.load(std::memory_order_relaxed))
+                return;
             const PlannedNames& names = m_names[index];
             write(outcome, names.exported, bytes);
             if (m_request.options.bag)
                 write(outcome, names.original, read.bytes);
-            outcome.indexed = {shown,           relativeToFormatFolder(names.exported),
-                               log.lineCount(), loaded.titles,
-                               sessionsOf(log), firstDateOf(log)};
+            // Only the HTML index lists a log's sessions and first date.
+            const bool listed = m_request.options.format == ExportFormat::Html;
+            outcome.indexed = {shown,
+                               relativeToFormatFolder(names.exported),
+                               log.lineCount(),
+                               loaded.titles,
+                               listed ? sessionsOf(log) : 0,
+                               listed ? firstDateOf(log) : std::string()};
             noteDates(log, outcome);
         } catch (const std::exception& failure) {
             outcome.failure = ExportFailure{shown, failure.what()};
@@ -408,7 +423,7 @@ ExportSummary runExport(const ExportRequest& request, const ReadSource& read,
     while (done.load() < total && !cancel.load()) {
         if (callbacks.progress && done.load() != told)
             callbacks.progress(told = done.load(), total);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     for (std::thread& thread : threads)
         thread.join();

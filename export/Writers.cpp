@@ -3,7 +3,9 @@
 #include "DisplayText.h"
 #include "TitleKind.h"
 
+#include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace kesto {
 
@@ -191,11 +193,22 @@ std::vector<ExportPart> exportParts(const ExportedLog& exported) {
 std::string textExport(const ExportedLog& exported, const ExportOptions& options,
                        ExportReport& report) {
     std::string out;
-    const std::string_view end = options.crlf ? "\r\n" : "\n";
     const ConversionOptions conversion = conversionFor(options, false);
-    for (int n = exported.range.first; n <= exported.range.last; ++n) {
-        out += convertLine(exported, n, conversion, report, nullptr);
-        out += end;
+    const Log& log = *exported.log;
+    // Japanese text grows by half in UTF-8 (two bytes become three).
+    out.reserve(exported.bytes + exported.bytes / 2 + 64);
+    int number = 0;
+    // One for the whole log, not one a line: the report hears of few units.
+    const std::function<void(const UnitNote&)> noteUnit = [&](const UnitNote& note) {
+        report.unit(exported.shownPath, number, note);
+    };
+    for (number = exported.range.first; number <= exported.range.last; ++number) {
+        appendLineAsUtf8(log.line(number), conversion, out, noteUnit);
+        if (log.lineCut(number))
+            report.cutLine(exported.shownPath, number);
+        if (options.crlf)
+            out += '\r';
+        out += '\n';
     }
     reportCutLog(exported, report);
     return out;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <malloc.h>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,10 @@ void FolderSearch::start(std::vector<std::string> files,
                     Q_EMIT progress(static_cast<int>(done), static_cast<int>(total));
                 });
             };
+            // The allocator keeps what a search freed (the hits of the search before, which
+            // the window has let go of, and what the workers used) for later use, and a search
+            // with millions of hits would leave the program that large: give it back.
+            ::malloc_trim(0);
             SearchSummary summary;
             try {
                 summary = runSearch(files, *matcher, callbacks, state->cancel);
@@ -98,6 +103,8 @@ void FolderSearch::start(std::vector<std::string> files,
             deliver(generation, [this, summary] {
                 m_running = false;
                 Q_EMIT finished(summary);
+                // Every batch of hits before this was delivered and let go of.
+                ::malloc_trim(0);
             });
             state->done = true;
         });

@@ -117,11 +117,26 @@ int runExportCommand(const std::vector<std::string_view>& args) {
 }
 
 int runVerifyCommand(const std::vector<std::string_view>& args) {
-    if (args.size() != 2 || args[0] != "--verify") {
+    // "--verify" and the package, in either order; "--" ends the options.
+    std::vector<std::string_view> packages;
+    bool optionsEnded = false;
+    bool named = false;
+    bool wrong = false;
+    for (const std::string_view arg : args) {
+        if (!optionsEnded && arg == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && arg == "--verify" && !named)
+            named = true;
+        else if (!optionsEnded && arg.starts_with("-") && arg != "-")
+            wrong = true;
+        else
+            packages.push_back(arg);
+    }
+    if (wrong || packages.size() != 1) {
         writeTo(stderr, VerifyUsage);
         return ExitUsage;
     }
-    const BagVerification verified = verifyBag(std::string(args[1]));
+    const BagVerification verified = verifyBag(std::string(packages.front()));
     for (const BagProblem& problem : verified.problems)
         errorRow(problem.path, problem.text);
     if (!verified.good())

@@ -11,17 +11,21 @@ namespace {
 
 enum class Side { Right, Left, Below, Above };
 
-// The room between `other` and the screen's edge on `side`.
+// Left between the two windows: the eye tells them apart, and a frame a pixel or two wider
+// than the toolkit knew yet (the window manager reports its extents late) covers nothing.
+constexpr int Gap = 8;
+
+// The room between `other` and the screen's edge on `side`, less the gap.
 int roomOn(Side side, const QRect& other, const QRect& screen) {
     switch (side) {
     case Side::Right:
-        return screen.right() - other.right();
+        return screen.right() - other.right() - Gap;
     case Side::Left:
-        return other.left() - screen.left();
+        return other.left() - screen.left() - Gap;
     case Side::Below:
-        return screen.bottom() - other.bottom();
+        return screen.bottom() - other.bottom() - Gap;
     case Side::Above:
-        return other.top() - screen.top();
+        return other.top() - screen.top() - Gap;
     }
     return 0;
 }
@@ -33,11 +37,11 @@ QRect frameOn(Side side, QSize frame, QSize minimum, const QRect& other, const Q
     QRect placed;
     if (side == Side::Right || side == Side::Left) {
         const int width = std::min(frame.width(), std::max(room, minimum.width()));
-        const int left = side == Side::Right ? other.right() + 1 : other.left() - width;
+        const int left = side == Side::Right ? other.right() + 1 + Gap : other.left() - width - Gap;
         placed = QRect(left, other.top(), width, frame.height());
     } else {
         const int height = std::min(frame.height(), std::max(room, minimum.height()));
-        const int top = side == Side::Below ? other.bottom() + 1 : other.top() - height;
+        const int top = side == Side::Below ? other.bottom() + 1 + Gap : other.top() - height - Gap;
         placed = QRect(other.left(), top, frame.width(), height);
     }
     placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - placed.width()));

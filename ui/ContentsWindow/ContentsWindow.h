@@ -2,6 +2,7 @@
 // The contents window: the lines of one title, saved byte-exact or printed.
 
 #include "Log.h"
+#include "LogSource.h"
 #include "WindowSource.h"
 
 #include <QDialog>
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class ExportDialog;
 class MessageEditor;
 
 namespace Ui {
@@ -32,6 +35,10 @@ public:
     // The same, made at the first use.
     void setMessageEditorSource(std::function<MessageEditor&()> source) {
         m_messageEditor.set(std::move(source));
+    }
+    // Where the log shown comes from, for the export command; nothing when it has no file.
+    void setLogSourceOf(std::function<std::optional<kesto::LogSource>()> source) {
+        m_logSource = std::move(source);
     }
 
     // Fills the window with listed title `titleNumber` (from 1) of `log` and shows it
@@ -60,6 +67,8 @@ public Q_SLOTS:
     void saveContents();
     void openMessageEditor();
     void printContents();
+    // Exports the entry on screen (its log's file, read again, cut to the entry).
+    void exportContents();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -69,4 +78,7 @@ private:
     kesto::FileDialog* m_saveDialog;
     kesto::PrintDialog* m_printDialog;
     WindowSource<MessageEditor> m_messageEditor;
+    std::function<std::optional<kesto::LogSource>()> m_logSource;
+    int m_titleNumber = 0;                  // of the entry on screen
+    ExportDialog* m_exportDialog = nullptr; // made at the first export
 };

@@ -8,6 +8,7 @@
 #include "CommandGuard.h"
 #include "ContentsWindow.h"
 #include "Cp932.h"
+#include "ExportDialog.h"
 #include "FileDialog.h"
 #include "Fonts.h"
 #include "Help.h"
@@ -169,6 +170,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
     connect(m_ui->searchLogAction, &QAction::triggered, this, &MainWindow::searchHeldLog);
     connect(m_ui->searchFolderAction, &QAction::triggered, this, &MainWindow::searchFolder);
+    connect(m_ui->exportAction, &QAction::triggered, this, &MainWindow::exportHeldLog);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
@@ -430,6 +432,7 @@ void MainWindow::showSelectedTitle() {
     if (position < 0 || !m_contentsWindow)
         return;
     kesto::runCommand(this, [this, position] {
+        m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
         m_contentsWindow->showTitleContents(*m_log, kesto::Log::titleAtRow(position));
     });
 }
@@ -455,6 +458,21 @@ SearchWindow::HeldLog MainWindow::heldLog() const {
     return held;
 }
 
+std::optional<kesto::LogSource> MainWindow::heldLogSource() const {
+    if (!m_log->holdsTitles() || !m_heldSource)
+        return std::nullopt;
+    return m_heldSource;
+}
+
+void MainWindow::exportHeldLog() {
+    const std::optional<kesto::LogSource> source = heldLogSource();
+    if (!source)
+        return;
+    if (!m_exportDialog)
+        m_exportDialog = new ExportDialog(this);
+    m_exportDialog->exportLogs({*source});
+}
+
 void MainWindow::showSearchResult(const SearchResult& result, const QString& text, bool folded) {
     // The boxes belong above the search window, which the hit was chosen in.
     QWidget* asker = m_searchWindowSource ? static_cast<QWidget*>(&m_searchWindowSource()) : this;
@@ -477,9 +495,11 @@ void MainWindow::showSearchResult(const SearchResult& result, const QString& tex
         const int row = kesto::Log::rowOfTitle(result.titleNumber);
         if (row < m_ui->titleList->count())
             m_ui->titleList->setCurrentRow(row);
-        if (m_contentsWindow)
+        if (m_contentsWindow) {
+            m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
             m_contentsWindow->showFoundText(
                 *m_log, result.titleNumber,
                 {text, folded, result.lineNumber, result.offset, result.length});
+        }
     });
 }

@@ -16,6 +16,7 @@
 
 class AboutBox;
 class ContentsWindow;
+class ExportDialog;
 
 namespace Ui {
 class MainWindow;
@@ -55,6 +56,8 @@ public:
     const kesto::Log& log() const { return *m_log; }
     // The held log as the search window searches it.
     SearchWindow::HeldLog heldLog() const;
+    // The file of the log with titles held, nothing when none is held.
+    std::optional<kesto::LogSource> heldLogSource() const;
 
     // The open command with the file already chosen (from the command line or a drop): the
     // same question before a log with titles is replaced, the same caption, list, notices and
@@ -86,6 +89,7 @@ public Q_SLOTS:
     void showSelectedTitle();
     void searchHeldLog();
     void searchFolder();
+    void exportHeldLog();
     // Shows a hit of the search window: in the held log at once, in another file after opening
     // it by the open command's rules (its question when a log with titles is held).
     void showSearchResult(const SearchResult& result, const QString& text, bool folded);
@@ -123,4 +127,5 @@ private:
     bool m_askBeforeReplacing = false;
     std::optional<kesto::LogSource> m_heldSource; // of the log with titles held
     bool m_loneAlt = false;                       // Alt is down, and no other key came since
+    ExportDialog* m_exportDialog = nullptr;       // made at the first export
 };

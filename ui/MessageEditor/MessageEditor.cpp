@@ -28,15 +28,11 @@ namespace {
 const QPoint designedPlace(224, 304);
 constexpr QSize OuterSize(601, 320);
 
-// The error text for the first character that cannot be saved, at `index` of `text`.
-QString unsavableCharacter(const QString& text, qsizetype index) {
-    qsizetype length = 1;
-    if (text.at(index).isHighSurrogate() && index + 1 < text.size() &&
-        text.at(index + 1).isLowSurrogate())
-        length = 2;
-    const qsizetype line = text.first(index).count(u'\n') + 1;
+// The error text for the first character of `text` that cannot be saved.
+QString unsavableCharacter(const QString& text, const kesto::Cp932Encoding& encoding) {
+    const qsizetype line = text.first(encoding.badIndex).count(u'\n') + 1;
     return QStringLiteral("保存できない文字があります: 「%1」 (%2 行目)")
-        .arg(text.mid(index, length), QString::number(line));
+        .arg(kesto::refusedCharacter(text, encoding), QString::number(line));
 }
 
 } // namespace
@@ -150,7 +146,7 @@ void MessageEditor::saveMessage() {
         const kesto::Cp932Encoding encoding = kesto::encodeCp932(text);
         // A substitute byte would silently change the message, so nothing is written.
         if (!encoding.ok())
-            throw kesto::Failure(unsavableCharacter(text, encoding.badIndex));
+            throw kesto::Failure(unsavableCharacter(text, encoding));
         kesto::saveFileSafely(m_saveDialog->fileName(), encoding.bytes);
         saved = true;
     });

@@ -10,6 +10,7 @@
 #include "HeldLogs.h"
 #include "LineMatcher.h"
 #include "LineTextArea.h"
+#include "StrayLeadCases.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -144,6 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {"\xb6\xde\xb2\xc4\xde"}, // ｶﾞｲﾄﾞ
                  {{1, 0, QStringLiteral("ｶﾞｲﾄﾞ")}}}),
     kesto::testing::CaseName());
+
+// A lead byte standing alone is one character on screen, and the byte after it another: the
+// bar finds and marks that byte where the screen shows it.
+class FindBarStrayLeads : public FindBarTest,
+                          public ::testing::WithParamInterface<kesto::testing::StrayLeadCase> {};
+
+TEST_P(FindBarStrayLeads, MarksWhatTheScreenShows) {
+    const kesto::testing::StrayLeadCase& c = GetParam();
+    show({QByteArray::fromStdString(c.line)});
+    find(QString::fromStdString(c.pattern));
+    std::vector<ScreenSpan> expected;
+    for (const kesto::testing::StrayLeadMatch& match : c.matches)
+        expected.push_back(
+            {1, static_cast<int>(match.screenStart), QString::fromStdString(c.pattern)});
+    std::vector<ScreenSpan> marks = marksOf(area());
+    std::erase_if(marks, [](const ScreenSpan& mark) { return mark.line != 1; }); // the titles
+    EXPECT_EQ(marks, expected);
+    EXPECT_EQ(area().shownLine(1), QString::fromStdString(c.screen));
+}
+
+INSTANTIATE_TEST_SUITE_P(StrayLeads, FindBarStrayLeads,
+                         ::testing::ValuesIn(kesto::testing::strayLeadCases()),
+                         kesto::testing::CaseName());
 
 TEST_F(FindBarTest, EnterAndF3GoOnShiftF3GoesBackAndBothWrapAround) {
     show({"one A", "two A", "three A"});
