@@ -1,8 +1,6 @@
 #include "BackgroundLoad.h"
 
-#include <QApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <atomic>

@@ -29,7 +29,7 @@ class BackgroundLoad {
 public:
     // How long a read may take before the progress box comes up.
     static constexpr std::chrono::milliseconds QuietTime{500};
-    // The progress box's object name and its texts.
+    // The progress box's object name.
     static constexpr const char* ProgressName = "loadProgress";
 
     using ReadFile = std::function<ssize_t(int fd, void* buffer, std::size_t count)>;
