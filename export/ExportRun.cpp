@@ -61,8 +61,11 @@ void writeFile(const std::string& path, const std::string& bytes) {
         throw std::runtime_error(
             utf8(QStringLiteral("ファイル %1 を作成できません").arg(shownName(path))));
     // The bytes are not copied: they stay put until the save returns.
+    // A new file is synced with all the others once the export is written (finish()); a file
+    // that was there is synced before it is replaced, as every save does.
     saveFileSafely(QFile::decodeName(QByteArray::fromStdString(path)),
-                   QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
+                   QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                   NewFileSync::ByCaller);
 }
 
 int sessionsOf(const Log& log) {
@@ -189,6 +192,10 @@ public:
                 if (m_request.options.bag)
                     writePackage(extra);
             }
+            // Said done only once every byte is on the disk.
+            if (m_filesWritten > 0)
+                syncFileSystemOf(QFile::decodeName(QByteArray::fromStdString(
+                    oneFile() ? m_request.target : joined(m_request.target, "."))));
         } catch (const std::exception& failure) {
             summary.failures.push_back({utf8(shownName(m_request.target)), failure.what()});
         }

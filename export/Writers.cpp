@@ -88,27 +88,34 @@ td.number { text-align: right; }
 } // namespace
 
 void appendHtmlEscaped(std::string_view utf8, std::string& out) {
-    for (const char c : utf8) {
-        switch (c) {
+    // Runs of plain text are copied whole: most of a log holds none of the five characters.
+    std::size_t done = 0;
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const char* reference = nullptr;
+        switch (utf8[at]) {
         case '&':
-            out += "&amp;";
+            reference = "&amp;";
             break;
         case '<':
-            out += "&lt;";
+            reference = "&lt;";
             break;
         case '>':
-            out += "&gt;";
+            reference = "&gt;";
             break;
         case '"':
-            out += "&quot;";
+            reference = "&quot;";
             break;
         case '\'':
-            out += "&#39;";
+            reference = "&#39;";
             break;
         default:
-            out += c;
+            continue;
         }
+        out.append(utf8.data() + done, at - done);
+        out += reference;
+        done = at + 1;
     }
+    out.append(utf8.data() + done, utf8.size() - done);
 }
 
 void appendJsonString(std::string_view utf8, std::string& out) {

@@ -301,6 +301,11 @@ int run(const Options& options) {
     case Mode::Contents:
         return printContents(options);
     case Mode::Search:
+        // The rows of a search with many hits are made in large buffers on the workers and freed on
+        // the thread that writes them. Without a fixed threshold the allocator soon takes such
+        // buffers from its heaps and keeps them there once freed; mapped and unmapped instead, the
+        // memory goes back at once and the program stays small for any number of hits.
+        mallopt(M_MMAP_THRESHOLD, 512 * 1024);
         return kesto::runSearchCommand({options.searchText, options.folded,
                                         options.utf8.value_or(kesto::localeIsUtf8()),
                                         options.paths});
@@ -315,11 +320,6 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The rows of a search with many hits are made in large buffers on the workers and freed on
-    // the thread that writes them. Without a fixed threshold the allocator soon takes such
-    // buffers from its heaps and keeps them there once freed; mapped and unmapped instead, the
-    // memory goes back at once and the program stays small for any number of hits.
-    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
     // The locale's charset decides whether texts are printed in UTF-8 by default.
     std::setlocale(LC_ALL, "");
     const std::vector<std::string_view> args(argv + 1, argv + argc);

@@ -65,7 +65,10 @@ bool before(const struct timespec& a, const struct timespec& b) {
 
 } // namespace
 
-int replaceWithNewFile(const QByteArray& target, const struct stat* old, const QByteArray& bytes) {
+int replaceWithNewFile(const QByteArray& target, const struct stat* old, const QByteArray& bytes,
+                       bool syncNewFile) {
+    // Only a file that had no old bytes may be left unsynced.
+    const bool sync = old != nullptr || syncNewFile;
     QByteArray temporaryPath;
     FileHandle file;
     FileHandle inUse;
@@ -92,7 +95,7 @@ int replaceWithNewFile(const QByteArray& target, const struct stat* old, const Q
     }
 
     int error = writeFully(file.fd(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (error == 0 && ::fsync(file.fd()) != 0)
+    if (error == 0 && sync && ::fsync(file.fd()) != 0)
         error = errno;
     const int closeError = file.close();
     if (error == 0)
@@ -110,7 +113,8 @@ int replaceWithNewFile(const QByteArray& target, const struct stat* old, const Q
             return error;
         throwIoError(error);
     }
-    syncFolder(folderOf(target));
+    if (sync)
+        syncFolder(folderOf(target));
     return 0;
 }
 

@@ -17,7 +17,8 @@ namespace kesto::saving {
 // had, or the old file cannot be renamed over (a bind mount, another file system). Throws the
 // I/O error of any other failure; the temporary file is removed then and the old file is
 // untouched.
-int replaceWithNewFile(const QByteArray& target, const struct stat* old, const QByteArray& bytes);
+int replaceWithNewFile(const QByteArray& target, const struct stat* old, const QByteArray& bytes,
+                       bool syncNewFile = true);
 
 // Removes the saver's own temporary files of a save that never finished (a crash, a kill)
 // from `folder`: only names of the temporary pattern, only regular files of the saver's,

@@ -65,7 +65,8 @@ bool isAppendOnlyOrImmutable(const QByteArray& path) {
     return (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
-void save(const QString& path, const QByteArray& bytes, saving::CreateFailure report) {
+void save(const QString& path, const QByteArray& bytes, saving::CreateFailure report,
+          NewFileSync sync = NewFileSync::Now) {
     struct timespec started {};
     ::clock_gettime(CLOCK_REALTIME, &started);
     if (path.isEmpty())
@@ -81,7 +82,8 @@ void save(const QString& path, const QByteArray& bytes, saving::CreateFailure re
         const int statErrno = errno;
         if (statErrno != ENOENT)
             saving::throwCannotCreate(path, report, statErrno);
-        if (const int declined = saving::replaceWithNewFile(target, nullptr, bytes))
+        if (const int declined =
+                saving::replaceWithNewFile(target, nullptr, bytes, sync == NewFileSync::Now))
             saving::throwCannotCreate(path, report, declined);
         return;
     }
@@ -118,8 +120,17 @@ void writeToDevice(const QByteArray& native, const QByteArray& bytes) {
 
 } // namespace
 
-void saveFileSafely(const QString& path, const QByteArray& bytes) {
-    save(path, bytes, saving::CreateFailure::NamesThePath);
+void saveFileSafely(const QString& path, const QByteArray& bytes, NewFileSync sync) {
+    save(path, bytes, saving::CreateFailure::NamesThePath, sync);
+}
+
+void syncFileSystemOf(const QString& path) {
+    const saving::FileHandle handle(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!handle.isOpen())
+        saving::throwIoError(errno);
+    if (::syncfs(handle.fd()) != 0)
+        saving::throwIoError(errno);
 }
 
 void saveFileReportingIoErrors(const QString& path, const QByteArray& bytes) {

@@ -20,7 +20,16 @@ namespace kesto {
 // bytes back; the I/O error text of the errno when a later step fails ("ディスクがいっぱいです"
 // for a full disk, a quota or a file size limit, "I/O エラー (n)" for an errno without a text
 // of its own).
-void saveFileSafely(const QString& path, const QByteArray& bytes);
+//
+// A file that did not exist has no old bytes to keep: with NewFileSync::ByCaller its bytes are
+// left for the caller to sync with others at once (syncFileSystemOf), which a program writing
+// hundreds of new files (an export) needs, as a sync per file costs more than the writing. A
+// file that exists is synced before it is replaced, whatever is asked.
+enum class NewFileSync { Now, ByCaller };
+void saveFileSafely(const QString& path, const QByteArray& bytes,
+                    NewFileSync sync = NewFileSync::Now);
+// Syncs the file system that holds `path`; throws Failure with the I/O error text.
+void syncFileSystemOf(const QString& path);
 
 // The same safe save, for a print to a file: every failure, also one to create the file,
 // throws Failure with the I/O error text of its cause (a missing folder, a file that may not
