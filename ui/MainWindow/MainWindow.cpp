@@ -10,8 +10,10 @@
 #include "FileDialog.h"
 #include "Fonts.h"
 #include "Help.h"
+#include "LibraryWindow.h"
 #include "Log.h"
 #include "OuterSize.h"
+#include "ShownNames.h"
 #include "SpeedButton.h"
 #include "ui_MainWindow.h"
 
@@ -109,6 +111,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
     connect(m_ui->searchLogAction, &QAction::triggered, this, &MainWindow::searchHeldLog);
     connect(m_ui->searchFolderAction, &QAction::triggered, this, &MainWindow::searchFolder);
+    connect(m_ui->libraryAction, &QAction::triggered, this, &MainWindow::showLibrary);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
@@ -194,6 +197,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::loadLog(const QString& path) {
+    loadLog(kesto::LogSource{QFile::encodeName(path).toStdString(), std::nullopt});
+}
+
+void MainWindow::loadLog(const kesto::LogSource& source) {
     const kesto::IndexCallbacks callbacks{
         [this](std::string_view displayBytes) {
             m_ui->titleList->addItem(kesto::decodeCp932(displayBytes));
@@ -207,9 +214,10 @@ void MainWindow::loadLog(const QString& path) {
     m_askBeforeReplacing = m_askBeforeReplacing || m_log.holdsTitles();
     m_log.clear();
     m_logPath.clear();
-    setWindowTitle(Caption + QStringLiteral(" - ") + QFileInfo(path).fileName());
+    // An archive member is named by the archive's name, "/" and the member's name.
+    setWindowTitle(Caption + QStringLiteral(" - ") + kesto::shownLogName(source));
     m_ui->titleList->clear();
-    const kesto::LoadResult loaded = m_log.load(QFile::encodeName(path).toStdString(), callbacks);
+    const kesto::LoadResult loaded = kesto::loadLogSource(m_log, source, callbacks);
     m_askBeforeReplacing = false;
     const int count = loaded.titles;
     if (count == 0) {
@@ -217,7 +225,7 @@ void MainWindow::loadLog(const QString& path) {
         setWindowTitle(Caption);
     } else {
         m_ui->titleCount->setText(CountPrefix + QString::number(count));
-        m_logPath = path;
+        m_logPath = kesto::shownLogPath(source);
     }
 }
 
@@ -274,6 +282,34 @@ void MainWindow::searchHeldLog() {
 void MainWindow::searchFolder() {
     if (m_searchWindowSource)
         m_searchWindowSource().openFor(SearchWindow::Scope::Folder);
+}
+
+void MainWindow::showLibrary() {
+    if (m_libraryWindowSource)
+        m_libraryWindowSource().openWindow();
+}
+
+void MainWindow::openLogSource(const kesto::LogSource& source, int titleNumber) {
+    // The boxes belong above the library window, which the entry was chosen in.
+    QWidget* asker = m_libraryWindowSource ? static_cast<QWidget*>(&m_libraryWindowSource()) : this;
+    kesto::runCommand(asker, [&] {
+        // The held log is shown as it is in memory, whatever became of its file since.
+        const bool held = m_log.holdsTitles() && m_logPath == kesto::shownLogPath(source);
+        if (!held) {
+            if (!mayReplaceLog())
+                return;
+            loadLog(source);
+            if (!m_log.holdsTitles())
+                return;
+        }
+        raise();
+        activateWindow();
+        const int row = kesto::Log::rowOfTitle(titleNumber);
+        if (row < m_ui->titleList->count())
+            m_ui->titleList->setCurrentRow(row);
+        if (m_contentsWindow)
+            m_contentsWindow->showTitleContents(m_log, titleNumber);
+    });
 }
 
 SearchWindow::HeldLog MainWindow::heldLog() const {

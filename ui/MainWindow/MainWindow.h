@@ -2,6 +2,7 @@
 // The main window: title list, speed bar, status line; it holds the log for the run.
 
 #include "Log.h"
+#include "LogSource.h"
 #include "SearchWindow.h"
 
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 
 class AboutBox;
 class ContentsWindow;
+class LibraryWindow;
 
 namespace Ui {
 class MainWindow;
@@ -33,6 +35,11 @@ public:
         m_searchWindowSource = std::move(source);
     }
 
+    // Where the library window comes from: the start-up code makes it at its first use.
+    void setLibraryWindowSource(std::function<LibraryWindow&()> source) {
+        m_libraryWindowSource = std::move(source);
+    }
+
     // The log held for the whole run.
     const kesto::Log& log() const { return m_log; }
     // The held log as the search window searches it.
@@ -42,6 +49,9 @@ public:
     // same question before a log with titles is replaced, the same caption, list, notices and
     // error boxes.
     void openLogFile(const QString& path);
+    // The same for a log of the library (a file or an archive member), then showing title
+    // `titleNumber` of it in the contents window.
+    void openLogSource(const kesto::LogSource& source, int titleNumber);
 
 public slots:
     void resetToEmpty();
@@ -56,6 +66,7 @@ public slots:
     void showSelectedTitle();
     void searchHeldLog();
     void searchFolder();
+    void showLibrary();
     // Shows a hit of the search window: in the held log at once, in another file after opening
     // it by the open command's rules (its question when a log with titles is held).
     void showSearchResult(const SearchResult& result, const QString& text, bool folded);
@@ -72,12 +83,14 @@ private:
     // The position of the selected title list entry, -1 when none is selected.
     int selectedPosition() const;
     void loadLog(const QString& path);
+    void loadLog(const kesto::LogSource& source);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     kesto::FileDialog* m_openDialog;
     AboutBox* m_aboutBox = nullptr;
     ContentsWindow* m_contentsWindow = nullptr;
     std::function<SearchWindow&()> m_searchWindowSource;
+    std::function<LibraryWindow&()> m_libraryWindowSource;
     kesto::Log m_log;
     // An open that failed after a log with titles was shown still asks before the next one
     // replaces it: the user has not yet agreed to give that log up for good.

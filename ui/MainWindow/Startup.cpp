@@ -6,6 +6,7 @@
 #include "ContentsWindow.h"
 #include "Fonts.h"
 #include "Help.h"
+#include "LibraryWindow.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "SearchWindow.h"
@@ -36,6 +37,7 @@ ApplicationWindows::ApplicationWindows()
     m_mainWindow->setAboutBox(m_aboutBox.get());
     m_mainWindow->setContentsWindow(m_contentsWindow.get());
     m_mainWindow->setSearchWindowSource([this]() -> SearchWindow& { return searchWindow(); });
+    m_mainWindow->setLibraryWindowSource([this]() -> LibraryWindow& { return libraryWindow(); });
     m_contentsWindow->setMessageEditor(m_messageEditor.get());
     // The application title names the program where its main window is shown minimized.
     m_mainWindow->setWindowIconText(kesto::applicationTitle());
@@ -54,7 +56,18 @@ SearchWindow& ApplicationWindows::searchWindow() const {
     return *m_searchWindow;
 }
 
+LibraryWindow& ApplicationWindows::libraryWindow() const {
+    if (!m_libraryWindow) {
+        m_libraryWindow = std::make_unique<LibraryWindow>();
+        m_createdLater.append(QString::fromLatin1(m_libraryWindow->metaObject()->className()));
+        QObject::connect(m_libraryWindow.get(), &LibraryWindow::openRequested, m_mainWindow.get(),
+                         &MainWindow::openLogSource);
+    }
+    return *m_libraryWindow;
+}
+
 ApplicationWindows::~ApplicationWindows() {
+    m_libraryWindow.reset();
     m_searchWindow.reset();
     m_messageEditor.reset();
     m_contentsWindow.reset();

@@ -6,6 +6,7 @@
 
 class AboutBox;
 class ContentsWindow;
+class LibraryWindow;
 class MainWindow;
 class MessageEditor;
 class SearchWindow;
@@ -32,6 +33,8 @@ public:
     MessageEditor& messageEditor() const { return *m_messageEditor; }
     // Made at the first call.
     SearchWindow& searchWindow() const;
+    // Made at the first call too.
+    LibraryWindow& libraryWindow() const;
     // The class names of the windows, in the order they were made.
     QStringList createdWindows() const { return m_created + m_createdLater; }
 
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<MessageEditor> m_messageEditor;
     mutable QStringList m_createdLater;
     mutable std::unique_ptr<SearchWindow> m_searchWindow;
+    mutable std::unique_ptr<LibraryWindow> m_libraryWindow;
 };
 
 // Runs the program in the application already made, as its command line asks: the windows and

@@ -1,0 +1,281 @@
+#include "LibraryEntries.h"
+
+#include "Cp932.h"
+#include "LibraryLogs.h"
+#include "LineMatcher.h"
+#include "ShownNames.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint32_t NoDate = std::numeric_limits<std::uint32_t>::max();
+
+int lineCount(const kesto::LibraryEntry& entry) {
+    return entry.lines.empty() ? 0 : entry.lines.last - entry.lines.first + 1;
+}
+
+} // namespace
+
+LibraryEntries::LibraryEntries(const LibraryLogs& logs, QObject* parent)
+    : QAbstractTableModel(parent), m_logs(logs) {}
+
+LibraryEntries::~LibraryEntries() = default;
+
+void LibraryEntries::clear() {
+    beginResetModel();
+    m_refs.clear();
+    m_dates.clear();
+    m_order.clear();
+    m_rows.clear();
+    m_logsTaken = 0;
+    m_orderStale = false;
+    m_shownLogs.reset();
+    endResetModel();
+}
+
+std::uint32_t LibraryEntries::dateKey(std::uint32_t id) const {
+    const EntryRef& ref = m_refs[id];
+    const std::optional<kesto::WrittenDate>& date = entry(ref).date;
+    if (!date)
+        return NoDate;
+    const int year = date->year.value_or(m_logs.modifiedYear(ref.log));
+    return static_cast<std::uint32_t>(std::clamp(year, 0, 9999) * 10000 + date->month * 100 +
+                                      date->day);
+}
+
+void LibraryEntries::takeNewLogs() {
+    const auto firstNew = static_cast<std::uint32_t>(m_refs.size());
+    for (; m_logsTaken < m_logs.logCount(); ++m_logsTaken) {
+        const kesto::LibraryLog& log = m_logs.log(m_logsTaken);
+        for (std::size_t entry = 0; entry < log.entries.size(); ++entry) {
+            m_refs.push_back({m_logsTaken, static_cast<int>(entry)});
+            m_dates.push_back(dateKey(static_cast<std::uint32_t>(m_refs.size() - 1)));
+        }
+    }
+    const auto end = static_cast<std::uint32_t>(m_refs.size());
+    if (firstNew == end)
+        return;
+    for (std::uint32_t id = firstNew; id < end; ++id)
+        m_order.push_back(id);
+    if (m_sortColumn >= 0) {
+        // New entries fall anywhere in a sorted list: they wait to be sorted in with the rest.
+        m_orderStale = true;
+        return;
+    }
+    // In the walk's order they come after every entry shown: only they are added.
+    std::vector<std::uint32_t> added;
+    for (std::uint32_t id = firstNew; id < end; ++id)
+        if (passes(id))
+            added.push_back(id);
+    if (added.empty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+    m_rows.insert(m_rows.end(), added.begin(), added.end());
+    endInsertRows();
+}
+
+void LibraryEntries::setShownLogs(std::optional<std::vector<bool>> logs) {
+    m_shownLogs = std::move(logs);
+    refilter();
+}
+
+void LibraryEntries::setTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher) {
+    m_matcher = std::move(matcher);
+    refilter();
+}
+
+void LibraryEntries::setKindFilter(std::optional<kesto::TitleKind> kind) {
+    m_kind = kind;
+    refilter();
+}
+
+bool LibraryEntries::passes(std::uint32_t id) const {
+    const EntryRef& ref = m_refs[id];
+    if (m_shownLogs) {
+        const auto log = static_cast<std::size_t>(ref.log);
+        if (log >= m_shownLogs->size() || !(*m_shownLogs)[log])
+            return false;
+    }
+    const kesto::LibraryEntry& shown = entry(ref);
+    if (m_kind && shown.kind != *m_kind)
+        return false;
+    return !m_matcher || m_matcher->matches(shown.displayText);
+}
+
+void LibraryEntries::showTakenEntries() {
+    if (m_orderStale)
+        refilter();
+}
+
+void LibraryEntries::refilter() {
+    if (m_orderStale)
+        sortOrder();
+    beginResetModel();
+    m_rows.clear();
+    for (const std::uint32_t id : m_order)
+        if (passes(id))
+            m_rows.push_back(id);
+    endResetModel();
+}
+
+void LibraryEntries::sort(int column, Qt::SortOrder order) {
+    if (column >= ColumnCount)
+        column = -1;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    sortOrder();
+    refilter();
+}
+
+void LibraryEntries::sortOrder() {
+    m_orderStale = false;
+    if (m_sortColumn < 0) {
+        std::iota(m_order.begin(), m_order.end(), 0U);
+        return;
+    }
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    // Each key compared in the order asked for; equal keys keep the walk's order (the id) in
+    // either direction.
+    const auto byKey = [&](auto key) {
+        std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const auto keyA = key(a);
+            const auto keyB = key(b);
+            if (keyA != keyB)
+                return descending ? keyB < keyA : keyA < keyB;
+            return a < b;
+        });
+    };
+    const auto shown = [this](std::uint32_t id) -> const kesto::LibraryEntry& {
+        return entry(m_refs[id]);
+    };
+    switch (m_sortColumn) {
+    case LogColumn: {
+        // The logs' names are compared once each, not once for every pair of entries.
+        std::vector<int> logsByName(static_cast<std::size_t>(m_logs.logCount()));
+        std::iota(logsByName.begin(), logsByName.end(), 0);
+        std::stable_sort(logsByName.begin(), logsByName.end(), [this](int a, int b) {
+            return m_logs.logName(a).compare(m_logs.logName(b)) < 0;
+        });
+        std::vector<int> rank(logsByName.size());
+        for (std::size_t at = 0; at < logsByName.size(); ++at)
+            rank[static_cast<std::size_t>(logsByName[at])] = static_cast<int>(at);
+        // Logs of one name are told apart by their place in the walk, not mixed.
+        byKey([&](std::uint32_t id) { return rank[static_cast<std::size_t>(m_refs[id].log)]; });
+        break;
+    }
+    case NumberColumn:
+        byKey([&](std::uint32_t id) { return shown(id).titleNumber; });
+        break;
+    case KindColumn:
+        byKey([&](std::uint32_t id) { return static_cast<int>(shown(id).kind); });
+        break;
+    case DateColumn:
+        // Entries without a date come last whichever way the dates run.
+        std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::uint32_t keyA = m_dates[a];
+            const std::uint32_t keyB = m_dates[b];
+            if (keyA != keyB) {
+                if (keyA == NoDate || keyB == NoDate)
+                    return keyB == NoDate;
+                return descending ? keyB < keyA : keyA < keyB;
+            }
+            return a < b;
+        });
+        break;
+    case TextColumn:
+        byKey([&](std::uint32_t id) { return std::string_view(shown(id).displayText); });
+        break;
+    case LinesColumn:
+        byKey([&](std::uint32_t id) { return lineCount(shown(id)); });
+        break;
+    default:
+        break;
+    }
+}
+
+LibraryEntries::EntryRef LibraryEntries::entryAt(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return {};
+    return m_refs[m_rows[static_cast<std::size_t>(row)]];
+}
+
+const kesto::LibraryEntry& LibraryEntries::entry(const EntryRef& ref) const {
+    return m_logs.log(ref.log).entries[static_cast<std::size_t>(ref.entry)];
+}
+
+int LibraryEntries::rowOf(const EntryRef& ref) const {
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        if (m_refs[m_rows[row]] == ref)
+            return static_cast<int>(row);
+    return -1;
+}
+
+int LibraryEntries::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int LibraryEntries::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant LibraryEntries::data(const QModelIndex& index, int role) const {
+    const EntryRef ref = entryAt(index.row());
+    if (!ref.isValid())
+        return {};
+    const kesto::LibraryEntry& shown = entry(ref);
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case LogColumn:
+            return m_logs.logName(ref.log);
+        case NumberColumn:
+            return shown.titleNumber;
+        case KindColumn: {
+            const std::string_view name = kesto::titleKindName(shown.kind);
+            return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        }
+        case DateColumn:
+            return shown.date ? kesto::decodeCp932(shown.date->text) : QString();
+        case TextColumn:
+            return kesto::decodeCp932(shown.displayText);
+        case LinesColumn:
+            return lineCount(shown);
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (index.column() == LogColumn)
+            return kesto::shownLogPath(m_logs.log(ref.log).source);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (index.column() == NumberColumn || index.column() == LinesColumn)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant LibraryEntries::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case LogColumn:
+        return QStringLiteral("ログ");
+    case NumberColumn:
+        return QStringLiteral("番号");
+    case KindColumn:
+        return QStringLiteral("種類");
+    case DateColumn:
+        return QStringLiteral("日付");
+    case TextColumn:
+        return QStringLiteral("タイトル");
+    case LinesColumn:
+        return QStringLiteral("行数");
+    }
+    return {};
+}
