@@ -21,7 +21,7 @@ PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev li
             qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev libicu-dev \
             fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-core qt6-translations-l10n \
             util-linux poppler-utils xvfb x11-utils openbox desktop-file-utils appstream \
-            ripgrep time
+            ripgrep time libarchive-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

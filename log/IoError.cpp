@@ -28,6 +28,7 @@ int mappedCode(int errnoValue) {
     case ENODEV:
         return 15;
     case ENOSPC:
+    case EDQUOT: // the disk is full as far as this user may fill it
     case EFBIG:
         return 101;
     default:

@@ -13,14 +13,15 @@ namespace kesto {
 
 namespace {
 
-bool hasLogExtension(std::string_view name) {
+// The last four bytes of `name` in upper case, or nothing for a shorter name.
+std::string upperExtension(std::string_view name) {
     if (name.size() < 4)
-        return false;
+        return {};
     std::string extension(name.substr(name.size() - 4));
     for (char& c : extension)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return extension == ".LOG" || extension == ".TXT";
+    return extension;
 }
 
 std::string joined(const std::string& folder, const char* name) {
@@ -62,7 +63,7 @@ void walk(const std::string& folder, SearchFiles& found) {
         }
         if (S_ISLNK(status.st_mode) && (::stat(path.c_str(), &status) != 0))
             continue;
-        if (S_ISREG(status.st_mode) && hasLogExtension(name))
+        if (S_ISREG(status.st_mode) && (hasLogExtension(name) || hasArchiveExtension(name)))
             found.files.push_back(path);
     }
     for (const std::string& below : folders)
@@ -75,6 +76,16 @@ bool isFolder(const std::string& path) {
 }
 
 } // namespace
+
+bool hasLogExtension(std::string_view name) {
+    const std::string extension = upperExtension(name);
+    return extension == ".LOG" || extension == ".TXT";
+}
+
+bool hasArchiveExtension(std::string_view name) {
+    const std::string extension = upperExtension(name);
+    return extension == ".ZIP" || extension == ".LZH";
+}
 
 SearchFiles logFilesBelow(const std::string& folder) {
     SearchFiles found;

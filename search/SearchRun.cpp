@@ -2,6 +2,7 @@
 
 #include "IoError.h"
 #include "Log.h"
+#include "LogSources.h"
 #include "StoreSearch.h"
 
 #include <algorithm>
@@ -37,18 +38,20 @@ struct StopFlags {
     }
 };
 
-FileResult searchWithLog(Log& log, const std::string& path, std::size_t fileIndex,
-                         const LineMatcher& matcher, const std::function<bool()>& stop) {
+FileResult searchWithLog(Log& log, LogSourceReader& reader, const FoundLog& found,
+                         std::size_t fileIndex, const LineMatcher& matcher,
+                         const std::function<bool()>& stop) {
     FileResult result;
-    result.path = path;
+    result.path = found.source.displayPath();
+    result.source = found.source;
     result.fileIndex = fileIndex;
     try {
-        log.load(path);
+        reader.load(log, found);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
     }
-    result.matchingLines = searchStore(log, path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
+    result.matchingLines = searchStore(log, result.path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
         result.hits.push_back(std::move(hit));
     });
     return result;
@@ -56,7 +59,7 @@ FileResult searchWithLog(Log& log, const std::string& path, std::size_t fileInde
 
 class Pool {
 public:
-    Pool(const std::vector<std::string>& files, const LineMatcher& matcher,
+    Pool(const std::vector<FoundLog>& files, const LineMatcher& matcher,
          const std::function<void(FileResult&)>& prepare, const std::atomic<bool>& cancel,
          unsigned workers)
         : m_files(files), m_matcher(matcher), m_prepare(prepare), m_stop{cancel, m_abandon},
@@ -97,6 +100,7 @@ public:
 private:
     void work() {
         Log log; // this worker's own: one log at a time, its buffers reused
+        LogSourceReader reader;
         const std::function<bool()> stop = [this] { return m_stop.raised(); };
         for (;;) {
             std::size_t index;
@@ -115,11 +119,12 @@ private:
             }
             FileResult result;
             try {
-                result = searchWithLog(log, m_files[index], index, m_matcher, stop);
+                result = searchWithLog(log, reader, m_files[index], index, m_matcher, stop);
                 if (m_prepare && !stop())
                     m_prepare(result);
             } catch (const std::exception& failure) {
-                result.path = m_files[index];
+                result.path = m_files[index].source.displayPath();
+                result.source = m_files[index].source;
                 result.fileIndex = index;
                 result.hits.clear();
                 result.failure = failure.what();
@@ -145,7 +150,7 @@ private:
         m_threads.clear();
     }
 
-    const std::vector<std::string>& m_files;
+    const std::vector<FoundLog>& m_files;
     const LineMatcher& m_matcher;
     const std::function<void(FileResult&)>& m_prepare;
     std::atomic<bool> m_abandon{false};
@@ -166,16 +171,18 @@ private:
 FileResult searchFile(const std::string& path, std::size_t fileIndex, const LineMatcher& matcher,
                       const std::atomic<bool>& cancel) {
     Log log;
-    return searchWithLog(log, path, fileIndex, matcher,
+    LogSourceReader reader;
+    return searchWithLog(log, reader, FoundLog{LogSource{path, std::nullopt}, 0, 0, 0, std::nullopt},
+                         fileIndex, matcher,
                          [&cancel] { return cancel.load(std::memory_order_relaxed); });
 }
 
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,
                         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
                         unsigned workers) {
-    const SearchFiles found = collectSearchFiles(paths);
+    const FoundLogs found = collectLogSources(paths);
     SearchSummary summary;
-    summary.files = found.files.size();
+    summary.files = found.logs.size();
     for (const WalkFailure& failure : found.failures) {
         ++summary.failedFiles;
         if (callbacks.walkFailed)
@@ -187,13 +194,13 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
         summary.cancelled = true;
         return summary;
     }
-    if (found.files.empty())
+    if (found.logs.empty())
         return summary;
 
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
-    workers = static_cast<unsigned>(std::min<std::size_t>(workers, found.files.size()));
-    Pool pool(found.files, matcher, callbacks.prepare, cancel, workers);
+    workers = static_cast<unsigned>(std::min<std::size_t>(workers, found.logs.size()));
+    Pool pool(found.logs, matcher, callbacks.prepare, cancel, workers);
     while (summary.filesDone < summary.files) {
         std::optional<FileResult> result = pool.next();
         if (!result) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <cerrno>
+#include <cstring>
+#include <langinfo.h>
 
 namespace kesto {
 
@@ -73,6 +75,11 @@ std::string escapeUtf8(std::string_view bytes) {
     }
     flushRun();
     return out;
+}
+
+bool localeIsUtf8() {
+    const char* codeset = ::nl_langinfo(CODESET);
+    return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
 void writeTo(std::FILE* stream, std::string_view bytes) {

@@ -14,6 +14,11 @@ void appendEscapedBytes(std::string& out, std::string_view bytes);
 // The bytes decoded as the windows show them, in UTF-8, with the same escapes.
 std::string escapeUtf8(std::string_view bytes);
 
+// Whether texts are printed in UTF-8 when no option chooses: when the charset of the locale
+// (set from the environment at start-up) is UTF-8. Under "C" or any other charset the bytes
+// are printed as stored.
+bool localeIsUtf8();
+
 // Throw IoError when the stream refuses the bytes.
 void writeTo(std::FILE* stream, std::string_view bytes);
 void flush(std::FILE* stream);

@@ -1,5 +1,6 @@
 #include "SearchCommand.h"
 
+#include "Archive.h"
 #include "CommandOutput.h"
 #include "LineMatcher.h"
 #include "SearchRun.h"
@@ -19,12 +20,12 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
 constexpr std::string_view SearchUsage =
-    "usage: kesto-index --search TEXT [--fold] [--utf8] PATH...\n";
+    "usage: kesto-index --search TEXT [--fold] [--utf8 | --cp932] PATH...\n";
 
 struct SearchOptions {
     std::string_view text;
     bool folded = false;
-    bool utf8 = false;
+    std::optional<bool> utf8; // nothing: as the locale says
     std::vector<std::string> paths;
 };
 
@@ -41,6 +42,8 @@ std::optional<SearchOptions> parseSearchArguments(const std::vector<std::string_
             options.folded = true;
         } else if (arg == "--utf8") {
             options.utf8 = true;
+        } else if (arg == "--cp932") {
+            options.utf8 = false;
         } else if (arg == "--") {
             ++next;
             break;
@@ -89,18 +92,24 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
         callbacks.walkFailed = [](const WalkFailure& failure) {
             reportError(failure.path, failure.errorText);
         };
+        const bool utf8 = options->utf8.value_or(localeIsUtf8());
         // The rows are made on the workers; this thread only writes them, in file order.
-        callbacks.prepare = [&options](FileResult& result) {
+        callbacks.prepare = [utf8](FileResult& result) {
             std::string& out = result.prepared;
+            // A member's name is decoded for a UTF-8 reader; paths are bytes otherwise.
+            const std::string path = utf8 && result.source.member
+                                         ? result.source.file + '/' +
+                                               memberNameUtf8(*result.source.member)
+                                         : result.path;
             for (const SearchHit& hit : result.hits) {
                 out += "match\t";
-                out += hit.path;
+                out += path;
                 out += '\t';
                 out += std::to_string(hit.titleNumber);
                 out += '\t';
                 out += std::to_string(hit.lineNumber);
                 out += '\t';
-                if (options->utf8)
+                if (utf8)
                     out += escapeUtf8(hit.lineBytes);
                 else
                     appendEscapedBytes(out, hit.lineBytes);

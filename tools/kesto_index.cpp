@@ -1,19 +1,23 @@
 // kesto-index: the log index on the command line, for scripts and for checking the index
 // against real logs. It runs the core of the open command and prints the title list.
 //
-//   kesto-index [--utf8] LOG...    lines, one "title" row per listed title, count; with
-//                                  several logs each index follows a "file" row
+//   kesto-index [--utf8|--cp932] LOG...  lines, one "title" row per listed title, count;
+//                                  with several logs each index follows a "file" row
+//   kesto-index --search TEXT ...  the stored lines holding TEXT
+//   kesto-index --library PATH...  every log of folders and archives, every entry of them
 //   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
 //   kesto-index --help | --version
 
 #include "CommandOutput.h"
 #include "IoError.h"
+#include "LibraryCommand.h"
 #include "Log.h"
 #include "SavedContents.h"
 #include "SearchCommand.h"
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -34,13 +38,15 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
-constexpr std::string_view Usage = "usage: kesto-index [--utf8] LOG... | kesto-index --contents N "
-                                   "LOG | kesto-index --help | kesto-index --version\n";
+constexpr std::string_view Usage =
+    "usage: kesto-index [--utf8 | --cp932] LOG... | kesto-index --contents N LOG | "
+    "kesto-index --help | kesto-index --version\n";
 
 constexpr std::string_view HelpText =
-    "usage: kesto-index [--utf8] LOG...\n"
+    "usage: kesto-index [--utf8 | --cp932] LOG...\n"
     "       kesto-index --contents N LOG\n"
-    "       kesto-index --search TEXT [--fold] [--utf8] PATH...\n"
+    "       kesto-index --search TEXT [--fold] [--utf8 | --cp932] PATH...\n"
+    "       kesto-index --library [--utf8 | --cp932] PATH...\n"
     "       kesto-index --help | --version\n"
     "\n"
     "Prints the title index that KESTO builds for each log (code page 932 text).\n"
@@ -48,13 +54,22 @@ constexpr std::string_view HelpText =
     "  LOG...          for each log: lines<TAB>S, then title<TAB>n<TAB>first<TAB>last<TAB>text\n"
     "                  for each listed title, then count<TAB>N; with several logs each\n"
     "                  index is preceded by file<TAB>PATH\n"
-    "  --utf8          title texts in UTF-8 instead of their code page 932 bytes\n"
+    "  --utf8          texts in UTF-8 (the default when the locale's charset is UTF-8)\n"
+    "  --cp932         texts as the code page 932 bytes stored (the default under any other\n"
+    "                  locale, such as LC_ALL=C)\n"
     "  --contents N    the bytes of title N exactly as the contents window saves them\n"
     "  --search TEXT   the stored lines holding TEXT (starting at a character) in each PATH,\n"
     "                  a log of any name or a folder (its *.LOG and *.TXT at any depth):\n"
     "                  match<TAB>PATH<TAB>title<TAB>line<TAB>text for each, then\n"
     "                  matches<TAB>K<TAB>F (matching lines, files searched)\n"
     "  --fold          with --search: full and half width, upper and lower case alike\n"
+    "  --library PATH...  every log of each PATH (a log, a folder with its *.LOG, *.TXT,\n"
+    "                  *.ZIP and *.LZH at any depth, or a .zip or .lzh archive, whose\n"
+    "                  *.LOG and *.TXT members are logs):\n"
+    "                  log<TAB>PATH<TAB>BYTES<TAB>MODIFIED<TAB>LINES<TAB>TITLES<TAB>SESSIONS,\n"
+    "                  then entry<TAB>PATH<TAB>N<TAB>KIND<TAB>DATE<TAB>FIRST<TAB>LAST<TAB>TEXT\n"
+    "                  for each listed title, and at the end logs<TAB>L<TAB>E; a member's\n"
+    "                  PATH is the archive's path, / and its name\n"
     "  --              the arguments that follow are logs, even if they begin with -\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -69,7 +84,7 @@ enum class Mode { Index, Contents, Help, Version };
 
 struct Options {
     Mode mode = Mode::Index;
-    bool utf8 = false;
+    std::optional<bool> utf8; // nothing: as the locale says
     std::string contentsNumber;
     std::vector<std::string> paths;
 };
@@ -87,8 +102,8 @@ std::optional<Options> parseArguments(const std::vector<std::string_view>& args)
         return options;
     }
     std::size_t next = 0;
-    if (next < args.size() && args[next] == "--utf8") {
-        options.utf8 = true;
+    if (next < args.size() && (args[next] == "--utf8" || args[next] == "--cp932")) {
+        options.utf8 = args[next] == "--utf8";
         ++next;
     } else if (next < args.size() && args[next] == "--contents") {
         options.mode = Mode::Contents;
@@ -176,7 +191,7 @@ int printIndexes(const Options& options) {
         try {
             const IndexedLog log = readAndIndex(
                 path, [named](std::string_view text) { report("notice", named, text); });
-            out = indexText(log, options.utf8);
+            out = indexText(log, options.utf8.value_or(kesto::localeIsUtf8()));
         } catch (const kesto::IoError& failure) {
             if (!several)
                 throw;
@@ -233,9 +248,13 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The locale's charset decides whether texts are printed in UTF-8 by default.
+    std::setlocale(LC_ALL, "");
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "--search")
         return kesto::runSearchCommand(args);
+    if (!args.empty() && args.front() == "--library")
+        return kesto::runLibraryCommand(args);
     const std::optional<Options> options = parseArguments(args);
     if (!options) {
         std::fwrite(Usage.data(), 1, Usage.size(), stderr);

@@ -2,98 +2,138 @@
 
 #include "SaveSteps.h"
 
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kesto::saving {
 namespace {
 
-// Far above the largest log (11999 lines of at most 257 bytes), so a log or a saved message
-// never touches the disk for its copy.
-constexpr off_t MemoryCopyLimit = 16 << 20;
+// The rewrite goes in parts, so that a crash part way can be tried by the tests.
 constexpr std::size_t ChunkBytes = 1 << 20;
+constexpr qsizetype MaxNameBytes = 200; // of the 255 a file name may have
+constexpr int MaxBackupNumber = 1000;
 
-// Reads exactly `size` bytes at `offset`; 0 or the errno (EIO for a file that shrank).
-int readFully(int fd, char* data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, data, size, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return errno;
-        if (got == 0)
-            return EIO;
-        data += got;
-        size -= static_cast<std::size_t>(got);
-        offset += got;
+// Where a backup may go, in order: beside the file, the user's cache, /var/tmp.
+struct BackupFolder {
+    QByteArray path;
+    QByteArray cache; // made, with path, only when the backup goes there
+};
+
+std::vector<BackupFolder> backupFolders(const QByteArray& target) {
+    std::vector<BackupFolder> folders{{folderOf(target), {}}};
+    QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (!cache.startsWith('/')) {
+        const QByteArray home = qgetenv("HOME");
+        cache = home.startsWith('/') ? home + "/.cache" : QByteArray();
     }
-    return 0;
+    if (!cache.isEmpty())
+        folders.push_back({cache + "/kesto", cache});
+    folders.push_back({QByteArrayLiteral("/var/tmp"), {}});
+    return folders;
 }
 
-// An unnamed file in the temporary folder, gone when it is closed.
-FileHandle createSpillFile() {
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
-        return FileHandle(fd);
-    // A file system without O_TMPFILE: a named file, unlinked at once.
-    QByteArray pattern = folder + "/kesto-save-XXXXXX";
-    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (named >= 0)
-        ::unlink(pattern.constData());
-    return FileHandle(named);
-}
-
-// Copies `size` bytes between two files, from offset 0 of `from` to the offset of `to`.
-int copyBytes(int from, int to, off_t size) {
-    QByteArray chunk(static_cast<qsizetype>(ChunkBytes), Qt::Uninitialized);
-    for (off_t done = 0; done < size;) {
-        const auto part = static_cast<std::size_t>(std::min<off_t>(size - done, ChunkBytes));
-        if (const int error = readFully(from, chunk.data(), part, done))
-            return error;
-        if (const int error = writeFully(to, chunk.constData(), part))
-            return error;
-        done += static_cast<off_t>(part);
-    }
-    return 0;
-}
-
-// What the file held before the save, to put back if the save fails part way.
-class OldContents {
+// A backup of the old bytes: a new file of the saver's only, never one that is there already
+// (a backup a crash left behind keeps its bytes).
+class Backup {
 public:
-    int copyFrom(int fd, off_t size) {
-        m_size = size;
-        if (size <= MemoryCopyLimit) {
-            m_bytes.resize(static_cast<qsizetype>(size));
-            return readFully(fd, m_bytes.data(), static_cast<std::size_t>(size), 0);
+    // Copies `size` bytes of `fd` into a new backup file and syncs it; false when no folder
+    // takes it.
+    bool make(const QByteArray& target, int fd, off_t size) {
+        const QByteArray name = nameOf(target).left(MaxNameBytes) + ".kesto-backup";
+        for (const BackupFolder& place : backupFolders(target)) {
+            const QByteArray& folder = place.path;
+            if (!place.cache.isEmpty()) {
+                ::mkdir(place.cache.constData(), 0700);
+                ::mkdir(folder.constData(), 0700);
+            }
+            for (int number = 1; number <= MaxBackupNumber; ++number) {
+                const QByteArray path =
+                    folder + "/" + name + (number > 1 ? "-" + QByteArray::number(number) : "");
+                FileHandle backup(::open(path.constData(),
+                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+                if (!backup.isOpen() && errno == EEXIST)
+                    continue;
+                if (!backup.isOpen())
+                    break; // this folder takes no file: the next one
+                if (copyBytes(fd, backup.fd(), size) == 0 && ::fsync(backup.fd()) == 0) {
+                    syncFolder(folder);
+                    m_file = std::move(backup);
+                    m_path = path;
+                    m_size = size;
+                    return true;
+                }
+                ::unlink(path.constData()); // a full disk, say: the next folder
+                break;
+            }
         }
-        m_spill = createSpillFile();
-        if (!m_spill.isOpen())
-            return errno;
-        return copyBytes(fd, m_spill.fd(), size);
+        return false;
     }
 
-    void restoreTo(int fd) const {
-        if (::lseek(fd, 0, SEEK_SET) != 0)
-            return;
-        const int error = m_spill.isOpen() ? copyBytes(m_spill.fd(), fd, m_size)
-                                           : writeFully(fd, m_bytes.constData(),
-                                                        static_cast<std::size_t>(m_bytes.size()));
-        if (error == 0 && ::ftruncate(fd, m_size) == 0)
-            ::fsync(fd);
+    const QByteArray& path() const { return m_path; }
+
+    // Puts the old bytes back into `fd` and syncs them; false when that fails.
+    bool restoreTo(int fd) const {
+        return ::lseek(fd, 0, SEEK_SET) == 0 && copyBytes(m_file.fd(), fd, m_size) == 0 &&
+               ::ftruncate(fd, m_size) == 0 && ::fsync(fd) == 0;
+    }
+
+    void remove() {
+        m_file.close();
+        ::unlink(m_path.constData());
     }
 
 private:
+    FileHandle m_file;
+    QByteArray m_path;
     off_t m_size = 0;
-    QByteArray m_bytes;
-    FileHandle m_spill;
 };
+
+bool inGroup(gid_t group) {
+    if (::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    const int got = ::getgroups(count, groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(got, 0), group) !=
+           groups.begin() + std::max(got, 0);
+}
+
+// A write by a process without the right to keep them clears the set-user-id bit, and the
+// set-group-id bit where the group may run the file or the writer is not in the group. Only
+// the owner may set them again, and the set-group-id bit only as a member of the group.
+bool wouldLoseSetIdBits(const struct stat& status) {
+    if (::geteuid() == 0)
+        return false;
+    const mode_t mode = status.st_mode;
+    const bool member = inGroup(status.st_gid);
+    const bool userIdCleared = (mode & S_ISUID) != 0;
+    const bool groupIdCleared = (mode & S_ISGID) != 0 && ((mode & S_IXGRP) != 0 || !member);
+    if (!userIdCleared && !groupIdCleared)
+        return false;
+    return ::geteuid() != status.st_uid || (groupIdCleared && !member);
+}
+
+// Writes `bytes` from the start of the file, cuts it to their length and syncs it.
+int rewrite(int fd, const QByteArray& bytes) {
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const auto part =
+            static_cast<std::size_t>(std::min<qsizetype>(bytes.size() - done, ChunkBytes));
+        if (const int error = writeFully(fd, bytes.constData() + done, part))
+            return error;
+        done += static_cast<qsizetype>(part);
+        reachedStep(SaveStep::RewriteChunkWritten);
+    }
+    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
+        return errno;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
 
 } // namespace
 
@@ -107,24 +147,29 @@ void rewriteInPlace(const QString& shownPath, const QByteArray& target, const QB
         throwIoError(errno);
     if (!S_ISREG(status.st_mode))
         throwCannotCreate(shownPath, report, EACCES);
+    if (wouldLoseSetIdBits(status))
+        throwCannotCreate(shownPath, report, EPERM);
 
-    OldContents old;
-    if (const int error = old.copyFrom(file.fd(), status.st_size))
-        throwIoError(error);
+    Backup backup;
+    if (!backup.make(target, file.fd(), status.st_size))
+        throwNoBackup(shownPath);
+    reachedStep(SaveStep::BackupSynced);
 
     // The new bytes go over the old ones before the file is cut to length, so that a failure
-    // part way has changed only what the copy puts back.
-    int error = ::lseek(file.fd(), 0, SEEK_SET) == 0 ? 0 : errno;
-    if (error == 0)
-        error = writeFully(file.fd(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (error == 0 && ::ftruncate(file.fd(), static_cast<off_t>(bytes.size())) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(file.fd()) != 0)
-        error = errno;
+    // part way has changed only what the backup puts back.
+    const int error = rewrite(file.fd(), bytes);
+    // The write cleared the set-id bits the saver may set again.
+    if ((status.st_mode & (S_ISUID | S_ISGID)) != 0)
+        ::fchmod(file.fd(), status.st_mode & 07777);
     if (error != 0) {
-        old.restoreTo(file.fd());
+        if (!backup.restoreTo(file.fd()))
+            throwNotRestored(shownPath, backup.path());
+        if ((status.st_mode & (S_ISUID | S_ISGID)) != 0)
+            ::fchmod(file.fd(), status.st_mode & 07777);
+        backup.remove();
         throwIoError(error);
     }
+    backup.remove();
     if (const int closeError = file.close())
         throwIoError(closeError);
 }

@@ -1,10 +1,13 @@
 #include "ReplaceSave.h"
 
+#include "FileAttributes.h"
 #include "SaveSteps.h"
 
 #include <QRandomGenerator>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 namespace kesto::saving {
@@ -12,22 +15,15 @@ namespace {
 
 constexpr qsizetype MaxNameBytes = 200; // of the 255 a file name may have
 
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
-}
-
 // A new, hidden file beside `target`. Created with mode 0666 like any new file, so that the
 // umask gives a file saved under a new name its usual permissions.
 FileHandle createTemporary(const QByteArray& target, QByteArray& temporaryPath) {
     const QByteArray folder = folderOf(target);
     // Shortened, so that a name near the length limit still leaves room for the suffix.
-    const QByteArray name = target.mid(target.lastIndexOf('/') + 1).left(MaxNameBytes);
+    const QByteArray name = nameOf(target).left(MaxNameBytes);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = folder + "/." + name + "." +
-                        QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        temporaryPath =
+            folder + "/" + temporaryNameFor(name, QRandomGenerator::global()->generate64());
         const int fd =
             ::open(temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
@@ -38,8 +34,14 @@ FileHandle createTemporary(const QByteArray& target, QByteArray& temporaryPath) 
     return FileHandle();
 }
 
-// Gives the new file the old file's owner, group and mode; false where the saver may not.
-bool takeOver(int fd, const struct stat& old) {
+// Gives the new file the old file's owner, group, attributes and mode; false where the saver
+// may not, or where the result is not exactly the old file's.
+bool takeOver(int fd, const QByteArray& target, const struct stat& old) {
+    const std::optional<FileAttributes> attributes = attributesAt(target);
+    // The ACL goes on first: a new file in a folder with a default ACL has one of its own,
+    // and setting the mode afterwards sets the ACL's mask to the old group bits.
+    if (!attributes || !giveAttributes(fd, *attributes))
+        return false;
     struct stat now {};
     if (::fstat(fd, &now) != 0)
         return false;
@@ -53,7 +55,11 @@ bool takeOver(int fd, const struct stat& old) {
     if (::fstat(fd, &now) != 0)
         return false;
     return now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
-           (now.st_mode & 07777) == (old.st_mode & 07777);
+           (now.st_mode & 07777) == (old.st_mode & 07777) && attributesOf(fd) == attributes;
+}
+
+bool before(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 } // namespace
@@ -63,7 +69,7 @@ int replaceWithNewFile(const QByteArray& target, const struct stat* old, const Q
     FileHandle file = createTemporary(target, temporaryPath);
     if (!file.isOpen())
         return errno != 0 ? errno : EEXIST;
-    if (old != nullptr && !takeOver(file.fd(), *old)) {
+    if (old != nullptr && !takeOver(file.fd(), target, *old)) {
         ::unlink(temporaryPath.constData());
         return EPERM;
     }
@@ -74,13 +80,45 @@ int replaceWithNewFile(const QByteArray& target, const struct stat* old, const Q
     const int closeError = file.close();
     if (error == 0)
         error = closeError;
-    if (error == 0 && ::rename(temporaryPath.constData(), target.constData()) != 0)
-        error = errno;
+    if (error == 0) {
+        reachedStep(SaveStep::TemporaryWritten);
+        if (::rename(temporaryPath.constData(), target.constData()) != 0)
+            error = errno;
+    }
     if (error != 0) {
         ::unlink(temporaryPath.constData());
+        // A file bind-mounted over the name, or a name on another file system than its
+        // folder, cannot be renamed over; it can still be rewritten.
+        if (old != nullptr && (error == EBUSY || error == EXDEV))
+            return error;
         throwIoError(error);
     }
+    syncFolder(folderOf(target));
     return 0;
+}
+
+void removeLeftoverTemporaries(const QByteArray& folder, const struct timespec& saveStarted) {
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* listing = ::fdopendir(folderFd);
+    if (listing == nullptr) {
+        ::close(folderFd);
+        return;
+    }
+    const uid_t saver = ::geteuid();
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (!isTemporaryName(name))
+            continue;
+        struct stat status {};
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode) && status.st_uid == saver &&
+            before(status.st_mtim, saveStarted))
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 } // namespace kesto::saving

@@ -1,7 +1,10 @@
 #pragma once
 // Saving a file so that nothing is ever lost: either exactly the new bytes end up in the file,
-// or the failure is reported and the file stays as it was. The saved file keeps what it was:
-// its mode, owner and group, its other names (hard links), and a symbolic link stays a link.
+// or the failure is reported and the old bytes can be had back (in the file, or in the backup
+// a rewrite in place keeps until it is done). The saved file keeps what it was: its mode,
+// owner and group, ACL and extended attributes, its other names (hard links), and a symbolic
+// link stays a link. A link is followed only where the kernel would follow it: not one that
+// another user planted in a sticky folder everyone may write to.
 
 #include <QByteArray>
 #include <QString>
@@ -9,10 +12,14 @@
 namespace kesto {
 
 // Throws Failure: "ファイル %s を作成できません" when the file cannot be created or opened for
-// writing (also for a path that exists and is not a regular file, and for a file without any
-// write permission bit, whoever saves); the I/O error text of the errno when a later step
-// fails ("ディスクがいっぱいです" for a full disk or a file size limit, "I/O エラー (n)" for an
-// errno without a text of its own).
+// writing (also for a path that exists and is not a regular file, a file without any write
+// permission bit or append-only, whoever saves, a link that may not be followed, and a file
+// whose set-id bits the save could not keep); "ファイル %s の元の内容を控えるバックアップを作成
+// できません" when a rewrite in place finds nowhere for its backup; "ファイル %1 の元の内容を
+// 戻せません。元の内容はバックアップ %2 にあります" when a failed rewrite cannot put the old
+// bytes back; the I/O error text of the errno when a later step fails ("ディスクがいっぱいです"
+// for a full disk, a quota or a file size limit, "I/O エラー (n)" for an errno without a text
+// of its own).
 void saveFileSafely(const QString& path, const QByteArray& bytes);
 
 // The same safe save, for a print to a file: every failure, also one to create the file,

@@ -1,10 +1,19 @@
 #include "PrintDialog.h"
 
+#include "CommandGuard.h"
+#include "SaveSteps.h"
+
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QWidget>
+#include <cerrno>
+#include <sys/stat.h>
 #include <utility>
 
 namespace kesto {
@@ -43,6 +52,42 @@ private:
     QPrintDialog& m_dialog;
 };
 
+// Qt's dialog tries the output file it is to print to by opening it when its print button is
+// pressed: a FIFO nobody reads would block that open, and the whole program with it. So a
+// name that stands for something other than a file (a FIFO, a socket, a folder) is refused
+// first, with the error a save gives for a file it cannot create, and the dialog stays open
+// for another name. A device (a printer port, /dev/null) is written as it is. The check goes
+// between the print button and the button box, whose accepted() starts Qt's own checks.
+class OutputNameCheck : public QObject {
+public:
+    explicit OutputNameCheck(QPrintDialog& dialog) : QObject(&dialog) {
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (!print)
+            return;
+        QObject::disconnect(print, &QAbstractButton::clicked, buttons, nullptr);
+        connect(print, &QAbstractButton::clicked, this, [&dialog, buttons] {
+            const auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (field && field->isEnabled() && !isFileOrDevice(field->text())) {
+                const QString name = field->text();
+                runCommand(&dialog, [&name] {
+                    saving::throwCannotCreate(name, saving::CreateFailure::NamesThePath, EACCES);
+                });
+                return;
+            }
+            emit buttons->accepted();
+        });
+    }
+
+private:
+    static bool isFileOrDevice(const QString& name) {
+        struct stat status {};
+        if (name.isEmpty() || ::stat(QFile::encodeName(name).constData(), &status) != 0)
+            return true; // a new file, or a failure the print itself reports
+        return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
+    }
+};
+
 PrintDialog::Runner& installedRunner() {
     static PrintDialog::Runner runner;
     return runner;
@@ -65,6 +110,7 @@ QPrinter* PrintDialog::execute() {
         m_dialog = new QPrintDialog(m_printer.get(), m_window);
         m_dialog->setObjectName(objectName());
         new RangeChoicesOff(*m_dialog);
+        new OutputNameCheck(*m_dialog);
     }
     // Everything is printed, once. Printing to a file stays hidden, except on a machine
     // without printers, where the PDF printer is the only way to print at all.

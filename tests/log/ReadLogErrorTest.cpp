@@ -199,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{ENODEV, 15, "無効なドライブです"},
                       ErrnoCase{ENOSPC, 101, "ディスクがいっぱいです"},
                       ErrnoCase{EFBIG, 101, "ディスクがいっぱいです"},
+                      ErrnoCase{EDQUOT, 101, "ディスクがいっぱいです"},
                       // Unmapped numbers keep the generic text even where they equal a code.
                       ErrnoCase{EIO, EIO, "I/O エラー (" + std::to_string(EIO) + ")"},
                       ErrnoCase{EROFS, EROFS, "I/O エラー (" + std::to_string(EROFS) + ")"}));

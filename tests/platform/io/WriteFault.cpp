@@ -1,6 +1,8 @@
 // Loaded with LD_PRELOAD: the one write() into a file under $KESTO_FAULT_FOLDER that would
-// pass byte $KESTO_FAULT_AFTER of what was written there fails with EIO, as a failing disk
-// does; every write before and after goes through, so that putting old bytes back can work.
+// pass byte $KESTO_FAULT_AFTER of what was written there fails with EIO (or the errno in
+// $KESTO_FAULT_ERRNO), as a failing disk does; every write before and after goes through, so
+// that putting old bytes back can work. With $KESTO_FAULT_STICKY set, every later write there
+// fails too, as a disk that is gone.
 
 #include <cerrno>
 #include <cstdio>
@@ -33,12 +35,15 @@ extern "C" ssize_t write(int fd, const void* data, size_t count) {
     static const char* const folder = std::getenv("KESTO_FAULT_FOLDER");
     static long long allowed =
         std::atoll(std::getenv("KESTO_FAULT_AFTER") ? std::getenv("KESTO_FAULT_AFTER") : "0");
+    static const int faultErrno =
+        std::getenv("KESTO_FAULT_ERRNO") ? std::atoi(std::getenv("KESTO_FAULT_ERRNO")) : EIO;
+    static const bool sticky = std::getenv("KESTO_FAULT_STICKY") != nullptr;
     static bool failed = false;
-    if (folder != nullptr && !failed && underFaultFolder(fd, folder)) {
+    if (folder != nullptr && (!failed || sticky) && underFaultFolder(fd, folder)) {
         if (static_cast<long long>(count) > allowed) {
             if (allowed == 0) {
                 failed = true;
-                errno = EIO;
+                errno = faultErrno;
                 return -1;
             }
             count = static_cast<size_t>(allowed); // a short write up to the failing byte

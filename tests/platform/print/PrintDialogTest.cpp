@@ -1,11 +1,28 @@
 #include "PrintDialog.h"
 
+#include "CaseName.h"
+#include "ScriptedBoxes.h"
+
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kesto {
 namespace {
@@ -62,6 +79,113 @@ TEST(PrintDialogChoices, PageRangeAndSelectionAreUnavailableAtEveryShowing) {
         EXPECT_TRUE(seen.allChecked);
     }
 }
+
+// The output name typed into the dialog's PDF printer: what does not stand for a file is
+// refused before Qt's dialog opens it to try it, which a FIFO nobody reads would block for
+// ever. The dialog stays open for another name.
+struct OutputCase {
+    const char* name;
+    std::function<bool(const QString& path)> make; // what stands at the path; false: cannot
+    bool refused;
+};
+
+class PrintDialogOutputTest : public ::testing::TestWithParam<OutputCase> {};
+
+// Ends the test program when the dialog blocks: a hang becomes a failure.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds)
+        : m_thread([this, seconds] {
+              for (int tick = 0; tick < seconds * 10; ++tick) {
+                  if (m_done)
+                      return;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+              std::fputs("the print dialog hung\n", stderr);
+              _exit(1);
+          }) {}
+    ~Watchdog() {
+        m_done = true;
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST_P(PrintDialogOutputTest, ANameThatIsNoFileIsRefusedBeforeQtOpensIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(GetParam().make(path));
+    testing::ScriptedBoxes boxes;
+    QWidget window;
+    PrintDialog dialog(&window, QStringLiteral("printDialog"));
+    bool stayedOpen = false;
+    bool choseAFile = false;
+    PrintDialog::setRunner([&](QPrintDialog& shown, QPrinter&) {
+        QTimer::singleShot(0, &shown, [&] {
+            auto* printers = shown.findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* field = shown.findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = shown.findChild<QDialogButtonBox*>();
+            if (!printers || !field || !buttons) {
+                shown.reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1); // the PDF printer
+            choseAFile = field->isEnabled();
+            field->setText(path);
+            buttons->button(QDialogButtonBox::Ok)->click();
+            stayedOpen = shown.isVisible();
+            if (stayedOpen)
+                shown.reject();
+        });
+        return shown.exec() == QDialog::Accepted;
+    });
+    QPrinter* printer = nullptr;
+    {
+        const Watchdog watchdog(20);
+        printer = dialog.execute();
+    }
+    PrintDialog::setRunner({});
+
+    ASSERT_TRUE(choseAFile) << "the dialog offers no output file";
+    const std::vector<QString> errors = boxes.textsOf(testing::ShownBox::Error);
+    if (GetParam().refused) {
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(printer, nullptr);
+        EXPECT_EQ(errors, std::vector<QString>{QStringLiteral("ファイル ") + path +
+                                               QStringLiteral(" を作成できません")});
+    } else {
+        EXPECT_FALSE(stayedOpen);
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->outputFileName(), path);
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, PrintDialogOutputTest,
+    ::testing::Values(OutputCase{"Fifo",
+                                 [](const QString& path) {
+                                     return mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+                                 },
+                                 true},
+                      OutputCase{"LinkToAFifo",
+                                 [](const QString& path) {
+                                     const QByteArray fifo = QFile::encodeName(path + ".fifo");
+                                     return mkfifo(fifo.constData(), 0644) == 0 &&
+                                            symlink(fifo.constData(),
+                                                    QFile::encodeName(path).constData()) == 0;
+                                 },
+                                 true},
+                      OutputCase{"Folder", [](const QString& path) { return QDir().mkdir(path); },
+                                 true},
+                      OutputCase{"NewFile", [](const QString&) { return true; }, false}),
+    kesto::testing::CaseName());
 
 } // namespace
 } // namespace kesto

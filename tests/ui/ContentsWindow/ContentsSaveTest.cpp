@@ -153,7 +153,7 @@ TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
     EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.log"})
         << "no temporary file is left behind";
-    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 200);
+    EXPECT_EQ(child<kesto::LineTextArea>(form, "textArea")->lineCount(), 201);
 }
 
 // root may write anywhere, so as root the case runs again as an unprivileged user.

@@ -1,0 +1,109 @@
+#pragma once
+// .zip and .lzh archives read in place through libarchive: what they hold, and one member's
+// bytes fed to a log. Nothing is ever unpacked to disk, and a member's name is never used as
+// a path: it is kept as the bytes the archive stores and decoded only to be shown.
+
+#include "Log.h"
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct archive;
+
+namespace kesto {
+
+// An archive, or a member of one, that cannot be read; its text is the program's own (UTF-8).
+class ArchiveError : public std::runtime_error {
+public:
+    explicit ArchiveError(const std::string& textUtf8) : std::runtime_error(textUtf8) {}
+};
+
+// The most bytes read from one member: past them the member is cut as a log past its last
+// line is, so that a member that inflates without end cannot hold a worker for long.
+constexpr std::uint64_t MaxMemberBytes = 64ull * 1024 * 1024;
+
+// The program's texts for what can go wrong with an archive (UTF-8).
+namespace archive_texts {
+inline constexpr std::string_view Unreadable =
+    "書庫を読めません（壊れているか、ZIP・LZH の書庫ではありません）";
+inline constexpr std::string_view Broken = "書庫が壊れているか、途中で切れています";
+inline constexpr std::string_view Encrypted = "暗号化されたメンバーは読めません";
+inline constexpr std::string_view UnsafeName =
+    "メンバー名に「../」か絶対パスが含まれているため読みません";
+inline constexpr std::string_view Nested = "書庫の中の書庫は開きません";
+inline constexpr std::string_view MemberBroken = "メンバーを展開できません（書庫が壊れています）";
+inline constexpr std::string_view MemberMissing = "書庫にこのメンバーが見つかりません";
+} // namespace archive_texts
+
+struct ArchiveMember {
+    std::string name;         // as stored
+    std::size_t ordinal = 0;  // its place among all the archive's entries, from 0
+    std::uint64_t bytes = 0;  // its size unpacked, as the archive states it
+    std::int64_t modified = 0; // seconds since the epoch
+    std::optional<std::string> problem; // why it is not read (UTF-8), when it is not
+};
+
+struct ArchiveListing {
+    // The members that count as logs (names ending in .LOG or .TXT in any case) and those that
+    // look like archives of their own, in stored order.
+    std::vector<ArchiveMember> members;
+    std::optional<std::string> failure; // why the listing stopped early (UTF-8)
+};
+
+// What the archive at `path` holds. Throws IoError when the file cannot be opened.
+ArchiveListing listArchive(const std::string& path);
+// The same for an archive held in memory.
+ArchiveListing listArchiveBytes(std::string_view bytes);
+
+// The name as shown: UTF-8 names as they are, every other name decoded as code page 932.
+QString memberNameText(std::string_view name);
+std::string memberNameUtf8(std::string_view name);
+// Whether a name would lead out of the folder it is unpacked to: "..", or an absolute path.
+bool isUnsafeMemberName(std::string_view name);
+
+// One archive open for reading, walked forward member by member. Used by one thread at a time.
+class ArchiveReader {
+public:
+    // Throws IoError when the file cannot be opened, ArchiveError when it is no archive.
+    explicit ArchiveReader(const std::string& path);
+    // An archive held in memory; `bytes` must outlive the reader.
+    static std::unique_ptr<ArchiveReader> fromBytes(std::string_view bytes);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // The ordinal of the next entry the reader can move to.
+    std::size_t nextOrdinal() const { return m_next; }
+
+    // Moves to entry `ordinal` (at least nextOrdinal()) and checks that it is named `name`.
+    // Throws ArchiveError when the archive breaks before it or the name differs.
+    void moveTo(std::size_t ordinal, std::string_view name);
+    // Moves to the first regular entry from nextOrdinal() on named `name`; false when none is.
+    bool moveToNamed(std::string_view name);
+
+    // Reads the entry moved to into `log`, at most MaxMemberBytes of it; `stop` ends the read
+    // early (the log is then incomplete). Throws ArchiveError when its data cannot be read.
+    LoadResult loadMember(Log& log, const IndexCallbacks& callbacks,
+                          const std::function<bool()>& stop = {});
+
+private:
+    ArchiveReader();
+    void open(const std::function<int(archive*)>& openIt);
+    struct archive* m_archive = nullptr;
+    int m_fd = -1; // closed with the reader
+    std::string m_path;
+    std::size_t m_next = 0;
+    bool m_atMember = false;
+    bool m_encrypted = false;
+};
+
+} // namespace kesto

@@ -1,0 +1,197 @@
+#include "LibraryCommand.h"
+
+#include "Archive.h"
+#include "CommandOutput.h"
+#include "Cp932.h"
+#include "IndexCallbacks.h"
+#include "Library.h"
+
+#include <QString>
+#include <atomic>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace kesto {
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+constexpr std::string_view LibraryUsage =
+    "usage: kesto-index --library [--utf8 | --cp932] PATH...\n";
+
+struct LibraryOptions {
+    std::optional<bool> utf8;
+    std::vector<std::string> paths;
+};
+
+// args[0] is "--library".
+std::optional<LibraryOptions> parseLibraryArguments(const std::vector<std::string_view>& args) {
+    LibraryOptions options;
+    std::size_t next = 1;
+    for (; next < args.size(); ++next) {
+        const std::string_view arg = args[next];
+        if (arg == "--utf8" || arg == "--cp932") {
+            const bool utf8 = arg == "--utf8";
+            if (options.utf8 && *options.utf8 != utf8)
+                return std::nullopt;
+            options.utf8 = utf8;
+        } else if (arg == "--") {
+            ++next;
+            break;
+        } else if (arg.starts_with("-") && arg != "-") {
+            return std::nullopt;
+        } else {
+            break;
+        }
+    }
+    for (; next < args.size(); ++next)
+        options.paths.emplace_back(args[next]);
+    if (options.paths.empty())
+        return std::nullopt;
+    return options;
+}
+
+// Rows in one of the two forms a person can read: CP932 bytes as stored, or UTF-8.
+class RowText {
+public:
+    explicit RowText(bool utf8) : m_utf8(utf8) {
+        for (TitleKind kind : AllTitleKinds) {
+            const std::string_view name = titleKindName(kind);
+            if (utf8) {
+                m_kindNames.emplace_back(name);
+            } else {
+                const QByteArray bytes =
+                    encodeCp932(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
+                        .bytes;
+                m_kindNames.emplace_back(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            }
+        }
+    }
+
+    void appendText(std::string& out, std::string_view cp932) const {
+        if (m_utf8)
+            out += escapeUtf8(cp932);
+        else
+            appendEscapedBytes(out, cp932);
+    }
+
+    // The file's path is its bytes; a member's name is decoded for a UTF-8 reader.
+    std::string path(const LogSource& source) const {
+        std::string out = escapeBytes(source.file);
+        if (source.member) {
+            out += '/';
+            appendEscapedBytes(out, m_utf8 ? memberNameUtf8(*source.member) : *source.member);
+        }
+        return out;
+    }
+
+    const std::string& kindName(TitleKind kind) const {
+        return m_kindNames[static_cast<std::size_t>(kind)];
+    }
+
+private:
+    bool m_utf8;
+    std::vector<std::string> m_kindNames;
+};
+
+std::string localTime(std::int64_t seconds) {
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (!::localtime_r(&time, &local))
+        return {};
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+    return std::string(text, length);
+}
+
+void report(std::string_view kind, const std::string& path, std::string_view text) {
+    std::string line(kind);
+    line += '\t';
+    line += path;
+    line += '\t';
+    line += text;
+    line += '\n';
+    writeTo(stderr, line);
+}
+
+std::string logRows(const LibraryLog& log, const RowText& text) {
+    const std::string path = text.path(log.source);
+    std::string out = "log\t" + path + "\t" + std::to_string(log.bytes) + "\t" +
+                      localTime(log.modified) + "\t" + std::to_string(log.lines) + "\t" +
+                      std::to_string(log.entries.size()) + "\t" + std::to_string(log.sessions) +
+                      "\n";
+    for (const LibraryEntry& entry : log.entries) {
+        out += "entry\t";
+        out += path;
+        out += '\t';
+        out += std::to_string(entry.titleNumber);
+        out += '\t';
+        out += text.kindName(entry.kind);
+        out += '\t';
+        if (entry.date)
+            text.appendText(out, entry.date->text);
+        out += '\t';
+        out += std::to_string(entry.lines.first);
+        out += '\t';
+        out += std::to_string(entry.lines.last);
+        out += '\t';
+        text.appendText(out, entry.displayText);
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+int runLibraryCommand(const std::vector<std::string_view>& args) {
+    const std::optional<LibraryOptions> options = parseLibraryArguments(args);
+    if (!options) {
+        std::fwrite(LibraryUsage.data(), 1, LibraryUsage.size(), stderr);
+        return ExitUsage;
+    }
+    const RowText text(options->utf8.value_or(localeIsUtf8()));
+    try {
+        bool failed = false;
+        std::size_t logs = 0;
+        std::size_t entries = 0;
+        LibraryCallbacks callbacks;
+        callbacks.walkFailed = [&](const std::string& path, const std::string& errorText) {
+            failed = true;
+            report("error", escapeBytes(path), errorText + "。");
+        };
+        callbacks.logDone = [&](LibraryLog&& log) {
+            if (log.failure) {
+                failed = true;
+                flush(stdout); // keep the error beside the log's place in the output
+                report("error", text.path(log.source), *log.failure + "。");
+                return;
+            }
+            if (log.linesCut || log.titlesCut) {
+                flush(stdout);
+                if (log.linesCut)
+                    report("notice", text.path(log.source), LineTableFullNotice);
+                if (log.titlesCut)
+                    report("notice", text.path(log.source), TitleTableFullNotice);
+            }
+            ++logs;
+            entries += log.entries.size();
+            writeTo(stdout, logRows(log, text));
+        };
+        const std::atomic<bool> cancel{false};
+        readLibrary(options->paths, callbacks, cancel);
+        writeTo(stdout, "logs\t" + std::to_string(logs) + "\t" + std::to_string(entries) + "\n");
+        flush(stdout);
+        return failed ? ExitFailure : ExitOk;
+    } catch (const std::exception& failure) {
+        const std::string line = std::string("error\t") + failure.what() + "。\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        return ExitFailure;
+    }
+}
+
+} // namespace kesto
