@@ -129,7 +129,7 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     connect(m_ui->printButton, &QPushButton::clicked, this, &LibraryWindow::printEntry);
     connect(m_ui->openInMainButton, &QPushButton::clicked, this, &LibraryWindow::openInMainWindow);
     connect(m_ui->filterText, &QLineEdit::textChanged, this, &LibraryWindow::applyTextFilter);
-    connect(m_ui->foldOption, &QCheckBox::toggled, this, &LibraryWindow::applyTextFilter);
+    connect(m_ui->filterFoldOption, &QCheckBox::toggled, this, &LibraryWindow::applyTextFilter);
     connect(m_ui->kindFilter, &QComboBox::currentIndexChanged, this,
             &LibraryWindow::applyKindFilter);
     connect(m_ui->logList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -308,7 +308,8 @@ void LibraryWindow::applyTextFilter() {
     if (text.isEmpty()) {
         m_entries->setTextFilter(nullptr);
     } else {
-        kesto::MatcherOrProblem made = kesto::makeLineMatcher(text, m_ui->foldOption->isChecked());
+        kesto::MatcherOrProblem made =
+            kesto::makeLineMatcher(text, m_ui->filterFoldOption->isChecked());
         if (made.matcher) {
             m_entries->setTextFilter(std::move(made.matcher));
         } else {

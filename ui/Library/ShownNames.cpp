@@ -1,11 +1,10 @@
 #include "ShownNames.h"
 
-#include "Cp932.h"
+#include "Archive.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace kesto {
 
@@ -14,12 +13,7 @@ QString shownPath(std::string_view bytes) {
 }
 
 QString shownMemberName(std::string_view bytes) {
-    const QByteArray name(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(name);
-    if (!utf8.hasError())
-        return text;
-    return decodeCp932(bytes);
+    return memberNameText(bytes);
 }
 
 QString shownLogName(const LogSource& source) {
