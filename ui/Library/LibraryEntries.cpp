@@ -33,6 +33,7 @@ void LibraryEntries::clear() {
     m_rows.clear();
     m_logsTaken = 0;
     m_orderStale = false;
+    m_sortedCount = 0;
     m_shownLogs.reset();
     endResetModel();
 }
@@ -128,34 +129,44 @@ void LibraryEntries::sort(int column, Qt::SortOrder order) {
         column = -1;
     m_sortColumn = column;
     m_sortOrder = order;
+    m_orderStale = false; // a new order: every entry is sorted again
     sortOrder();
     refilter();
 }
 
 void LibraryEntries::sortOrder() {
+    // Entries taken since the last sort are sorted on their own and merged in: a library read
+    // while it is sorted costs the window a merge, not a sort of everything, for every batch.
+    const std::size_t sorted = m_orderStale ? m_sortedCount : 0;
     m_orderStale = false;
+    m_sortedCount = m_order.size();
     if (m_sortColumn < 0) {
         std::iota(m_order.begin(), m_order.end(), 0U);
         return;
     }
     const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const auto middle = m_order.begin() + static_cast<std::ptrdiff_t>(sorted);
     // Each key compared in the order asked for; equal keys keep the walk's order (the id) in
     // either direction.
     const auto byKey = [&](auto key) {
-        std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const auto before = [&](std::uint32_t a, std::uint32_t b) {
             const auto keyA = key(a);
             const auto keyB = key(b);
             if (keyA != keyB)
                 return descending ? keyB < keyA : keyA < keyB;
             return a < b;
-        });
+        };
+        std::sort(middle, m_order.end(), before);
+        std::inplace_merge(m_order.begin(), middle, m_order.end(), before);
     };
     const auto shown = [this](std::uint32_t id) -> const kesto::LibraryEntry& {
         return entry(m_refs[id]);
     };
     switch (m_sortColumn) {
     case LogColumn: {
-        // The logs' names are compared once each, not once for every pair of entries.
+        // The logs' names are compared once each, not once for every pair of entries. Logs
+        // of one name keep their place in the walk, so the ranks of logs sorted before keep
+        // their order when more logs come.
         std::vector<int> logsByName(static_cast<std::size_t>(m_logs.logCount()));
         std::iota(logsByName.begin(), logsByName.end(), 0);
         std::stable_sort(logsByName.begin(), logsByName.end(), [this](int a, int b) {
@@ -164,7 +175,6 @@ void LibraryEntries::sortOrder() {
         std::vector<int> rank(logsByName.size());
         for (std::size_t at = 0; at < logsByName.size(); ++at)
             rank[static_cast<std::size_t>(logsByName[at])] = static_cast<int>(at);
-        // Logs of one name are told apart by their place in the walk, not mixed.
         byKey([&](std::uint32_t id) { return rank[static_cast<std::size_t>(m_refs[id].log)]; });
         break;
     }
@@ -176,15 +186,9 @@ void LibraryEntries::sortOrder() {
         break;
     case DateColumn:
         // Entries without a date come last whichever way the dates run.
-        std::sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const std::uint32_t keyA = m_dates[a];
-            const std::uint32_t keyB = m_dates[b];
-            if (keyA != keyB) {
-                if (keyA == NoDate || keyB == NoDate)
-                    return keyB == NoDate;
-                return descending ? keyB < keyA : keyA < keyB;
-            }
-            return a < b;
+        byKey([&](std::uint32_t id) {
+            const std::uint32_t date = m_dates[id];
+            return std::pair(date == NoDate ? !descending : descending, date);
         });
         break;
     case TextColumn:

@@ -93,7 +93,8 @@ private:
     std::vector<std::uint32_t> m_order; // every id, in the sort's order
     std::vector<std::uint32_t> m_rows;  // the ids shown, in the sort's order
     int m_logsTaken = 0;
-    bool m_orderStale = false; // m_order ends in entries taken since it was sorted
+    bool m_orderStale = false;      // m_order ends in entries taken since it was sorted
+    std::size_t m_sortedCount = 0; // the entries at its start that are sorted
 
     std::optional<std::vector<bool>> m_shownLogs;
     std::shared_ptr<const kesto::LineMatcher> m_matcher;
