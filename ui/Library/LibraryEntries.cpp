@@ -9,6 +9,11 @@
 #include <limits>
 #include <numeric>
 #include <string_view>
+#include <type_traits>
+
+// The entries' texts are looked at where they lie. A log's entries stay where they are when
+// the list of logs grows, as long as a log moves without copying its entries.
+static_assert(std::is_nothrow_move_constructible_v<kesto::LibraryLog>);
 
 namespace {
 
@@ -28,6 +33,8 @@ LibraryEntries::~LibraryEntries() = default;
 void LibraryEntries::clear() {
     beginResetModel();
     m_refs.clear();
+    m_texts.clear();
+    m_kinds.clear();
     m_dates.clear();
     m_order.clear();
     m_rows.clear();
@@ -54,6 +61,8 @@ void LibraryEntries::takeNewLogs() {
         const kesto::LibraryLog& log = m_logs.log(m_logsTaken);
         for (std::size_t entry = 0; entry < log.entries.size(); ++entry) {
             m_refs.push_back({m_logsTaken, static_cast<int>(entry)});
+            m_texts.emplace_back(log.entries[entry].displayText);
+            m_kinds.push_back(log.entries[entry].kind);
             m_dates.push_back(dateKey(static_cast<std::uint32_t>(m_refs.size() - 1)));
         }
     }
@@ -96,16 +105,14 @@ void LibraryEntries::setKindFilter(std::optional<kesto::TitleKind> kind) {
 }
 
 bool LibraryEntries::passes(std::uint32_t id) const {
-    const EntryRef& ref = m_refs[id];
     if (m_shownLogs) {
-        const auto log = static_cast<std::size_t>(ref.log);
+        const auto log = static_cast<std::size_t>(m_refs[id].log);
         if (log >= m_shownLogs->size() || !(*m_shownLogs)[log])
             return false;
     }
-    const kesto::LibraryEntry& shown = entry(ref);
-    if (m_kind && shown.kind != *m_kind)
+    if (m_kind && m_kinds[id] != *m_kind)
         return false;
-    return !m_matcher || m_matcher->matches(shown.displayText);
+    return !m_matcher || m_matcher->matches(m_texts[id]);
 }
 
 void LibraryEntries::showTakenEntries() {
@@ -149,9 +156,17 @@ void LibraryEntries::sortOrder() {
     // Each key compared in the order asked for; equal keys keep the walk's order (the id) in
     // either direction.
     const auto byKey = [&](auto key) {
+        // The keys side by side first, in the walk's order, which is the order the entries lie
+        // in memory: the sort then compares within one small array instead of reaching into
+        // a different entry for every comparison.
+        using Key = decltype(key(0U));
+        std::vector<Key> keys;
+        keys.reserve(m_refs.size());
+        for (std::uint32_t id = 0; id < m_refs.size(); ++id)
+            keys.push_back(key(id));
         const auto before = [&](std::uint32_t a, std::uint32_t b) {
-            const auto keyA = key(a);
-            const auto keyB = key(b);
+            const Key& keyA = keys[a];
+            const Key& keyB = keys[b];
             if (keyA != keyB)
                 return descending ? keyB < keyA : keyA < keyB;
             return a < b;
@@ -182,7 +197,7 @@ void LibraryEntries::sortOrder() {
         byKey([&](std::uint32_t id) { return shown(id).titleNumber; });
         break;
     case KindColumn:
-        byKey([&](std::uint32_t id) { return static_cast<int>(shown(id).kind); });
+        byKey([&](std::uint32_t id) { return static_cast<int>(m_kinds[id]); });
         break;
     case DateColumn:
         // Entries without a date come last whichever way the dates run.
@@ -192,7 +207,7 @@ void LibraryEntries::sortOrder() {
         });
         break;
     case TextColumn:
-        byKey([&](std::uint32_t id) { return std::string_view(shown(id).displayText); });
+        byKey([&](std::uint32_t id) { return m_texts[id]; });
         break;
     case LinesColumn:
         byKey([&](std::uint32_t id) { return lineCount(shown(id)); });

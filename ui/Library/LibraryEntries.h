@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class LibraryLogs;
@@ -88,12 +89,14 @@ private:
     std::uint32_t dateKey(std::uint32_t id) const;
 
     const LibraryLogs& m_logs;
-    std::vector<EntryRef> m_refs;       // every entry, in the walk's order (its id)
+    std::vector<EntryRef> m_refs;          // every entry, in the walk's order (its id)
+    std::vector<std::string_view> m_texts; // each entry's display text, where it lies
+    std::vector<kesto::TitleKind> m_kinds;
     std::vector<std::uint32_t> m_dates; // each entry's date as a sortable key
     std::vector<std::uint32_t> m_order; // every id, in the sort's order
     std::vector<std::uint32_t> m_rows;  // the ids shown, in the sort's order
     int m_logsTaken = 0;
-    bool m_orderStale = false;      // m_order ends in entries taken since it was sorted
+    bool m_orderStale = false;     // m_order ends in entries taken since it was sorted
     std::size_t m_sortedCount = 0; // the entries at its start that are sorted
 
     std::optional<std::vector<bool>> m_shownLogs;
