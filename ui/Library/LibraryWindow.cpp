@@ -75,10 +75,10 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     m_ui->logList->setModel(m_logs);
     QHeaderView* logHeader = m_ui->logList->header();
     logHeader->setStretchLastSection(true);
-    logHeader->resizeSection(LibraryLogs::NameColumn, 200);
-    logHeader->resizeSection(LibraryLogs::SizeColumn, 80);
-    logHeader->resizeSection(LibraryLogs::ModifiedColumn, 120);
-    logHeader->resizeSection(LibraryLogs::LinesColumn, 55);
+    logHeader->resizeSection(LibraryLogs::NameColumn, 170);
+    logHeader->resizeSection(LibraryLogs::SizeColumn, 60);
+    logHeader->resizeSection(LibraryLogs::ModifiedColumn, 115);
+    logHeader->resizeSection(LibraryLogs::LinesColumn, 45);
     logHeader->resizeSection(LibraryLogs::TitlesColumn, 70);
     logHeader->resizeSection(LibraryLogs::SessionsColumn, 80);
 
@@ -91,11 +91,11 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     QHeaderView* columns = m_ui->entryList->horizontalHeader();
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     columns->setStretchLastSection(false);
-    columns->resizeSection(LibraryEntries::LogColumn, 150);
+    columns->resizeSection(LibraryEntries::LogColumn, 190);
     columns->resizeSection(LibraryEntries::NumberColumn, 45);
     columns->resizeSection(LibraryEntries::KindColumn, 70);
     columns->resizeSection(LibraryEntries::DateColumn, 110);
-    columns->resizeSection(LibraryEntries::TextColumn, 330);
+    columns->resizeSection(LibraryEntries::TextColumn, 360);
     columns->resizeSection(LibraryEntries::LinesColumn, 45);
     // Not sorted until the user asks: the entries come in the walk's order.
     columns->setSortIndicator(-1, Qt::AscendingOrder);
@@ -117,6 +117,7 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     m_ui->findBar->setTextArea(m_ui->textArea);
     m_ui->paneSplitter->setStretchFactor(0, 2);
     m_ui->paneSplitter->setStretchFactor(1, 5);
+    m_ui->paneSplitter->setSizes({300, 700});
     m_ui->entrySplitter->setStretchFactor(0, 3);
     m_ui->entrySplitter->setStretchFactor(1, 2);
 
@@ -259,6 +260,8 @@ void LibraryWindow::listWaitingLogs() {
     if (std::optional<std::vector<bool>> shown = selectedLogs())
         m_entries->extendShownLogs(std::move(*shown));
     m_entries->takeNewLogs();
+    // The folders and archives below the folder read show what they hold.
+    m_ui->logList->expandToDepth(0);
     if (m_entries->holdsUnsortedEntries() && !m_sortInTimer.isActive())
         m_sortInTimer.start();
     showProgress();
