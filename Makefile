@@ -21,7 +21,7 @@ PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev li
             qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev libicu-dev \
             fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-core qt6-translations-l10n \
             util-linux poppler-utils xvfb x11-utils openbox desktop-file-utils appstream \
-            ripgrep time libarchive-dev
+            ripgrep time libarchive-dev unzip
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -79,9 +79,11 @@ fuzz: fuzz-build
 
 bench: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTO_BENCH=ON
-	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench kesto-index kesto_search_archive
+	cmake --build $(RELEASE) -j $(JOBS) --target kesto_bench kesto-index kesto_search_archive \
+	  kesto_library_memory
 	$(RELEASE)/bench/kesto_bench
 	sh bench/search_vs_rg.sh $(RELEASE)/bin $(abspath ../shared/data/aozora)
+	sh bench/library_vs_search.sh $(RELEASE)/bin $(abspath ../shared/data/aozora)
 
 run: deps
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF

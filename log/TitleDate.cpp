@@ -1,11 +1,12 @@
 #include "TitleDate.h"
 
 #include "Cp932Units.h"
+#include "LogLimits.h"
 #include "TitleLiterals.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 namespace kesto {
 
@@ -15,26 +16,35 @@ namespace {
 // "／" is 81 5E, "：" 81 46 and "　" 81 40.
 enum class Sign : unsigned char { Digit, Slash, Colon, Space, Other };
 
+// Small, since a line's worth of them is made for each line looked at: a stored line has at
+// most 255 bytes, so its offsets fit in a byte.
 struct Unit {
     Sign sign = Sign::Other;
-    bool full = false;  // full width
-    int digit = 0;      // the digit's value
-    std::size_t at = 0; // its first byte
-    std::size_t end = 0;
+    bool full = false;       // full width
+    unsigned char digit = 0; // the digit's value
+    unsigned char at = 0;    // its first byte
+    unsigned char end = 0;   // the byte after it
 };
 
-std::vector<Unit> unitsOf(std::string_view line, std::size_t from) {
-    std::vector<Unit> units;
-    units.reserve(line.size() - from);
-    for (std::size_t at = from; at < line.size();) {
+// The characters of a stored line: at most as many as its bytes, so a fixed array holds them.
+struct Units {
+    std::array<Unit, MaxLineBytes> items;
+    std::size_t count = 0;
+    std::size_t size() const { return count; }
+    const Unit& operator[](std::size_t i) const { return items[i]; }
+};
+
+void unitsOf(std::string_view line, std::size_t from, Units& units) {
+    units.count = 0;
+    for (std::size_t at = from; at < line.size() && units.count < units.items.size();) {
         const std::size_t length = unitLength(line, at);
         Unit unit;
-        unit.at = at;
-        unit.end = at + length;
+        unit.at = static_cast<unsigned char>(at);
+        unit.end = static_cast<unsigned char>(at + length);
         const auto first = static_cast<unsigned char>(line[at]);
         if (length == 1) {
             if (first >= '0' && first <= '9')
-                unit.sign = Sign::Digit, unit.digit = first - '0';
+                unit.sign = Sign::Digit, unit.digit = static_cast<unsigned char>(first - '0');
             else if (first == '/')
                 unit.sign = Sign::Slash;
             else if (first == ':')
@@ -45,7 +55,7 @@ std::vector<Unit> unitsOf(std::string_view line, std::size_t from) {
             const auto second = static_cast<unsigned char>(line[at + 1]);
             unit.full = true;
             if (first == 0x82 && second >= 0x4F && second <= 0x58)
-                unit.sign = Sign::Digit, unit.digit = second - 0x4F;
+                unit.sign = Sign::Digit, unit.digit = static_cast<unsigned char>(second - 0x4F);
             else if (first == 0x81 && second == 0x5E)
                 unit.sign = Sign::Slash;
             else if (first == 0x81 && second == 0x46)
@@ -53,10 +63,9 @@ std::vector<Unit> unitsOf(std::string_view line, std::size_t from) {
             else if (first == 0x81 && second == 0x40)
                 unit.sign = Sign::Space;
         }
-        units.push_back(unit);
+        units.items[units.count++] = unit;
         at += length;
     }
-    return units;
 }
 
 struct Number {
@@ -67,7 +76,7 @@ struct Number {
 
 class DateScanner {
 public:
-    explicit DateScanner(std::vector<Unit> units) : m_units(std::move(units)) {}
+    explicit DateScanner(const Units& units) : m_units(units) {}
 
     bool isDigit(std::size_t i) const {
         return i < m_units.size() && m_units[i].sign == Sign::Digit;
@@ -108,8 +117,8 @@ public:
             const Number third = number(next + 1, full);
             if (third.digits < 1 || third.digits > 2)
                 return std::nullopt;
-            date.year = first.digits == 4 ? first.value
-                                          : (first.value >= 80 ? 1900 : 2000) + first.value;
+            date.year =
+                first.digits == 4 ? first.value : (first.value >= 80 ? 1900 : 2000) + first.value;
             date.month = second.value;
             date.day = third.value;
             next = third.next;
@@ -142,7 +151,7 @@ private:
         return m_units[minutes.next - 1].end;
     }
 
-    std::vector<Unit> m_units;
+    const Units& m_units;
 };
 
 // Where a numbered title's "#n/m" head ends; 0 for any other line.
@@ -167,13 +176,15 @@ bool mayHoldDate(std::string_view line) {
 } // namespace
 
 std::optional<WrittenDate> findWrittenDate(std::string_view line) {
-    if (!mayHoldDate(line))
-        return std::nullopt;
+    line = line.substr(0, MaxLineBytes); // as a log stores it
     const std::size_t from = numberedHeadEnd(line);
-    const DateScanner scanner(unitsOf(line, from));
-    const std::size_t units = line.size() - from; // at least the number of units
+    if (!mayHoldDate(line.substr(from)))
+        return std::nullopt;
+    Units units;
+    unitsOf(line, from, units);
+    const DateScanner scanner(units);
     for (const bool withYear : {true, false})
-        for (std::size_t i = 0; i < units; ++i)
+        for (std::size_t i = 0; i < units.size(); ++i)
             if (std::optional<WrittenDate> date = scanner.dateAt(line, i, withYear))
                 return date;
     return std::nullopt;

@@ -41,7 +41,8 @@ public:
 
 private:
     static locale_t utf8Locale() {
-        static const locale_t made = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        static const locale_t made =
+            ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
         return made;
     }
     locale_t m_utf8 = utf8Locale();
@@ -146,8 +147,8 @@ void listInto(ArchiveListing& listing, archive* reader) {
         if (status == ARCHIVE_EOF)
             return;
         if (status < ARCHIVE_WARN) {
-            listing.failure = std::string(ordinal == 0 ? archive_texts::Unreadable
-                                                       : archive_texts::Broken);
+            listing.failure =
+                std::string(ordinal == 0 ? archive_texts::Unreadable : archive_texts::Broken);
             return;
         }
         if (archive_entry_filetype(entry) != AE_IFREG)
@@ -176,7 +177,9 @@ void listInto(ArchiveListing& listing, archive* reader) {
 } // namespace
 
 bool isUnsafeMemberName(std::string_view name) {
-    if (name.empty() || name.front() == '/')
+    // A backslash is looked at only where it cannot be the second byte of a character: first,
+    // or after "..".
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
         return true;
     // A drive letter ("C:") is absolute where the archive was made.
     if (name.size() >= 2 && name[1] == ':' &&
@@ -185,9 +188,9 @@ bool isUnsafeMemberName(std::string_view name) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = name.find('/', start);
-        const std::string_view part =
-            name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (part == "..")
+        const std::string_view part = name.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (part == ".." || part.starts_with("..\\"))
             return true;
         if (end == std::string_view::npos)
             return false;
@@ -198,13 +201,13 @@ bool isUnsafeMemberName(std::string_view name) {
 QString memberNameText(std::string_view name) {
     if (isValidUtf8(name))
         return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    return decodeCp932(name, ControlBytes::Keep);
+    return decodeCp932(name, ControlBytes::Visible);
 }
 
 std::string memberNameUtf8(std::string_view name) {
     if (isValidUtf8(name))
         return std::string(name);
-    return memberNameText(name).toStdString();
+    return decodeCp932(name, ControlBytes::Keep).toStdString();
 }
 
 ArchiveListing listArchive(const std::string& path) {

@@ -3,6 +3,7 @@
 // bytes fed to a log. Nothing is ever unpacked to disk, and a member's name is never used as
 // a path: it is kept as the bytes the archive stores and decoded only to be shown.
 
+#include "ArchiveError.h"
 #include "Log.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +19,6 @@
 struct archive;
 
 namespace kesto {
-
-// An archive, or a member of one, that cannot be read; its text is the program's own (UTF-8).
-class ArchiveError : public std::runtime_error {
-public:
-    explicit ArchiveError(const std::string& textUtf8) : std::runtime_error(textUtf8) {}
-};
 
 // The most bytes read from one member: past them the member is cut as a log past its last
 // line is, so that a member that inflates without end cannot hold a worker for long.
@@ -44,10 +38,10 @@ inline constexpr std::string_view MemberMissing = "書庫にこのメンバー�
 } // namespace archive_texts
 
 struct ArchiveMember {
-    std::string name;         // as stored
-    std::size_t ordinal = 0;  // its place among all the archive's entries, from 0
-    std::uint64_t bytes = 0;  // its size unpacked, as the archive states it
-    std::int64_t modified = 0; // seconds since the epoch
+    std::string name;                   // as stored
+    std::size_t ordinal = 0;            // its place among all the archive's entries, from 0
+    std::uint64_t bytes = 0;            // its size unpacked, as the archive states it
+    std::int64_t modified = 0;          // seconds since the epoch
     std::optional<std::string> problem; // why it is not read (UTF-8), when it is not
 };
 
@@ -63,8 +57,11 @@ ArchiveListing listArchive(const std::string& path);
 // The same for an archive held in memory.
 ArchiveListing listArchiveBytes(std::string_view bytes);
 
-// The name as shown: UTF-8 names as they are, every other name decoded as code page 932.
+// The name as shown: a name that is valid UTF-8 as it is (archives mark such names, and a
+// code page 932 name of the time is hardly ever valid UTF-8), any other decoded as code page
+// 932, control bytes as visible symbols, so that a name stays one line on screen.
 QString memberNameText(std::string_view name);
+// The same in UTF-8 bytes for the command line, control bytes kept for its own escapes.
 std::string memberNameUtf8(std::string_view name);
 // Whether a name would lead out of the folder it is unpacked to: "..", or an absolute path.
 bool isUnsafeMemberName(std::string_view name);

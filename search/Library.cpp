@@ -22,7 +22,7 @@ constexpr std::size_t LogsAheadPerWorker = 64;
 constexpr std::size_t WaitingBytesBudget = 64 * 1024 * 1024;
 
 std::size_t sizeInMemory(const LibraryLog& log) {
-    std::size_t bytes = sizeof(LibraryLog) + log.source.file.size() +
+    std::size_t bytes = sizeof(LibraryLog) + log.source.file.size() + log.prepared.size() +
                         (log.source.member ? log.source.member->size() : 0);
     for (const LibraryEntry& entry : log.entries)
         bytes += sizeof(LibraryEntry) + entry.displayText.size() +
@@ -74,9 +74,9 @@ LibraryLog readLibraryLog(Log& log, LogSourceReader& reader, const FoundLog& fou
 
 class LibraryPool {
 public:
-    LibraryPool(const std::vector<FoundLog>& logs, const std::atomic<bool>& cancel,
-                unsigned workers)
-        : m_logs(logs), m_cancel(cancel), m_results(logs.size()),
+    LibraryPool(const std::vector<FoundLog>& logs, const std::function<void(LibraryLog&)>& prepare,
+                const std::atomic<bool>& cancel, unsigned workers)
+        : m_logs(logs), m_prepare(prepare), m_cancel(cancel), m_results(logs.size()),
           m_window(LogsAheadPerWorker * workers) {
         m_threads.reserve(workers);
         try {
@@ -137,6 +137,8 @@ private:
             LibraryLog result;
             try {
                 result = readLibraryLog(log, reader, m_logs[index], index, stop);
+                if (m_prepare && !stop())
+                    m_prepare(result);
             } catch (const std::exception& failure) {
                 result = LibraryLog{};
                 result.source = m_logs[index].source;
@@ -165,6 +167,7 @@ private:
     }
 
     const std::vector<FoundLog>& m_logs;
+    const std::function<void(LibraryLog&)>& m_prepare;
     const std::atomic<bool>& m_cancel;
     std::atomic<bool> m_abandon{false};
     std::vector<std::optional<LibraryLog>> m_results;
@@ -182,18 +185,21 @@ private:
 
 void readLibrary(const std::vector<std::string>& paths, const LibraryCallbacks& callbacks,
                  const std::atomic<bool>& cancel, unsigned workers) {
-    const FoundLogs found = collectLogSources(paths);
+    const FoundLogs found =
+        collectLogSources(paths, [&cancel] { return cancel.load(std::memory_order_relaxed); });
     for (const WalkFailure& failure : found.failures)
         if (callbacks.walkFailed)
             callbacks.walkFailed(failure.path, failure.errorText);
+    if (cancel)
+        return;
     if (callbacks.started)
         callbacks.started(found.logs.size());
-    if (cancel || found.logs.empty())
+    if (found.logs.empty())
         return;
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, found.logs.size()));
-    LibraryPool pool(found.logs, cancel, workers);
+    LibraryPool pool(found.logs, callbacks.prepare, cancel, workers);
     for (std::size_t done = 0; done < found.logs.size(); ++done) {
         std::optional<LibraryLog> log = pool.next();
         if (!log)

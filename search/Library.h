@@ -27,16 +27,17 @@ struct LibraryEntry {
 
 struct LibraryLog {
     LogSource source;
-    std::size_t walkIndex = 0;   // position in the walk's order
-    std::uint64_t bytes = 0;     // the file's or the member's size
-    std::int64_t modified = 0;   // seconds since the epoch, of the file or the member
-    int lines = 0;               // stored lines
-    int titles = 0;              // titles found, the unlisted ones included
-    int sessions = 0;            // login lines
-    bool linesCut = false;       // cut at the most lines a log holds (or the member size cap)
-    bool titlesCut = false;      // more titles than can be listed
+    std::size_t walkIndex = 0; // position in the walk's order
+    std::uint64_t bytes = 0;   // the file's or the member's size
+    std::int64_t modified = 0; // seconds since the epoch, of the file or the member
+    int lines = 0;             // stored lines
+    int titles = 0;            // titles found, the unlisted ones included
+    int sessions = 0;          // login lines
+    bool linesCut = false;     // cut at the most lines a log holds (or the member size cap)
+    bool titlesCut = false;    // more titles than can be listed
     std::optional<std::string> failure; // why it could not be read (UTF-8), when it could not
     std::vector<LibraryEntry> entries;  // its listed titles, in order
+    std::string prepared;               // what LibraryCallbacks::prepare made of it
 };
 
 struct LibraryCallbacks {
@@ -44,6 +45,10 @@ struct LibraryCallbacks {
     std::function<void(std::size_t logs)> started;
     // A folder or archive that could not be listed as a whole.
     std::function<void(const std::string& path, const std::string& errorText)> walkFailed;
+    // Optional: called for each log on the worker that read it, in no order, so that work such
+    // as formatting runs in parallel (it may fill `prepared`). Must be safe to call from several
+    // threads at once.
+    std::function<void(LibraryLog&)> prepare;
     // Each log, in walk order, on the thread that called readLibrary.
     std::function<void(LibraryLog&&)> logDone;
 };

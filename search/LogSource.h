@@ -2,6 +2,7 @@
 // Where a log's bytes come from: a file, or a member of a .zip or .lzh archive. Paths are the
 // system's bytes; a member's name is its bytes as the archive stores them.
 
+#include "ArchiveError.h"
 #include "Log.h"
 
 #include <cstdint>

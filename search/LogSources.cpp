@@ -7,7 +7,8 @@
 
 namespace kesto {
 
-FoundLogs collectLogSources(const std::vector<std::string>& paths) {
+FoundLogs collectLogSources(const std::vector<std::string>& paths,
+                            const std::function<bool()>& stop) {
     SearchFiles files = collectSearchFiles(paths);
     FoundLogs found;
     found.failures = std::move(files.failures);
@@ -17,6 +18,8 @@ FoundLogs collectLogSources(const std::vector<std::string>& paths) {
             found.logs.push_back({LogSource{std::move(path), std::nullopt}, 0, 0, 0, std::nullopt});
             continue;
         }
+        if (stop && stop())
+            break;
         ArchiveListing listing;
         try {
             listing = listArchive(path);

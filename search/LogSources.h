@@ -18,19 +18,21 @@ namespace kesto {
 
 struct FoundLog {
     LogSource source;
-    std::size_t ordinal = 0;    // a member's place among its archive's entries
-    std::uint64_t bytes = 0;    // a member's size (files are looked at when read)
-    std::int64_t modified = 0;  // a member's time (files are looked at when read)
+    std::size_t ordinal = 0;            // a member's place among its archive's entries
+    std::uint64_t bytes = 0;            // a member's size (files are looked at when read)
+    std::int64_t modified = 0;          // a member's time (files are looked at when read)
     std::optional<std::string> problem; // why it is not read (UTF-8), when it is not
 };
 
 struct FoundLogs {
-    std::vector<FoundLog> logs; // in walk order, an archive's members in stored order
+    std::vector<FoundLog> logs;        // in walk order, an archive's members in stored order
     std::vector<WalkFailure> failures; // folders and archives that could not be listed whole
 };
 
-// collectSearchFiles(paths) with each .zip or .lzh among them replaced by its logs.
-FoundLogs collectLogSources(const std::vector<std::string>& paths);
+// collectSearchFiles(paths) with each .zip or .lzh among them replaced by its logs. `stop`,
+// looked at before each archive is listed, ends the listing early.
+FoundLogs collectLogSources(const std::vector<std::string>& paths,
+                            const std::function<bool()>& stop = {});
 
 // Reads found logs for one worker: an archive stays open from one of its members to the next,
 // so that a worker taking members in order goes through the archive once.

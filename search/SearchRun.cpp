@@ -46,14 +46,14 @@ FileResult searchWithLog(Log& log, LogSourceReader& reader, const FoundLog& foun
     result.source = found.source;
     result.fileIndex = fileIndex;
     try {
-        reader.load(log, found);
+        reader.load(log, found, {}, stop);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
     }
-    result.matchingLines = searchStore(log, result.path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
-        result.hits.push_back(std::move(hit));
-    });
+    result.matchingLines =
+        searchStore(log, result.path, fileIndex, matcher, stop,
+                    [&](SearchHit&& hit) { result.hits.push_back(std::move(hit)); });
     return result;
 }
 
@@ -172,9 +172,9 @@ FileResult searchFile(const std::string& path, std::size_t fileIndex, const Line
                       const std::atomic<bool>& cancel) {
     Log log;
     LogSourceReader reader;
-    return searchWithLog(log, reader, FoundLog{LogSource{path, std::nullopt}, 0, 0, 0, std::nullopt},
-                         fileIndex, matcher,
-                         [&cancel] { return cancel.load(std::memory_order_relaxed); });
+    return searchWithLog(log, reader,
+                         FoundLog{LogSource{path, std::nullopt}, 0, 0, 0, std::nullopt}, fileIndex,
+                         matcher, [&cancel] { return cancel.load(std::memory_order_relaxed); });
 }
 
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,

@@ -20,8 +20,8 @@
 namespace kesto {
 
 struct FileResult {
-    std::string path;  // source.displayPath()
-    LogSource source;  // the file, or the archive and the member's stored name
+    std::string path; // source.displayPath()
+    LogSource source; // the file, or the archive and the member's stored name
     std::size_t fileIndex = 0;
     std::vector<SearchHit> hits;        // one per matching line, in line order
     std::optional<std::string> failure; // the I/O error text (UTF-8, no "。") when unreadable
@@ -50,9 +50,9 @@ struct SearchCallbacks {
     std::function<void(FileResult&&)> fileDone;
 };
 
-// Reads every log of collectLogSources(paths) (archive members included) with `workers` threads (0: one per core) and
-// reports through `callbacks`. Returns when every file is done or soon after `cancel` becomes
-// true (checked per line). Blocking; the callbacks may not call runSearch again.
+// Reads every log of collectLogSources(paths) (archive members included) with `workers` threads (0:
+// one per core) and reports through `callbacks`. Returns when every file is done or soon after
+// `cancel` becomes true (checked per line). Blocking; the callbacks may not call runSearch again.
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,
                         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
                         unsigned workers = 0);

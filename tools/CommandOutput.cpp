@@ -50,30 +50,13 @@ std::string escapeBytes(std::string_view bytes) {
 }
 
 std::string escapeUtf8(std::string_view bytes) {
-    const QString text = decodeCp932(bytes, ControlBytes::Keep);
+    // The escaped characters are all ASCII, and in UTF-8 an ASCII byte only ever stands for
+    // itself: escaping the UTF-8 bytes is escaping the characters, without a pass over them.
+    const QByteArray utf8 = decodeCp932(bytes, ControlBytes::Keep).toUtf8();
     std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) * 3);
-    QString run;
-    auto flushRun = [&] {
-        if (!run.isEmpty()) {
-            const QByteArray utf8 = run.toUtf8();
-            out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-            run.clear();
-        }
-    };
-    for (const QChar c : text) {
-        const unsigned code = c.unicode();
-        if (isEscapedControl(code)) {
-            flushRun();
-            appendEscape(out, code);
-        } else if (code == 0x5C) {
-            flushRun();
-            out += "\\\\";
-        } else {
-            run += c;
-        }
-    }
-    flushRun();
+    out.reserve(static_cast<std::size_t>(utf8.size()));
+    appendEscapedBytes(out,
+                       std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     return out;
 }
 

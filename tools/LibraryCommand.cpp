@@ -180,7 +180,12 @@ int runLibraryCommand(const std::vector<std::string_view>& args) {
             }
             ++logs;
             entries += log.entries.size();
-            writeTo(stdout, logRows(log, text));
+            writeTo(stdout, log.prepared);
+        };
+        // The rows are made on the workers; this thread only writes them, in walk order.
+        callbacks.prepare = [&text](LibraryLog& log) {
+            if (!log.failure)
+                log.prepared = logRows(log, text);
         };
         const std::atomic<bool> cancel{false};
         readLibrary(options->paths, callbacks, cancel);

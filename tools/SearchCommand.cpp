@@ -93,14 +93,16 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
             reportError(failure.path, failure.errorText);
         };
         const bool utf8 = options->utf8.value_or(localeIsUtf8());
+        // A member's name is decoded for a UTF-8 reader; paths are bytes otherwise.
+        const auto shownPath = [utf8](const FileResult& result) {
+            return utf8 && result.source.member
+                       ? result.source.file + '/' + memberNameUtf8(*result.source.member)
+                       : result.path;
+        };
         // The rows are made on the workers; this thread only writes them, in file order.
-        callbacks.prepare = [utf8](FileResult& result) {
+        callbacks.prepare = [utf8, &shownPath](FileResult& result) {
             std::string& out = result.prepared;
-            // A member's name is decoded for a UTF-8 reader; paths are bytes otherwise.
-            const std::string path = utf8 && result.source.member
-                                         ? result.source.file + '/' +
-                                               memberNameUtf8(*result.source.member)
-                                         : result.path;
+            const std::string path = shownPath(result);
             for (const SearchHit& hit : result.hits) {
                 out += "match\t";
                 out += path;
@@ -121,7 +123,7 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
         callbacks.fileDone = [&](FileResult&& result) {
             if (result.failure) {
                 flush(stdout); // keep the error beside the file's place in the output
-                reportError(result.path, *result.failure);
+                reportError(shownPath(result), *result.failure);
                 return;
             }
             ++filesSearched;

@@ -20,11 +20,11 @@ struct DateCase {
 };
 
 // Full-width digits are 82 4F..82 58, "／" 81 5E, "：" 81 46, "　" 81 40.
-const std::string Wide91 = "\x82\x58\x82\x50";  // ９１
-const std::string Wide01 = "\x82\x4f\x82\x50";  // ０１
-const std::string Wide15 = "\x82\x50\x82\x54";  // １５
-const std::string WideSlash = "\x81\x5e";       // ／
-const std::string WideColon = "\x81\x46";       // ：
+const std::string Wide91 = "\x82\x58\x82\x50";                                    // ９１
+const std::string Wide01 = "\x82\x4f\x82\x50";                                    // ０１
+const std::string Wide15 = "\x82\x50\x82\x54";                                    // １５
+const std::string WideSlash = "\x81\x5e";                                         // ／
+const std::string WideColon = "\x81\x46";                                         // ：
 const std::string Wide2103 = "\x82\x51\x82\x50" + WideColon + "\x82\x4f\x82\x52"; // ２１：０３
 
 const DateCase DateCases[] = {
@@ -37,8 +37,8 @@ const DateCase DateCases[] = {
     {"a time without its minutes is not taken", "91/01/15 21: x", "91/01/15", 1991, 1, 15},
     {"month and day only", "at 3/14 noon", "3/14", std::nullopt, 3, 14},
     {"month and day with a time", "12/24 23:59", "12/24 23:59", std::nullopt, 12, 24},
-    {"a full date comes before an earlier month and day", "2/3 then 91/01/15", "91/01/15", 1991,
-     1, 15},
+    {"a full date comes before an earlier month and day", "2/3 then 91/01/15", "91/01/15", 1991, 1,
+     15},
     {"full width", "x" + Wide91 + WideSlash + Wide01 + WideSlash + Wide15 + "y",
      Wide91 + WideSlash + Wide01 + WideSlash + Wide15, 1991, 1, 15},
     {"full width with a full-width time",
@@ -54,8 +54,7 @@ const DateCase DateCases[] = {
     {"nor a three-digit year", "123/4/5 x", "4/5", std::nullopt, 4, 5},
     {"a numbered title's head is no date", "#3/12 SIG", std::nullopt, std::nullopt, 0, 0},
     {"but a date after the head is", "#3/12 SIG 91/01/15", "91/01/15", 1991, 1, 15},
-    {"digits as second bytes are no digits", "\x83\x31/\x83\x32", std::nullopt, std::nullopt, 0,
-     0},
+    {"digits as second bytes are no digits", "\x83\x31/\x83\x32", std::nullopt, std::nullopt, 0, 0},
     {"no date", "nothing here", std::nullopt, std::nullopt, 0, 0},
     {"a fraction of text", "page 1/", std::nullopt, std::nullopt, 0, 0},
 };
@@ -79,22 +78,22 @@ TEST(TitleDate, TheTitleLineAndTheFourLinesAfterItThatBelongToTheEntry) {
     // Title 1 (lines 1-7) has its first date on line 5; title 2 (lines 8-13) has one only on
     // line 13, five lines below it; title 3 (lines 14-15) has none, the date on line 16 being
     // that of title 4, the logout.
-    const std::string log = "#1/3 SIG\r\n"     // 1
-                            "a\r\n"            // 2
-                            "subject\r\n"      // 3
-                            "b\r\n"            // 4
+    const std::string log = "#1/3 SIG\r\n"      // 1
+                            "a\r\n"             // 2
+                            "subject\r\n"       // 3
+                            "b\r\n"             // 4
                             "sent 91/02/03\r\n" // 5
-                            "c 92/01/01\r\n"   // 6: a later date of the same entry
-                            "d\r\n"            // 7
-                            "#2/3 SIG\r\n"     // 8
-                            "e\r\n"            // 9
-                            "f\r\n"            // 10
-                            "g\r\n"            // 11
-                            "h\r\n"            // 12
-                            "too late 4/5\r\n" // 13
-                            "#3/3 SIG\r\n"     // 14
-                            "i\r\n"            // 15
-                            "LOG OUT 6/7\r\n"; // 16: the next entry's own date
+                            "c 92/01/01\r\n"    // 6: a later date of the same entry
+                            "d\r\n"             // 7
+                            "#2/3 SIG\r\n"      // 8
+                            "e\r\n"             // 9
+                            "f\r\n"             // 10
+                            "g\r\n"             // 11
+                            "h\r\n"             // 12
+                            "too late 4/5\r\n"  // 13
+                            "#3/3 SIG\r\n"      // 14
+                            "i\r\n"             // 15
+                            "LOG OUT 6/7\r\n";  // 16: the next entry's own date
     Log held;
     held.load(dir.write("dates.log", log));
     ASSERT_EQ(held.titleCount(), 4);

@@ -1,15 +1,15 @@
 // The library over real folders and archives: the walk into .zip and .lzh, what bad archives
 // leave in the log rows, entries with their kinds and dates, the byte cap, cancel.
 
+#include "Library.h"
+
 #include "Archive.h"
 #include "DisplayText.h"
 #include "IoError.h"
-#include "Library.h"
 #include "LogSources.h"
-#include "SearchRun.h"
-
 #include "LogTestSupport.h"
 #include "RunProgram.h"
+#include "SearchRun.h"
 #include "ZipWriter.h"
 
 #include <chrono>
@@ -120,9 +120,9 @@ TEST(Library, WalksFoldersAndArchivesAndListsEveryBadMemberWithItsReason) {
         EXPECT_EQ(log.walkIndex, i);
         EXPECT_EQ(log.source.file, expected[i].file);
         EXPECT_EQ(log.source.member, expected[i].member);
-        EXPECT_EQ(log.failure, expected[i].failure ? std::optional<std::string>(std::string(
-                                                         *expected[i].failure))
-                                                   : std::nullopt);
+        EXPECT_EQ(log.failure, expected[i].failure
+                                   ? std::optional<std::string>(std::string(*expected[i].failure))
+                                   : std::nullopt);
         EXPECT_EQ(log.lines, expected[i].lines);
     }
     const std::vector<std::pair<std::string, std::string>> failures = {
@@ -151,8 +151,8 @@ TEST(Library, EntriesCarryKindDateAndLinesAndTheLoginLinesCountAsSessions) {
                                TitleKind::Logout};
     // "91/01/15 21:03" as written; "９１／０１／１６" in full width below the second post.
     const std::optional<std::string> dates[] = {
-        std::nullopt, "91/01/15 21:03", "\x82\x58\x82\x50\x81\x5e\x82\x4f\x82\x50\x81\x5e\x82\x50\x82\x55",
-        std::nullopt};
+        std::nullopt, "91/01/15 21:03",
+        "\x82\x58\x82\x50\x81\x5e\x82\x4f\x82\x50\x81\x5e\x82\x50\x82\x55", std::nullopt};
     const LineRange lines[] = {{1, 1}, {2, 5}, {6, 8}, {9, 9}};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
@@ -191,8 +191,9 @@ TEST(Library, LoadLogSourceFindsAMemberByItsStoredNameAndNeverUsesItAsAPath) {
         std::string member;
         std::string_view text;
     };
-    for (const Case& c : {Case{"../ESCAPE.LOG", texts::UnsafeName}, Case{"INNER.LZH", texts::Nested},
-                          Case{"NOT-THERE.LOG", texts::MemberMissing}}) {
+    for (const Case& c :
+         {Case{"../ESCAPE.LOG", texts::UnsafeName}, Case{"INNER.LZH", texts::Nested},
+          Case{"NOT-THERE.LOG", texts::MemberMissing}}) {
         SCOPED_TRACE(c.member);
         try {
             loadLogSource(member, {lzh, c.member});
@@ -207,11 +208,13 @@ TEST(Library, LoadLogSourceFindsAMemberByItsStoredNameAndNeverUsesItAsAPath) {
 
 TEST(Library, MemberNamesShowDecodedAndKeepTheirBytes) {
     EXPECT_EQ(memberNameUtf8(January), "九一年一月.LOG");
-    EXPECT_EQ(memberNameUtf8("ユニ.LOG"), "ユニ.LOG"); // marked UTF-8 in the archive
+    EXPECT_EQ(memberNameUtf8("ユニ.LOG"), "ユニ.LOG");   // marked UTF-8 in the archive
     EXPECT_EQ(memberNameUtf8("\x83\x5c.LOG"), "ソ.LOG"); // a trail byte 5C is no separator
-    for (const char* unsafe : {"../x.LOG", "a/../../x.LOG", "/etc/x.LOG", "C:x.LOG", ".."})
+    for (const char* unsafe : {"../x.LOG", "a/../../x.LOG", "/etc/x.LOG", "C:x.LOG", "..",
+                               "..\\x.LOG", "\\x.LOG", "a/..\\x.LOG"})
         EXPECT_TRUE(isUnsafeMemberName(unsafe)) << unsafe;
-    for (const char* safe : {"x.LOG", "a/b.LOG", "..x.LOG", "a/..b/c.LOG", "\x83\x5c/x.LOG"})
+    for (const char* safe :
+         {"x.LOG", "a/b.LOG", "..x.LOG", "a/..b/c.LOG", "\x83\x5c/x.LOG", "\x83\x5c..\x83\x5c"})
         EXPECT_FALSE(isUnsafeMemberName(safe)) << safe;
 }
 
@@ -228,12 +231,13 @@ TEST(Library, AMemberThatInflatesPastTheCapIsCutThere) {
     EXPECT_TRUE(read.logs[0].linesCut);
     EXPECT_FALSE(read.logs[0].failure.has_value());
     EXPECT_EQ(read.logs[0].lines, 8); // 64 MiB ends inside the eighth line
-    EXPECT_EQ(read.logs[1].lines, 5);  // the next member is read whole
+    EXPECT_EQ(read.logs[1].lines, 5); // the next member is read whole
     EXPECT_FALSE(read.logs[1].linesCut);
 
     Recorder notices;
     Log log;
-    const LoadResult loaded = loadLogSource(log, {path, std::string("HUGE.LOG")}, notices.callbacks());
+    const LoadResult loaded =
+        loadLogSource(log, {path, std::string("HUGE.LOG")}, notices.callbacks());
     EXPECT_TRUE(loaded.linesCut);
     EXPECT_EQ(notices.notices, std::vector<std::string>{std::string(LineTableFullNotice)});
 }
@@ -260,10 +264,11 @@ TEST(Library, ThousandsOfMembersComeInStoredOrderWithFewWorkersOrMany) {
 
 TEST(Library, CancelEndsTheReadingSoon) {
     TempDir dir;
-    // Twelve members of 20 MB of short lines: seconds of reading for two workers.
+    // Twelve members of 20 MB in lines of 4 KB, each read to its end (fewer lines than a log
+    // holds, less than the cap): most of a second of inflating for two workers.
     std::string big;
     for (int line = 0; big.size() < 20'000'000; ++line)
-        big += "#" + std::to_string(line % 9 + 1) + "/9 a line of a long log\r\n";
+        big += "#" + std::to_string(line % 9 + 1) + "/9 " + std::string(4000, 'x') + "\r\n";
     std::vector<ZipMember> members;
     for (int i = 0; i < 12; ++i)
         members.push_back({"BIG" + std::to_string(i) + ".LOG", big});
@@ -280,8 +285,11 @@ TEST(Library, CancelEndsTheReadingSoon) {
             cancel = true;
         }
     };
+    const auto start = std::chrono::steady_clock::now();
     readLibrary({path}, callbacks, cancel, 2);
     const auto waited = std::chrono::steady_clock::now() - cancelledAt;
+    // The first log came before most of the reading, or the test shows nothing.
+    EXPECT_LT(cancelledAt - start, std::chrono::milliseconds(300));
     EXPECT_EQ(delivered, 1u);
     EXPECT_LT(waited, std::chrono::milliseconds(100));
 }

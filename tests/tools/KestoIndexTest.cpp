@@ -160,7 +160,8 @@ TEST(KestoIndex, HelpAndVersionGoToStandardOutputWithStatus0) {
         const Result help = runIndex(dir, {option});
         EXPECT_EQ(help.exit, 0) << option;
         EXPECT_EQ(help.err, "");
-        EXPECT_TRUE(help.out.starts_with("usage: kesto-index [--utf8] LOG...\n")) << help.out;
+        EXPECT_TRUE(help.out.starts_with("usage: kesto-index [--utf8 | --cp932] LOG...\n"))
+            << help.out;
         for (const char* described :
              {"--utf8", "--contents N", "--help", "--version", "file<TAB>PATH"})
             EXPECT_NE(help.out.find(described), std::string::npos) << described;

@@ -99,7 +99,8 @@ TEST(SearchCommand, TheHelpDescribesIt) {
     TempDir dir;
     const Result help = runIndex(dir, {"--help"});
     for (const char* described :
-         {"--search TEXT [--fold] [--utf8] PATH...", "--fold", "matches<TAB>K<TAB>F"})
+         {"--search TEXT [--fold] [--utf8 | --cp932] PATH...", "--fold", "matches<TAB>K<TAB>F",
+          "--library [--utf8 | --cp932] PATH...", "logs<TAB>L<TAB>E", "--cp932"})
         EXPECT_NE(help.out.find(described), std::string::npos) << described;
 }
 
@@ -117,8 +118,9 @@ TEST_P(SearchCommandUsage, RefusesWithOneLineAndStatus2) {
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
     const std::string expected =
-        GetParam().err.empty() ? "usage: kesto-index --search TEXT [--fold] [--utf8] PATH...\n"
-                               : GetParam().err;
+        GetParam().err.empty()
+            ? "usage: kesto-index --search TEXT [--fold] [--utf8 | --cp932] PATH...\n"
+            : GetParam().err;
     EXPECT_EQ(r.err, expected);
 }
 
