@@ -228,7 +228,8 @@ void LibraryWindow::cancelReading() {
     if (m_readFinished)
         return;
     m_reading->cancel();
-    // What was read stays listed; nothing more comes.
+    // What is listed stays; nothing more comes, not even logs read but not listed yet.
+    m_waiting.clear();
     finishReading(true);
 }
 

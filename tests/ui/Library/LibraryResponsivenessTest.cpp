@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
 #include <unistd.h>
@@ -101,12 +102,20 @@ TEST_F(LibraryResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetwe
 TEST_F(LibraryResponsivenessTest, CancelStopsTheReadAndKeepsWhatWasListed) {
     const QString big = largeLibrary();
     child<QAction>(windows.mainWindow(), "libraryAction")->trigger();
-    library().readFolder(big);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return library().logs().logCount() >= 5; }, 30'000));
     auto* cancel = child<QPushButton>(library(), "cancelButton");
-    EXPECT_TRUE(cancel->isEnabled());
-    cancel->click();
-    EXPECT_FALSE(library().isReading());
+    // 中止 as soon as the first logs are listed, while the rest are still being read.
+    bool enabledWhileReading = false;
+    QMetaObject::Connection firstLogs =
+        QObject::connect(&library().logs(), &QAbstractItemModel::rowsInserted, cancel, [&] {
+            QObject::disconnect(firstLogs);
+            QTimer::singleShot(0, cancel, [&] {
+                enabledWhileReading = cancel->isEnabled();
+                cancel->click();
+            });
+        });
+    library().readFolder(big);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !library().isReading(); }, 30'000));
+    EXPECT_TRUE(enabledWhileReading);
     EXPECT_FALSE(cancel->isEnabled());
     const int listed = library().logs().logCount();
     QTest::qWait(500); // nothing of the cancelled read comes after
