@@ -9,6 +9,7 @@
 #include "LibraryFixture.h"
 #include "LibraryLogs.h"
 #include "LineTextArea.h"
+#include "ScriptedPrintDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -265,6 +267,14 @@ TEST_F(LibraryWindowTest, TheReadingPaneFollowsAndSpaceReadsOn) {
     EXPECT_EQ(library().shownEntry(), library().entries().entryAt(post));
     QTest::keyClick(entryList(), Qt::Key_Space, Qt::ShiftModifier);
     EXPECT_EQ(firstVisibleLine(), 0);
+    // The same keys in the reading pane itself.
+    auto* reading = child<kesto::LineTextArea>(library(), "textArea")->findChild<QPlainTextEdit*>();
+    ASSERT_NE(reading, nullptr);
+    reading->setFocus();
+    QTest::keyClick(reading, Qt::Key_Space);
+    EXPECT_EQ(firstVisibleLine(), afterOnePage);
+    QTest::keyClick(reading, Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(firstVisibleLine(), 0);
     for (int page = 0; page < 100 && library().shownEntry() == library().entries().entryAt(post);
          ++page)
         QTest::keyClick(entryList(), Qt::Key_Space);
@@ -285,6 +295,19 @@ TEST_F(LibraryWindowTest, SavesTheEntryByteExactAndPrintsIt) {
         expected += line + "\r\n";
     EXPECT_EQ(kesto::testing::fileBytes(saved), expected);
     EXPECT_TRUE(expected.startsWith(cp932(QStringLiteral("発信者"))));
+
+    // 印刷 prints the same lines, as the contents window prints them.
+    kesto::testing::ScriptedPrintDialogs printDialogs;
+    printDialogs.pdfPath = dir.filePath(QStringLiteral("printed.pdf"));
+    child<QPushButton>(library(), "printButton")->click();
+    EXPECT_EQ(printDialogs.runs(), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                             printDialogs.pdfPath, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("新年会のお知らせ"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("文学フォーラム"))); // the next entry's
     EXPECT_TRUE(boxes.shown.empty());
 }
 
