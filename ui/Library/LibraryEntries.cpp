@@ -18,6 +18,7 @@ static_assert(std::is_nothrow_move_constructible_v<kesto::LibraryLog>);
 namespace {
 
 constexpr std::uint32_t NoDate = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t ResetAboveRows = 1000;
 
 int lineCount(const kesto::LibraryEntry& entry) {
     return entry.lines.empty() ? 0 : entry.lines.last - entry.lines.first + 1;
@@ -35,11 +36,14 @@ void LibraryEntries::clear() {
     m_refs.clear();
     m_texts.clear();
     m_kinds.clear();
+    m_numbers.clear();
+    m_lineCounts.clear();
     m_dates.clear();
     m_order.clear();
     m_rows.clear();
     m_logsTaken = 0;
     m_orderStale = false;
+    m_rowsStale = false;
     m_sortedCount = 0;
     m_shownLogs.reset();
     endResetModel();
@@ -63,6 +67,8 @@ void LibraryEntries::takeNewLogs() {
             m_refs.push_back({m_logsTaken, static_cast<int>(entry)});
             m_texts.emplace_back(log.entries[entry].displayText);
             m_kinds.push_back(log.entries[entry].kind);
+            m_numbers.push_back(log.entries[entry].titleNumber);
+            m_lineCounts.push_back(lineCount(log.entries[entry]));
             m_dates.push_back(dateKey(static_cast<std::uint32_t>(m_refs.size() - 1)));
         }
     }
@@ -72,8 +78,11 @@ void LibraryEntries::takeNewLogs() {
     for (std::uint32_t id = firstNew; id < end; ++id)
         m_order.push_back(id);
     if (m_sortColumn >= 0) {
-        // New entries fall anywhere in a sorted list: they wait to be sorted in with the rest.
+        // New entries fall anywhere in a sorted list: they are sorted in at once (a sort of
+        // the few and a merge), and shown with the rest at showTakenEntries().
         m_orderStale = true;
+        sortOrder();
+        m_rowsStale = true;
         return;
     }
     // In the walk's order they come after every entry shown: only they are added.
@@ -83,6 +92,14 @@ void LibraryEntries::takeNewLogs() {
             added.push_back(id);
     if (added.empty())
         return;
+    // A view takes many rows faster as a new list than as an insertion (its headers insert
+    // section by section); the window keeps its place across the reset.
+    if (added.size() > ResetAboveRows) {
+        beginResetModel();
+        m_rows.insert(m_rows.end(), added.begin(), added.end());
+        endResetModel();
+        return;
+    }
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
     m_rows.insert(m_rows.end(), added.begin(), added.end());
@@ -116,13 +133,12 @@ bool LibraryEntries::passes(std::uint32_t id) const {
 }
 
 void LibraryEntries::showTakenEntries() {
-    if (m_orderStale)
+    if (m_rowsStale)
         refilter();
 }
 
 void LibraryEntries::refilter() {
-    if (m_orderStale)
-        sortOrder();
+    m_rowsStale = false;
     beginResetModel();
     m_rows.clear();
     for (const std::uint32_t id : m_order)
@@ -155,27 +171,18 @@ void LibraryEntries::sortOrder() {
     const auto middle = m_order.begin() + static_cast<std::ptrdiff_t>(sorted);
     // Each key compared in the order asked for; equal keys keep the walk's order (the id) in
     // either direction.
+    // Every key lies in an array of its own, in the walk's order: the sort compares within
+    // small arrays instead of reaching into a different entry for every comparison.
     const auto byKey = [&](auto key) {
-        // The keys side by side first, in the walk's order, which is the order the entries lie
-        // in memory: the sort then compares within one small array instead of reaching into
-        // a different entry for every comparison.
-        using Key = decltype(key(0U));
-        std::vector<Key> keys;
-        keys.reserve(m_refs.size());
-        for (std::uint32_t id = 0; id < m_refs.size(); ++id)
-            keys.push_back(key(id));
         const auto before = [&](std::uint32_t a, std::uint32_t b) {
-            const Key& keyA = keys[a];
-            const Key& keyB = keys[b];
+            const auto keyA = key(a);
+            const auto keyB = key(b);
             if (keyA != keyB)
                 return descending ? keyB < keyA : keyA < keyB;
             return a < b;
         };
         std::sort(middle, m_order.end(), before);
         std::inplace_merge(m_order.begin(), middle, m_order.end(), before);
-    };
-    const auto shown = [this](std::uint32_t id) -> const kesto::LibraryEntry& {
-        return entry(m_refs[id]);
     };
     switch (m_sortColumn) {
     case LogColumn: {
@@ -194,7 +201,7 @@ void LibraryEntries::sortOrder() {
         break;
     }
     case NumberColumn:
-        byKey([&](std::uint32_t id) { return shown(id).titleNumber; });
+        byKey([&](std::uint32_t id) { return m_numbers[id]; });
         break;
     case KindColumn:
         byKey([&](std::uint32_t id) { return static_cast<int>(m_kinds[id]); });
@@ -210,7 +217,7 @@ void LibraryEntries::sortOrder() {
         byKey([&](std::uint32_t id) { return m_texts[id]; });
         break;
     case LinesColumn:
-        byKey([&](std::uint32_t id) { return lineCount(shown(id)); });
+        byKey([&](std::uint32_t id) { return m_lineCounts[id]; });
         break;
     default:
         break;

@@ -51,7 +51,7 @@ public:
     // order they are shown at once, at the end; in another order they wait for
     // showTakenEntries(), which sorts the whole list again.
     void takeNewLogs();
-    bool holdsUnsortedEntries() const { return m_orderStale; }
+    bool holdsUnsortedEntries() const { return m_rowsStale; }
     void showTakenEntries();
 
     // The logs whose entries are shown, by log index (a log past the end is not); nothing:
@@ -92,12 +92,15 @@ private:
     std::vector<EntryRef> m_refs;          // every entry, in the walk's order (its id)
     std::vector<std::string_view> m_texts; // each entry's display text, where it lies
     std::vector<kesto::TitleKind> m_kinds;
+    std::vector<int> m_numbers;
+    std::vector<int> m_lineCounts;
     std::vector<std::uint32_t> m_dates; // each entry's date as a sortable key
     std::vector<std::uint32_t> m_order; // every id, in the sort's order
     std::vector<std::uint32_t> m_rows;  // the ids shown, in the sort's order
     int m_logsTaken = 0;
     bool m_orderStale = false;     // m_order ends in entries taken since it was sorted
     std::size_t m_sortedCount = 0; // the entries at its start that are sorted
+    bool m_rowsStale = false;      // m_rows lacks entries sorted in since it was made
 
     std::optional<std::vector<bool>> m_shownLogs;
     std::shared_ptr<const kesto::LineMatcher> m_matcher;

@@ -56,21 +56,28 @@ struct LibraryLogs::Node {
 };
 
 LibraryLogs::LibraryLogs(QObject* parent)
-    : QAbstractItemModel(parent), m_top(std::make_unique<Node>()) {}
+    : QAbstractItemModel(parent), m_top(std::make_unique<Node>()) {
+    m_release.setMaxThreadCount(1);
+}
 
-LibraryLogs::~LibraryLogs() = default;
+LibraryLogs::~LibraryLogs() {
+    m_release.waitForDone();
+}
 
 void LibraryLogs::reset(const std::string& root) {
     beginResetModel();
     m_root = root;
     while (m_root.size() > 1 && m_root.back() == '/')
         m_root.pop_back();
+    auto old = std::make_shared<std::pair<std::unique_ptr<Node>, std::vector<kesto::LibraryLog>>>(
+        std::move(m_top), std::move(m_logs));
     m_top = std::make_unique<Node>();
     m_logs.clear();
     m_logNames.clear();
     m_modifiedYears.clear();
     m_logNodes.clear();
     endResetModel();
+    m_release.start([old = std::move(old)]() mutable { old.reset(); });
 }
 
 std::vector<QString> LibraryLogs::partsBelowRoot(const std::string& path) const {

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModel>
 #include <QString>
+#include <QThreadPool>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,4 +82,7 @@ private:
     std::vector<QString> m_logNames;
     std::vector<int> m_modifiedYears;
     std::vector<Node*> m_logNodes; // of each log
+    // A library of a hundred thousand entries is as many small blocks of memory, and giving
+    // them back takes longer than the window may wait: this thread does it.
+    QThreadPool m_release;
 };

@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
@@ -43,12 +44,14 @@ const QString AllKinds = QStringLiteral("すべて");
 const QString SaveFilter =
     QStringLiteral("ユーザー指定||ログファイル|*.LOG|テキストファイル|*.TXT");
 
-// The window lists read logs in slices of this many milliseconds, so that it answers the user
-// between them however fast the logs come.
-constexpr int ListingSliceMs = 8;
+// The window lists read logs in slices of about this many milliseconds, so that it answers
+// the user between them however fast the logs come.
+constexpr int ListingSliceMs = 6;
+constexpr std::size_t EntriesPerSlice = 10000;
 // While the entries are sorted by a column, the entries of logs read since are sorted in this
 // often, not at every log.
 constexpr int SortInIntervalMs = 300;
+constexpr int StatusIntervalMs = 100;
 
 // What a text that code page 932 cannot hold matches: nothing.
 class NoMatch : public kesto::LineMatcher {
@@ -104,6 +107,12 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     m_sortInTimer.setSingleShot(true);
     m_sortInTimer.setInterval(SortInIntervalMs);
     connect(&m_sortInTimer, &QTimer::timeout, m_entries, &LibraryEntries::showTakenEntries);
+    m_statusTimer.setSingleShot(true);
+    m_statusTimer.setInterval(StatusIntervalMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+        showProgress();
+        showStatus();
+    });
 
     m_ui->kindFilter->addItem(AllKinds);
     for (const kesto::TitleKind kind : kesto::AllTitleKinds) {
@@ -177,7 +186,7 @@ void LibraryWindow::openWindow() {
 }
 
 bool LibraryWindow::isReading() const {
-    return !m_readFinished;
+    return !m_readFinished || !m_waiting.empty();
 }
 
 void LibraryWindow::chooseFolder() {
@@ -216,6 +225,7 @@ void LibraryWindow::readFolder(const QString& folder) {
     m_logsFound = 0;
     m_logsListed = 0;
     m_walkFailures = 0;
+    m_expandedTopRows = 0;
     m_readFinished = false;
     m_readCancelled = false;
     m_ui->cancelButton->setEnabled(true);
@@ -242,45 +252,63 @@ void LibraryWindow::takeReadLogs() {
 }
 
 void LibraryWindow::listWaitingLogs() {
+    // A cancel or a new read may have emptied the queue since this slice was asked for.
+    if (m_waiting.empty())
+        return;
     QElapsedTimer slice;
     slice.start();
-    std::vector<kesto::LibraryLog> batch;
-    // A log's worth at least, so that every slice gets on.
-    while (!m_waiting.empty() && (batch.empty() || !slice.hasExpired(ListingSliceMs / 2))) {
-        batch.push_back(std::move(m_waiting.front()));
+    // A log at least, so that every slice gets on; the entries are taken after the slice's
+    // logs, so their number bounds the slice as well as its time.
+    std::size_t entries = 0;
+    do {
+        entries += m_waiting.front().entries.size();
+        std::vector<kesto::LibraryLog> one;
+        one.push_back(std::move(m_waiting.front()));
         m_waiting.pop_front();
-        if (batch.size() >= 64) {
-            m_logsListed += static_cast<int>(batch.size());
-            m_logs->append(std::move(batch));
-            batch.clear();
-        }
-    }
-    m_logsListed += static_cast<int>(batch.size());
-    m_logs->append(std::move(batch));
+        m_logs->append(std::move(one));
+        ++m_logsListed;
+    } while (!m_waiting.empty() && entries < EntriesPerSlice && !slice.hasExpired(ListingSliceMs));
     // Logs below a folder or archive the user has chosen join the entries shown.
     if (std::optional<std::vector<bool>> shown = selectedLogs())
         m_entries->extendShownLogs(std::move(*shown));
+    // Entries taken at the end of the list leave the rows in view where they are.
+    QScrollBar* scroll = m_ui->entryList->verticalScrollBar();
+    const int scrolled = scroll->value();
     m_entries->takeNewLogs();
-    // The folders and archives below the folder read show what they hold.
-    m_ui->logList->expandToDepth(0);
+    scroll->setValue(scrolled);
+    // The folders and archives right below the folder read show what they hold.
+    for (int row = m_expandedTopRows; row < m_logs->rowCount(); ++row)
+        m_ui->logList->expand(m_logs->index(row, 0));
+    m_expandedTopRows = m_logs->rowCount();
     if (m_entries->holdsUnsortedEntries() && !m_sortInTimer.isActive())
         m_sortInTimer.start();
-    showProgress();
-    showStatus();
+    // The bar and the counts follow a few times a second: the eye cannot tell that from every
+    // slice, and a progress bar repaints itself at once whenever its value changes.
+    if (!m_statusTimer.isActive())
+        m_statusTimer.start();
     if (!m_waiting.empty())
         QTimer::singleShot(0, this, &LibraryWindow::listWaitingLogs);
     else if (m_readFinished)
-        m_entries->showTakenEntries();
+        showEverythingRead();
+}
+
+void LibraryWindow::showEverythingRead() {
+    m_statusTimer.stop();
+    m_entries->showTakenEntries();
+    // At the next turn: the progress bar paints itself, and the window with it, at once.
+    QTimer::singleShot(0, this, [this] {
+        showProgress();
+        showStatus();
+    });
 }
 
 void LibraryWindow::finishReading(bool cancelled) {
     m_readFinished = true;
     m_readCancelled = cancelled;
     m_ui->cancelButton->setEnabled(false);
+    // Logs still waiting to be listed show everything once they are.
     if (m_waiting.empty())
-        m_entries->showTakenEntries();
-    showProgress();
-    showStatus();
+        showEverythingRead();
 }
 
 void LibraryWindow::showProgress() {

@@ -39,6 +39,7 @@ public:
     // Reads every log below `folder`, forgetting the library read before.
     void readFolder(const QString& folder);
 
+    // True until every log of the read is listed.
     bool isReading() const;
     const LibraryLogs& logs() const { return *m_logs; }
     const LibraryEntries& entries() const { return *m_entries; }
@@ -65,6 +66,7 @@ private:
     void takeReadLogs();
     void listWaitingLogs();
     void finishReading(bool cancelled);
+    void showEverythingRead();
     void showProgress();
     void showStatus();
     void applyTextFilter();
@@ -93,6 +95,7 @@ private:
     int m_logsFound = 0;
     int m_logsListed = 0;
     int m_walkFailures = 0;
+    int m_expandedTopRows = 0; // the rows of the logs pane's top that were opened
 
     // The entry shown, and the log its lines were read from (read again only for another log).
     LibraryEntries::EntryRef m_shownEntry;
@@ -100,4 +103,5 @@ private:
     std::optional<kesto::LogSource> m_readSource;
     QString m_filterProblem;
     QTimer m_sortInTimer;
+    QTimer m_statusTimer;
 };

@@ -119,7 +119,10 @@ protected:
         child<QAction>(windows.mainWindow(), "libraryAction")->trigger();
         dialogs.answers.push_back(folder);
         library().chooseFolder();
-        return QTest::qWaitFor([this] { return !library().isReading(); }, seconds * 1000);
+        const bool read =
+            QTest::qWaitFor([this] { return !library().isReading(); }, seconds * 1000);
+        QCoreApplication::processEvents(); // the counts shown at the end
+        return read;
     }
 
     LibraryWindow& library() const { return windows.libraryWindow(); }
