@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
@@ -187,7 +188,8 @@ void librarySort(benchmark::State& state) {
     for (auto _ : state) {
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             const double before = threadMilliseconds();
-            table->sortByColumn(column, order);
+            // As a click on the header sorts (QTableView::sortByColumn would sort twice).
+            table->horizontalHeader()->setSortIndicator(column, order);
             QApplication::processEvents();
             longest = std::max(longest, threadMilliseconds() - before);
         }

@@ -6,10 +6,12 @@
 #include "ShownNames.h"
 
 #include <algorithm>
+#include <compare>
 #include <limits>
 #include <numeric>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // The entries' texts are looked at where they lie. A log's entries stay where they are when
 // the list of logs grows, as long as a log moves without copying its entries.
@@ -19,6 +21,19 @@ namespace {
 
 constexpr std::uint32_t NoDate = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t ResetAboveRows = 1000;
+
+// A display text for sorting: its first sixteen bytes as two numbers (a shorter text padded
+// with zero bytes, which no text holds), then the whole text where those are alike.
+using TextHead = std::pair<std::uint64_t, std::uint64_t>;
+struct TextKey {
+    TextHead head;
+    std::string_view text;
+    std::strong_ordering operator<=>(const TextKey& other) const {
+        if (head != other.head)
+            return head <=> other.head;
+        return text.compare(other.text) <=> 0;
+    }
+};
 
 int lineCount(const kesto::LibraryEntry& entry) {
     return entry.lines.empty() ? 0 : entry.lines.last - entry.lines.first + 1;
@@ -170,15 +185,13 @@ void LibraryEntries::sortOrder() {
     const bool descending = m_sortOrder == Qt::DescendingOrder;
     const auto middle = m_order.begin() + static_cast<std::ptrdiff_t>(sorted);
     // Each key compared in the order asked for; equal keys keep the walk's order (the id) in
-    // either direction.
-    // Every key lies in an array of its own, in the walk's order: the sort compares within
-    // small arrays instead of reaching into a different entry for every comparison.
+    // either direction. Every key lies in an array of its own, in the walk's order: the sort
+    // compares within small arrays instead of reaching into a different entry every time.
     const auto byKey = [&](auto key) {
         const auto before = [&](std::uint32_t a, std::uint32_t b) {
-            const auto keyA = key(a);
-            const auto keyB = key(b);
-            if (keyA != keyB)
-                return descending ? keyB < keyA : keyA < keyB;
+            const auto order = key(a) <=> key(b);
+            if (order != 0)
+                return descending ? order > 0 : order < 0;
             return a < b;
         };
         std::sort(middle, m_order.end(), before);
@@ -213,9 +226,20 @@ void LibraryEntries::sortOrder() {
             return std::pair(date == NoDate ? !descending : descending, date);
         });
         break;
-    case TextColumn:
-        byKey([&](std::uint32_t id) { return m_texts[id]; });
+    case TextColumn: {
+        // The first sixteen bytes of each text side by side decide most comparisons; only
+        // texts that begin alike are looked at where they lie.
+        std::vector<TextHead> heads(m_texts.size());
+        for (std::size_t id = 0; id < m_texts.size(); ++id) {
+            const std::string_view text = m_texts[id];
+            for (std::size_t at = 0; at < 16; ++at) {
+                std::uint64_t& half = at < 8 ? heads[id].first : heads[id].second;
+                half = half << 8 | (at < text.size() ? static_cast<unsigned char>(text[at]) : 0U);
+            }
+        }
+        byKey([&](std::uint32_t id) { return TextKey{heads[id], m_texts[id]}; });
         break;
+    }
     case LinesColumn:
         byKey([&](std::uint32_t id) { return m_lineCounts[id]; });
         break;
