@@ -47,7 +47,7 @@ const QString SaveFilter =
 // The window lists read logs in slices of about this many milliseconds, so that it answers
 // the user between them however fast the logs come.
 constexpr int ListingSliceMs = 6;
-constexpr std::size_t EntriesPerSlice = 10000;
+constexpr std::size_t EntriesPerSlice = 5000;
 // While the entries are sorted by a column, the entries of logs read since are sorted in this
 // often, not at every log.
 constexpr int SortInIntervalMs = 300;
