@@ -131,6 +131,17 @@ void LibraryEntries::setTextFilter(std::shared_ptr<const kesto::LineMatcher> mat
     refilter();
 }
 
+void LibraryEntries::narrowTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher) {
+    m_matcher = std::move(matcher);
+    if (m_rowsStale) {
+        refilter();
+        return;
+    }
+    beginResetModel();
+    std::erase_if(m_rows, [this](std::uint32_t id) { return !m_matcher->matches(m_texts[id]); });
+    endResetModel();
+}
+
 void LibraryEntries::setKindFilter(std::optional<kesto::TitleKind> kind) {
     m_kind = kind;
     refilter();

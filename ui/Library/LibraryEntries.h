@@ -62,6 +62,9 @@ public:
     void extendShownLogs(std::vector<bool> logs) { m_shownLogs = std::move(logs); }
     // The text the display texts must hold; null: any.
     void setTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher);
+    // The same for a text that every entry it matches is sure to be among those shown now
+    // (the text typed on): only the rows shown are looked at again.
+    void narrowTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher);
     // The kind the entries must be; nothing: any.
     void setKindFilter(std::optional<kesto::TitleKind> kind);
 

@@ -5,6 +5,7 @@
 #include "Cp932.h"
 #include "FileDialog.h"
 #include "FindBar.h"
+#include "FoldedMatcher.h"
 #include "Fonts.h"
 #include "LibraryLogs.h"
 #include "LibraryReading.h"
@@ -334,19 +335,36 @@ void LibraryWindow::showStatus() {
         m_ui->entryCount->setText(QStringLiteral("%1 件を表示").arg(m_entries->rowCount()));
 }
 
+// Typing on only narrows: a line that holds the longer text holds the shorter one (folded,
+// when the longer folds to a text holding the shorter folded), so only the rows shown are
+// looked at again.
+static bool typedOn(const QString& before, const QString& now, bool folded) {
+    if (before.isEmpty() || now.size() <= before.size())
+        return false;
+    if (!folded)
+        return now.contains(before);
+    return kesto::FoldedMatcher::fold(now).contains(kesto::FoldedMatcher::fold(before));
+}
+
 void LibraryWindow::applyTextFilter() {
     const QString text = m_ui->filterText->text();
+    const bool folded = m_ui->filterFoldOption->isChecked();
+    const bool narrows = m_filterProblem.isEmpty() && folded == m_filteredFolded &&
+                         typedOn(m_filteredText, text, folded);
     m_filterProblem.clear();
+    m_filteredText = text;
+    m_filteredFolded = folded;
     if (text.isEmpty()) {
         m_entries->setTextFilter(nullptr);
     } else {
-        kesto::MatcherOrProblem made =
-            kesto::makeLineMatcher(text, m_ui->filterFoldOption->isChecked());
-        if (made.matcher) {
-            m_entries->setTextFilter(std::move(made.matcher));
-        } else {
+        kesto::MatcherOrProblem made = kesto::makeLineMatcher(text, folded);
+        if (!made.matcher) {
             m_filterProblem = made.problem;
             m_entries->setTextFilter(std::make_shared<NoMatch>());
+        } else if (narrows) {
+            m_entries->narrowTextFilter(std::move(made.matcher));
+        } else {
+            m_entries->setTextFilter(std::move(made.matcher));
         }
     }
     showStatus();

@@ -102,6 +102,8 @@ private:
     std::unique_ptr<kesto::Log> m_readLog;
     std::optional<kesto::LogSource> m_readSource;
     QString m_filterProblem;
+    QString m_filteredText; // what the entries are narrowed by now, with its fold option
+    bool m_filteredFolded = false;
     QTimer m_sortInTimer;
     QTimer m_statusTimer;
 };

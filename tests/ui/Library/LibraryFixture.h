@@ -42,7 +42,7 @@ inline QByteArray sessionLog(int day, int posts, const QString& tag, int bodyLin
         QStringLiteral("前回のアクセスは　%1 22:10　です。").arg(date),
         QStringLiteral("今回のお知らせ"),
         QStringLiteral("　・年末年始の運用について"),
-        QStringLiteral("＊＊＊＊　年末年始の運用について　＊＊＊＊"),
+        QStringLiteral("＊＊＊＊　カレンダーの運用について　＊＊＊＊"),
         QStringLiteral("　12月31日23時から定期保守のためサービスを休止します。"),
         QStringLiteral("発信者：PCS54321　鈴木　一郎"),
         QStringLiteral("日　時：%1 18:42").arg(date),
@@ -51,7 +51,7 @@ inline QByteArray sessionLog(int day, int posts, const QString& tag, int bodyLin
         QStringLiteral("01)=J 文学フォーラム"),
         QStringLiteral("書き込みの一覧です。"),
         QStringLiteral("PCS54321  (12/29) 好きな詩を一つ"),
-        QStringLiteral("詩のライブラリＯＳＬ"),
+        QStringLiteral("詩のガイドＯＳＬ"),
         QStringLiteral("　朗読の録音を置いています。"),
     };
     for (int post = 1; post <= posts; ++post) {

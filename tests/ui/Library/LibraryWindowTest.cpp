@@ -157,6 +157,14 @@ TEST_F(LibraryWindowTest, TheFilterNarrowsAsTheUserTypesFoldedOrNot) {
     EXPECT_EQ(shownRows(), 5);
     for (int row = 0; row < shownRows(); ++row)
         EXPECT_TRUE(cell(row, LibraryEntries::TextColumn).contains(QStringLiteral("梅")));
+    // Typing on narrows the rows shown, but only where the longer text folds to one holding
+    // the shorter: ｶﾞ folds to ガ, which カ is not part of.
+    filter->setText(QStringLiteral("ｶ"));
+    EXPECT_EQ(shownRows(), 4); // カレンダー
+    filter->setText(QStringLiteral("ｶﾞ"));
+    EXPECT_EQ(shownRows(), 4); // ガイド
+    for (int row = 0; row < shownRows(); ++row)
+        EXPECT_TRUE(cell(row, LibraryEntries::TextColumn).contains(QStringLiteral("ガイド")));
     // A character code page 932 cannot hold is in no title; the field says why.
     filter->setText(QStringLiteral("梅😀"));
     EXPECT_EQ(shownRows(), 0);
