@@ -59,6 +59,7 @@ void LibraryEntries::clear() {
     m_logsTaken = 0;
     m_orderStale = false;
     m_rowsStale = false;
+    m_pendingRows.clear();
     m_sortedCount = 0;
     m_shownLogs.reset();
     endResetModel();
@@ -100,25 +101,11 @@ void LibraryEntries::takeNewLogs() {
         m_rowsStale = true;
         return;
     }
-    // In the walk's order they come after every entry shown: only they are added.
-    std::vector<std::uint32_t> added;
+    // In the walk's order they come after every entry shown: only they are added, when the
+    // window shows them.
     for (std::uint32_t id = firstNew; id < end; ++id)
         if (passes(id))
-            added.push_back(id);
-    if (added.empty())
-        return;
-    // A view takes many rows faster as a new list than as an insertion (its headers insert
-    // section by section); the window keeps its place across the reset.
-    if (added.size() > ResetAboveRows) {
-        beginResetModel();
-        m_rows.insert(m_rows.end(), added.begin(), added.end());
-        endResetModel();
-        return;
-    }
-    const int first = static_cast<int>(m_rows.size());
-    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
-    m_rows.insert(m_rows.end(), added.begin(), added.end());
-    endInsertRows();
+            m_pendingRows.push_back(id);
 }
 
 void LibraryEntries::setShownLogs(std::optional<std::vector<bool>> logs) {
@@ -133,7 +120,7 @@ void LibraryEntries::setTextFilter(std::shared_ptr<const kesto::LineMatcher> mat
 
 void LibraryEntries::narrowTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher) {
     m_matcher = std::move(matcher);
-    if (m_rowsStale) {
+    if (holdsUnshownEntries()) {
         refilter();
         return;
     }
@@ -159,12 +146,31 @@ bool LibraryEntries::passes(std::uint32_t id) const {
 }
 
 void LibraryEntries::showTakenEntries() {
-    if (m_rowsStale)
+    if (m_rowsStale) {
         refilter();
+        return;
+    }
+    if (m_pendingRows.empty())
+        return;
+    std::vector<std::uint32_t> added;
+    added.swap(m_pendingRows);
+    // A view takes many rows faster as a new list than as an insertion (its headers insert
+    // section by section); the window keeps its place across the reset.
+    if (added.size() > ResetAboveRows) {
+        beginResetModel();
+        m_rows.insert(m_rows.end(), added.begin(), added.end());
+        endResetModel();
+        return;
+    }
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(added.size()) - 1);
+    m_rows.insert(m_rows.end(), added.begin(), added.end());
+    endInsertRows();
 }
 
 void LibraryEntries::refilter() {
     m_rowsStale = false;
+    m_pendingRows.clear();
     beginResetModel();
     m_rows.clear();
     for (const std::uint32_t id : m_order)

@@ -47,11 +47,11 @@ public:
 
     // Forgets every entry (the logs model was reset).
     void clear();
-    // Takes the entries of the logs the logs model gained since the last call. In the walk's
-    // order they are shown at once, at the end; in another order they wait for
-    // showTakenEntries(), which sorts the whole list again.
+    // Takes the entries of the logs the logs model gained since the last call; they are
+    // shown at showTakenEntries() (at the end in the walk's order, sorted in otherwise), so
+    // that a library read fast reaches the view in a few steps, not one a log.
     void takeNewLogs();
-    bool holdsUnsortedEntries() const { return m_rowsStale; }
+    bool holdsUnshownEntries() const { return m_rowsStale || !m_pendingRows.empty(); }
     void showTakenEntries();
 
     // The logs whose entries are shown, by log index (a log past the end is not); nothing:
@@ -101,9 +101,10 @@ private:
     std::vector<std::uint32_t> m_order; // every id, in the sort's order
     std::vector<std::uint32_t> m_rows;  // the ids shown, in the sort's order
     int m_logsTaken = 0;
-    bool m_orderStale = false;     // m_order ends in entries taken since it was sorted
-    std::size_t m_sortedCount = 0; // the entries at its start that are sorted
-    bool m_rowsStale = false;      // m_rows lacks entries sorted in since it was made
+    bool m_orderStale = false;                // m_order ends in entries taken since it was sorted
+    std::size_t m_sortedCount = 0;            // the entries at its start that are sorted
+    bool m_rowsStale = false;                 // m_rows lacks entries sorted in since it was made
+    std::vector<std::uint32_t> m_pendingRows; // taken in the walk's order, to be shown at the end
 
     std::optional<std::vector<bool>> m_shownLogs;
     std::shared_ptr<const kesto::LineMatcher> m_matcher;

@@ -49,9 +49,9 @@ const QString SaveFilter =
 // the user between them however fast the logs come.
 constexpr int ListingSliceMs = 6;
 constexpr std::size_t EntriesPerSlice = 5000;
-// While the entries are sorted by a column, the entries of logs read since are sorted in this
-// often, not at every log.
-constexpr int SortInIntervalMs = 300;
+// The entries of logs read since reach the table this often, not at every slice: every
+// change of a table of a hundred thousand rows costs the view a pass over them.
+constexpr int ShowEntriesIntervalMs = 250;
 constexpr int StatusIntervalMs = 100;
 
 // What a text that code page 932 cannot hold matches: nothing.
@@ -105,12 +105,13 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     columns->setSortIndicator(-1, Qt::AscendingOrder);
     m_ui->entryList->setSortingEnabled(true);
     m_ui->entryList->installEventFilter(this);
-    m_sortInTimer.setSingleShot(true);
-    m_sortInTimer.setInterval(SortInIntervalMs);
-    connect(&m_sortInTimer, &QTimer::timeout, m_entries, &LibraryEntries::showTakenEntries);
+    m_showEntriesTimer.setSingleShot(true);
+    m_showEntriesTimer.setInterval(ShowEntriesIntervalMs);
+    connect(&m_showEntriesTimer, &QTimer::timeout, this, &LibraryWindow::showTakenEntries);
     m_statusTimer.setSingleShot(true);
     m_statusTimer.setInterval(StatusIntervalMs);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
+        showPanes();
         showProgress();
         showStatus();
     });
@@ -241,6 +242,7 @@ void LibraryWindow::cancelReading() {
     m_reading->cancel();
     // What is listed stays; nothing more comes, not even logs read but not listed yet.
     m_waiting.clear();
+    showPanes();
     finishReading(true);
 }
 
@@ -252,10 +254,21 @@ void LibraryWindow::takeReadLogs() {
         listWaitingLogs();
 }
 
+// While logs come, the panes are painted with the status, a few times a second, not after
+// every slice: a painting of the window costs more than listing a slice.
+void LibraryWindow::holdPanes() {
+    m_ui->paneSplitter->setUpdatesEnabled(false);
+}
+
+void LibraryWindow::showPanes() {
+    m_ui->paneSplitter->setUpdatesEnabled(true);
+}
+
 void LibraryWindow::listWaitingLogs() {
     // A cancel or a new read may have emptied the queue since this slice was asked for.
     if (m_waiting.empty())
         return;
+    holdPanes();
     QElapsedTimer slice;
     slice.start();
     // A log at least, so that every slice gets on; the entries are taken after the slice's
@@ -272,17 +285,13 @@ void LibraryWindow::listWaitingLogs() {
     // Logs below a folder or archive the user has chosen join the entries shown.
     if (std::optional<std::vector<bool>> shown = selectedLogs())
         m_entries->extendShownLogs(std::move(*shown));
-    // Entries taken at the end of the list leave the rows in view where they are.
-    QScrollBar* scroll = m_ui->entryList->verticalScrollBar();
-    const int scrolled = scroll->value();
     m_entries->takeNewLogs();
-    scroll->setValue(scrolled);
     // The folders and archives right below the folder read show what they hold.
     for (int row = m_expandedTopRows; row < m_logs->rowCount(); ++row)
         m_ui->logList->expand(m_logs->index(row, 0));
     m_expandedTopRows = m_logs->rowCount();
-    if (m_entries->holdsUnsortedEntries() && !m_sortInTimer.isActive())
-        m_sortInTimer.start();
+    if (m_entries->holdsUnshownEntries() && !m_showEntriesTimer.isActive())
+        m_showEntriesTimer.start();
     // The bar and the counts follow a few times a second: the eye cannot tell that from every
     // slice, and a progress bar repaints itself at once whenever its value changes.
     if (!m_statusTimer.isActive())
@@ -293,9 +302,21 @@ void LibraryWindow::listWaitingLogs() {
         showEverythingRead();
 }
 
+void LibraryWindow::showTakenEntries() {
+    // Entries added at the end of the list leave the rows in view where they are.
+    QScrollBar* scroll = m_ui->entryList->verticalScrollBar();
+    const int scrolled = scroll->value();
+    const bool appended = m_entries->sortColumn() < 0;
+    m_entries->showTakenEntries();
+    if (appended)
+        scroll->setValue(scrolled);
+}
+
 void LibraryWindow::showEverythingRead() {
     m_statusTimer.stop();
-    m_entries->showTakenEntries();
+    m_showEntriesTimer.stop();
+    showTakenEntries();
+    showPanes();
     // At the next turn: the progress bar paints itself, and the window with it, at once.
     QTimer::singleShot(0, this, [this] {
         showProgress();

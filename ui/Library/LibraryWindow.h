@@ -67,6 +67,9 @@ private:
     void listWaitingLogs();
     void finishReading(bool cancelled);
     void showEverythingRead();
+    void holdPanes();
+    void showPanes();
+    void showTakenEntries();
     void showProgress();
     void showStatus();
     void applyTextFilter();
@@ -104,6 +107,6 @@ private:
     QString m_filterProblem;
     QString m_filteredText; // what the entries are narrowed by now, with its fold option
     bool m_filteredFolded = false;
-    QTimer m_sortInTimer;
+    QTimer m_showEntriesTimer;
     QTimer m_statusTimer;
 };

@@ -72,6 +72,7 @@ protected:
         model.reset("/lib");
         model.append(std::move(logs));
         entries.takeNewLogs();
+        entries.showTakenEntries();
     }
 
     // The shown rows as "log:number".
@@ -212,20 +213,23 @@ TEST_F(LibraryEntriesTest, LogsTakenLaterJoinTheSortedList) {
                        {entry(1, TitleKind::Board, QStringLiteral("01)=J 長い"), 6)}));
     model.append(std::move(more));
     entries.takeNewLogs();
-    EXPECT_TRUE(entries.holdsUnsortedEntries());
+    EXPECT_TRUE(entries.holdsUnshownEntries());
     entries.showTakenEntries();
     const auto ref = entries.entryAt(1);
     EXPECT_EQ(ref.log, 2);
     EXPECT_EQ(rows().size(), 8u);
 
-    // In the walk's order they come at the end at once.
+    // In the walk's order they come at the end.
     entries.sort(-1);
     std::vector<LibraryLog> last;
     last.push_back(log("/lib/D.LOG", localTime(1991, 1, 1),
                        {entry(1, TitleKind::Board, QStringLiteral("01)=J 最後"), 1)}));
     model.append(std::move(last));
     entries.takeNewLogs();
-    EXPECT_FALSE(entries.holdsUnsortedEntries());
+    EXPECT_TRUE(entries.holdsUnshownEntries());
+    EXPECT_EQ(entries.rowCount(), 8);
+    entries.showTakenEntries();
+    EXPECT_FALSE(entries.holdsUnshownEntries());
     EXPECT_EQ(entries.entryAt(8).log, 3);
 }
 

@@ -96,7 +96,7 @@ TEST_F(LibraryResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetwe
     const int perLog = kesto::testing::TitlesBeforePosts + 700 + kesto::testing::TitlesAfterPosts;
     EXPECT_EQ(library().entries().entryCount(), 310 * perLog);
     EXPECT_EQ(library().entries().rowCount(), 310 * perLog);
-    EXPECT_FALSE(library().entries().holdsUnsortedEntries());
+    EXPECT_FALSE(library().entries().holdsUnshownEntries());
 }
 
 TEST_F(LibraryResponsivenessTest, CancelStopsTheReadAndKeepsWhatWasListed) {
