@@ -12,8 +12,8 @@
 
 namespace kesto::bench {
 
-// The texts' lines, cut at CR LF and then into pieces of 20-200 bytes; empty when the texts
-// are missing.
+// The texts' lines (tests/data/aozora, which the build passes as KESTO_AOZORA_DIR), cut at
+// CR LF and then into pieces of 20-200 bytes; empty when the folder holds none of them.
 inline std::vector<std::string> aozoraPieces(const std::string& folder) {
     std::vector<std::string> pieces;
     std::mt19937 random(7);

@@ -1,7 +1,8 @@
 // The contents window with the largest entry a log can hold: 11999 lines of 255 bytes.
 // showLargestEntry is measured against a bare QPlainTextEdit::setPlainText of the same decoded
 // text, saveLargestEntry against one write() of the same bytes, findInLargestEntry (the find
-// bar on it) against showLargestEntry.
+// bar on it) against showLargestEntry; appendLinesWithControlPictures with eight control
+// pictures a line against the same lines without them.
 
 #include "Boxes.h"
 #include "ContentsWindow.h"
@@ -95,12 +96,16 @@ private:
 };
 
 // Every save dialog answers with one path.
-class SavePathDialogs {
+class SavePathDialogs : public kesto::FileDialogRunner {
 public:
-    explicit SavePathDialogs(const QString& path) {
-        kesto::FileDialog::setRunner([path](QFileDialog&) { return std::optional<QString>(path); });
+    explicit SavePathDialogs(const QString& path) : m_path(path) {
+        kesto::setFileDialogRunner(this);
     }
-    ~SavePathDialogs() { kesto::FileDialog::setRunner({}); }
+    ~SavePathDialogs() override { kesto::setFileDialogRunner(nullptr); }
+    std::optional<QString> run(QFileDialog&) override { return m_path; }
+
+private:
+    QString m_path;
 };
 
 void showLargestEntry(benchmark::State& state) {
@@ -134,6 +139,39 @@ void bareSetPlainText(benchmark::State& state) {
     state.counters["lines"] = edit.document()->blockCount();
 }
 BENCHMARK(bareSetPlainText)->Unit(benchmark::kMillisecond);
+
+// The text area showing 11999 lines of 80 bytes, without control bytes (0) and with eight
+// escape bytes a line (1), as a log of colour sequences has them: each is a control picture,
+// an object of the document with a format of its own.
+void appendLinesWithControlPictures(benchmark::State& state) {
+    const bool escapes = state.range(0) != 0;
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < kesto::MaxStoredLines; ++i) {
+        QByteArray line;
+        for (int part = 0; part < 4; ++part)
+            line += (escapes ? QByteArray("\x1b[31m") : QByteArray("(31m)")) + "text" +
+                    (escapes ? QByteArray("\x1b[0m") : QByteArray("(0m)")) + "   ";
+        lines.push_back(line.leftJustified(80, '.', true));
+    }
+    std::vector<std::string_view> views;
+    for (const QByteArray& line : lines)
+        views.emplace_back(line.constData(), static_cast<std::size_t>(line.size()));
+    kesto::LineTextArea area;
+    area.setFont(windowFont());
+    area.resize(614, 334);
+    area.show();
+    for (auto _ : state) {
+        area.clear();
+        area.appendLines(views);
+        QApplication::processEvents();
+    }
+    state.counters["lines"] = area.lineCount();
+}
+BENCHMARK(appendLinesWithControlPictures)
+    ->ArgName("escapes")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void saveLargestEntry(benchmark::State& state) {
     FailingBoxes boxes;

@@ -3,6 +3,7 @@
 //
 // loadAndScan reports its time over that floor as the counter "PerMemchrFloor".
 
+#include "BestTime.h"
 #include "Log.h"
 #include "TitleRecognition.h"
 
@@ -149,14 +150,7 @@ std::size_t countCrs(const std::string& bytes) {
 
 // The floor's time per run, the best of many, for the ratio.
 double floorSeconds(const std::string& bytes) {
-    double best = 1e9;
-    for (int round = 0; round < 200; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(countCrs(bytes));
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    return kesto::bench::bestSeconds(200, [&] { benchmark::DoNotOptimize(countCrs(bytes)); });
 }
 
 kesto::Log& sharedLog() {
@@ -178,15 +172,11 @@ void memchrFloor(benchmark::State& state, const LogFile& (*file)()) {
 void loadAndScan(benchmark::State& state, const LogFile& (*file)()) {
     const LogFile& log = file();
     kesto::Log& held = sharedLog();
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(held.load(log.path, NoCallbacks));
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    kesto::bench::BestTime best;
+    for (auto _ : state)
+        best.measure([&] { benchmark::DoNotOptimize(held.load(log.path, NoCallbacks)); });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.bytes.size()));
-    state.counters["PerMemchrFloor"] = best / floorSeconds(log.bytes);
+    state.counters["PerMemchrFloor"] = best.seconds() / floorSeconds(log.bytes);
 }
 
 // The title rules alone, over the lines of a log loaded once.

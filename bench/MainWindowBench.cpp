@@ -8,13 +8,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,12 @@ const QString& fullLogPath() {
     return path;
 }
 
+struct OnePath : kesto::FileDialogRunner {
+    explicit OnePath(const QString& chosen) : path(chosen) {}
+    std::optional<QString> run(QFileDialog&) override { return path; }
+    QString path;
+};
+
 struct SilentBoxes : kesto::Boxes {
     bool confirm(QWidget*, const QString&) override { return true; }
     void notice(QWidget*, const QString&) override { ++shown; }
@@ -68,14 +77,15 @@ void openFullLog(benchmark::State& state) {
     const QString path = fullLogPath();
     SilentBoxes boxes;
     kesto::setBoxes(&boxes);
-    kesto::FileDialog::setRunner([&path](QFileDialog&) { return std::optional<QString>(path); });
+    OnePath dialogs(path);
+    kesto::setFileDialogRunner(&dialogs);
     MainWindow form;
     for (auto _ : state) {
         form.openLog();
         benchmark::DoNotOptimize(
             form.findChild<QListWidget*>(QStringLiteral("titleList"))->count());
     }
-    kesto::FileDialog::setRunner({});
+    kesto::setFileDialogRunner(nullptr);
     kesto::setBoxes(nullptr);
     if (form.findChild<QListWidget*>(QStringLiteral("titleList"))->count() != 799 ||
         boxes.shown != 0)
@@ -98,25 +108,70 @@ void coreLoadAndScan(benchmark::State& state) {
 BENCHMARK(coreLoadAndScan)->Unit(benchmark::kMillisecond);
 
 // Each probe starts, shows its window and ends as soon as the window has been painted.
+QString probePath(const char* name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("probes/") + name);
+}
+
+// Runs the probe once; its wall time in milliseconds, or nothing when it failed.
+std::optional<double> runProbe(const QString& program) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    probe.start(program, {});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        return std::nullopt;
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
 void startProbe(benchmark::State& state, const char* name) {
-    const QString program =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("probes/") + name);
+    const QString program = probePath(name);
     if (!QFile::exists(program)) {
         state.SkipWithError("start-up probe not built (bench/probes)");
         return;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (auto _ : state) {
-        QProcess probe;
-        probe.setProcessEnvironment(environment);
-        probe.start(program, {});
-        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
-            probe.exitCode() != 0) {
+        if (!runProbe(program)) {
             state.SkipWithError("start-up probe failed");
             return;
         }
     }
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// The program's start-up and the bare window drawing one line of Japanese, run by turns, so
+// that a machine busy with other work slows both alike: the ratio of their medians is the
+// figure to read.
+void startupAgainstBareText(benchmark::State& state) {
+    const QString kesto = probePath("kesto_startup_probe");
+    const QString bare = probePath("bare_text_startup_probe");
+    if (!QFile::exists(kesto) || !QFile::exists(bare)) {
+        state.SkipWithError("start-up probes not built (bench/probes)");
+        return;
+    }
+    std::vector<double> kestoTimes;
+    std::vector<double> bareTimes;
+    for (auto _ : state) {
+        const std::optional<double> kestoTime = runProbe(kesto);
+        const std::optional<double> bareTime = runProbe(bare);
+        if (!kestoTime || !bareTime) {
+            state.SkipWithError("start-up probe failed");
+            return;
+        }
+        kestoTimes.push_back(*kestoTime);
+        bareTimes.push_back(*bareTime);
+    }
+    const double bareMedian = median(bareTimes);
+    state.counters["kesto_ms"] = median(kestoTimes);
+    state.counters["bare_text_ms"] = bareMedian;
+    state.counters["ratio"] = bareMedian > 0 ? median(kestoTimes) / bareMedian : 0.0;
 }
 
 void startupKesto(benchmark::State& state) {
@@ -131,5 +186,6 @@ void startupBareMainWindowWithText(benchmark::State& state) {
 BENCHMARK(startupKesto)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(startupBareMainWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(startupBareMainWindowWithText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(startupAgainstBareText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 } // namespace

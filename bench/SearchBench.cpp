@@ -4,6 +4,7 @@
 // Each search reports its time over that floor as the counter "PerMemchrFloor".
 
 #include "AozoraLog.h"
+#include "BestTime.h"
 #include "LineMatcher.h"
 #include "Log.h"
 
@@ -56,14 +57,7 @@ std::size_t floorPass(const std::vector<std::string_view>& lines) {
 }
 
 double floorSeconds(const std::vector<std::string_view>& lines) {
-    double best = 1e9;
-    for (int round = 0; round < 300; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(floorPass(lines));
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    return kesto::bench::bestSeconds(300, [&] { benchmark::DoNotOptimize(floorPass(lines)); });
 }
 
 void memchrFloor(benchmark::State& state) {
@@ -84,20 +78,18 @@ void search(benchmark::State& state, const char* textUtf8, bool folded) {
         return;
     }
     const auto matcher = kesto::makeLineMatcher(QString::fromUtf8(textUtf8), folded).matcher;
-    double best = 1e9;
+    kesto::bench::BestTime best;
     std::size_t matching = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        matching = 0;
-        for (const std::string_view line : log.lines)
-            matching += matcher->matches(line);
-        benchmark::DoNotOptimize(matching);
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    for (auto _ : state)
+        best.measure([&] {
+            matching = 0;
+            for (const std::string_view line : log.lines)
+                matching += matcher->matches(line);
+            benchmark::DoNotOptimize(matching);
+        });
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * log.bytes()));
     state.counters["MatchingLines"] = static_cast<double>(matching);
-    state.counters["PerMemchrFloor"] = best / floorSeconds(log.lines);
+    state.counters["PerMemchrFloor"] = best.seconds() / floorSeconds(log.lines);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Folder search: kesto-index --search against ripgrep's own CP932 search on the same archive.
-#     bench/search_vs_rg.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR]
+#     bench/search_vs_rg.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR [SMALL_DIR]]
 # Builds an archive of about 320 MB of session logs from the Aozora texts (once; it is kept in
-# ARCHIVE_DIR, /tmp/kesto-search-archive by default), then times each search several times,
+# ARCHIVE_DIR, /tmp/kesto-search-archive by default), and one of about 100 000 logs of a dozen
+# lines in folders of 1 000 (SMALL_DIR, /tmp/kesto-small-archive), then times each search
+# several times,
 # both programs taking turns on a warm page cache, and prints the best wall time of each with
 # the ratio. In exact mode the matching line counts of the two must agree; the folded count is
 # set beside rg -i's, which folds case but not width.
@@ -10,6 +12,7 @@ set -eu
 bin=$1
 aozora=$2
 archive=${3:-/tmp/kesto-search-archive}
+small=${4:-/tmp/kesto-small-archive}
 rounds=${ROUNDS:-5}
 
 if ! command -v rg >/dev/null 2>&1; then
@@ -19,16 +22,19 @@ fi
 [ -d "$archive" ] || "$bin/kesto_search_archive" "$aozora" "$archive" 320
 bytes=$(du -sb "$archive" | cut -f1)
 
-# "WALL CPU": the best wall time and the best processor time (user + system) in seconds of
-# running "$@" with its output thrown away. On a machine shared with other work the wall time
+# "WALL CPU": the best wall time (to the millisecond) and the best processor time (user +
+# system, to 10 ms) in seconds of running "$@" with its output thrown away. On a machine shared with other work the wall time
 # swings with what else runs; the processor time shows the work itself.
 best() {
   best_wall=1e9
   best_cpu=1e9
   i=0
   while [ $i -lt "$rounds" ]; do
-    /usr/bin/time -f '%e %U %S' -o "$timing" "$@" >/dev/null
-    read -r wall user system <"$timing"
+    start=$(date +%s%N)
+    /usr/bin/time -f '%U %S' -o "$timing" "$@" >/dev/null
+    end=$(date +%s%N)
+    read -r user system <"$timing"
+    wall=$(echo "$start $end" | awk '{printf "%.4f", ($2 - $1) / 1e9}')
     best_wall=$(echo "$wall $best_wall" | awk '{print ($1 < $2 ? $1 : $2)}')
     best_cpu=$(echo "$user $system $best_cpu" | awk '{t = $1 + $2; print (t < $3 ? t : $3)}')
     i=$((i + 1))
@@ -59,4 +65,17 @@ for pattern in ところ PCS123 A 明治; do
       printf "%-14s %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %10s %10s\n", $1 " " $2, $3, $5, $3 / $5,
              $4, $6, $4 / $6, $7, $8 }' 
   done
+done
+
+# Many small files: the whole machine, then fewer cores (more cores must never be slower).
+[ -d "$small" ] || "$bin/kesto_search_archive" "$aozora" "$small" 160 12 1000 >/dev/null
+printf '\nsmall files: %s files\n' "$(find "$small" -type f | wc -l)"
+printf '%-14s %8s %8s %6s\n' cores kesto_s rg_s ratio
+cores=$(nproc)
+for count in "$cores" 8 4; do
+  [ "$count" -le "$cores" ] || continue
+  set -- taskset -c "0-$((count - 1))"
+  kesto=$(best "$@" "$bin/kesto-index" --search ところ "$small")
+  rg=$(best "$@" rg -E shift_jis -c ところ "$small")
+  echo "$count $kesto $rg" | awk '{ printf "%-14s %8.3f %8.3f %6.2f\n", $1, $2, $4, $2 / $4 }'
 done

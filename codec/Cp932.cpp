@@ -1,5 +1,7 @@
 #include "Cp932.h"
 
+#include "Cp932Units.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <vector>
@@ -8,14 +10,6 @@ namespace kesto {
 namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
-
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
 
 bool isHalfWidthKana(unsigned char byte) {
     return byte >= 0xA1 && byte <= 0xDF;
@@ -35,22 +29,22 @@ char16_t asciiChar(unsigned char byte, ControlBytes controls) {
 // to the next; opening an ICU converter per line would cost more than decoding the line.
 // Qt keeps the error count of an ICU converter across resetState(), so a converter that saw
 // an error is replaced by a fresh one.
+template <typename Converter> Converter& freshConverter(Converter& converter) {
+    if (converter.hasError())
+        converter = Converter("windows-31j", QStringConverter::Flag::Stateless);
+    else
+        converter.resetState();
+    return converter;
+}
+
 QStringDecoder& sharedDecoder() {
     thread_local QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-    if (decoder.hasError())
-        decoder = QStringDecoder("windows-31j", QStringConverter::Flag::Stateless);
-    else
-        decoder.resetState();
-    return decoder;
+    return freshConverter(decoder);
 }
 
 QStringEncoder& sharedEncoder() {
     thread_local QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-    if (encoder.hasError())
-        encoder = QStringEncoder("windows-31j", QStringConverter::Flag::Stateless);
-    else
-        encoder.resetState();
-    return encoder;
+    return freshConverter(encoder);
 }
 
 // A unit that ICU could not map comes back as U+FFFD, or as U+001A (its substitute byte
@@ -83,9 +77,11 @@ QChar* decodeRun(const char* run, qsizetype length, qsizetype units, QChar* out,
     // ICU split some unit differently from our reading of the byte ranges: go unit by unit so
     // that every unit still gives exactly one character.
     for (qsizetype i = 0; i < length;) {
-        const qsizetype unitLength = isLeadByte(static_cast<unsigned char>(run[i])) ? 2 : 1;
-        *out++ = QChar(decodeUnit(run + i, unitLength));
-        i += unitLength;
+        // The run holds complete units only.
+        const auto unit = static_cast<qsizetype>(unitLength(
+            std::string_view(run, static_cast<std::size_t>(length)), static_cast<std::size_t>(i)));
+        *out++ = QChar(decodeUnit(run + i, unit));
+        i += unit;
     }
     return out;
 }
@@ -115,7 +111,7 @@ QString decodeCp932(std::string_view bytes, ControlBytes controls) {
             const unsigned char b = data[i];
             if (isHalfWidthKana(b)) {
                 ++i;
-            } else if (isLeadByte(b) && i + 1 < size && isTrailByte(data[i + 1])) {
+            } else if (isLeadByte(b) && i + 1 < size && isSecondByte(data[i + 1])) {
                 i += 2;
             } else {
                 break;
@@ -236,6 +232,12 @@ Cp932Encoding encodeCp932(QStringView text) {
         }
     }
     return result;
+}
+
+QString refusedCharacter(QStringView text, const Cp932Encoding& encoding) {
+    if (encoding.ok() || encoding.badIndex >= text.size())
+        return {};
+    return text.sliced(encoding.badIndex, codePointLength(text, encoding.badIndex)).toString();
 }
 
 } // namespace kesto

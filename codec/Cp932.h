@@ -28,7 +28,7 @@ inline QString decodeCp932(const QByteArray& bytes, ControlBytes controls = Cont
 struct Cp932Encoding {
     QByteArray bytes;
     // Index into the text of the first character that code page 932 cannot hold, -1 when the
-    // whole text encoded. When it is not -1, Bytes is empty: nothing is ever substituted.
+    // whole text encoded. When it is not -1, the bytes are empty: nothing is ever substituted.
     qsizetype badIndex = -1;
     bool ok() const { return badIndex < 0; }
 };
@@ -39,5 +39,9 @@ struct Cp932Encoding {
 // maps one way only (bytes that would read back as another character), and U+FFFD. A
 // surrogate pair is one character, found at the index of its first unit.
 Cp932Encoding encodeCp932(QStringView text);
+
+// The character of `text` that `encoding` (made of that text) refused, as the user sees it:
+// both units of a surrogate pair, one unit otherwise; empty when nothing was refused.
+QString refusedCharacter(QStringView text, const Cp932Encoding& encoding);
 
 } // namespace kesto

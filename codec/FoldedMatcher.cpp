@@ -1,12 +1,16 @@
 #include "FoldedMatcher.h"
 
 #include "Cp932.h"
+#include "Cp932Units.h"
+#include "ExactSearch.h"
 
 #include <QStringView>
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <unicode/unorm2.h>
@@ -17,14 +21,6 @@
 namespace kesto {
 
 namespace {
-
-bool isLeadByte(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
 
 const UNormalizer2* nfkcCasefold() {
     static const UNormalizer2* const normalizer = [] {
@@ -55,6 +51,15 @@ std::u16string normalize(std::u16string_view text) {
     }
 }
 
+// A unit a line can hold (single byte, pair, or a lead byte standing alone) with the character
+// it decodes to.
+struct Unit {
+    unsigned char lead;
+    unsigned char trail;
+    bool pair;
+    char16_t c;
+};
+
 // Everything a line's folding needs, worked out once from the screen's own decoder: the
 // character of every unit, and the folded form of every character a unit can give. A line
 // is then folded by table look-ups; only where a character interacts with the one before it
@@ -76,7 +81,7 @@ public:
         for (int lead = 0x81; lead <= 0xFC; ++lead)
             for (int trail = 0x40; trail <= 0xFC; ++trail)
                 if (isLeadByte(static_cast<unsigned char>(lead)) &&
-                    isTrailByte(static_cast<unsigned char>(trail))) {
+                    isSecondByte(static_cast<unsigned char>(trail))) {
                     pairs += static_cast<char>(lead);
                     pairs += static_cast<char>(trail);
                 }
@@ -92,6 +97,25 @@ public:
             addFold(c);
         for (const char16_t c : m_pairChar)
             addFold(c);
+        indexUnits();
+    }
+
+    // True when some unit folds to nothing: a match may then have units between its
+    // characters.
+    bool hasEmptyFolds() const { return m_hasEmptyFolds; }
+    // The character of the unit that starts at `offset` of `line`.
+    char16_t charAt(std::string_view line, std::size_t offset) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        return unitLength(line, offset) == 2 ? pairChar(bytes[offset], bytes[offset + 1])
+                                             : singleChar(bytes[offset]);
+    }
+
+    // Every unit, single bytes first, then the pairs, then the lone lead bytes.
+    const std::vector<Unit>& units() const { return m_units; }
+    // The units (indexes into units(), ascending) whose folded form holds `c`.
+    std::span<const std::uint32_t> unitsHolding(char16_t c) const {
+        return std::span<const std::uint32_t>(m_holding).subspan(
+            m_holdingStart[c], m_holdingStart[c + 1u] - m_holdingStart[c]);
     }
 
     static std::size_t pairIndex(unsigned char lead, unsigned char trail) {
@@ -110,6 +134,49 @@ public:
     std::size_t longestFold() const { return m_longestFold; }
 
 private:
+    // Which units give which folded characters, so that a matcher finds the units of each of
+    // its pattern's characters without looking through all of them.
+    void indexUnits() {
+        for (int byte = 0; byte < 256; ++byte)
+            if (!isLeadByte(static_cast<unsigned char>(byte)))
+                m_units.push_back({static_cast<unsigned char>(byte), 0, false,
+                                   singleChar(static_cast<unsigned char>(byte))});
+        for (int lead = 0x81; lead <= 0xFC; ++lead)
+            for (int trail = 0x40; trail <= 0xFC; ++trail)
+                if (isLeadByte(static_cast<unsigned char>(lead)) &&
+                    isSecondByte(static_cast<unsigned char>(trail)))
+                    m_units.push_back({static_cast<unsigned char>(lead),
+                                       static_cast<unsigned char>(trail), true,
+                                       pairChar(static_cast<unsigned char>(lead),
+                                                static_cast<unsigned char>(trail))});
+        // A lead byte at the end of a line, or before a byte that cannot follow it, is a unit
+        // of its own (U+FFFD).
+        for (int lead = 0x81; lead <= 0xFC; ++lead)
+            if (isLeadByte(static_cast<unsigned char>(lead)))
+                m_units.push_back({static_cast<unsigned char>(lead), 0, false, 0xFFFD});
+
+        // Each unit once under every character of its folded form: count, then place.
+        const auto eachCharacter = [this](const Unit& unit, auto&& action) {
+            const std::u16string_view form = folded(unit.c);
+            for (std::size_t i = 0; i < form.size(); ++i)
+                if (form.substr(0, i).find(form[i]) == std::u16string_view::npos)
+                    action(form[i]);
+        };
+        for (const Unit& unit : m_units)
+            m_hasEmptyFolds = m_hasEmptyFolds || folded(unit.c).empty();
+        m_holdingStart.assign(65537, 0);
+        for (const Unit& unit : m_units)
+            eachCharacter(unit, [this](char16_t c) { ++m_holdingStart[c + 1u]; });
+        for (std::size_t c = 1; c < m_holdingStart.size(); ++c)
+            m_holdingStart[c] += m_holdingStart[c - 1];
+        m_holding.resize(m_holdingStart.back());
+        std::vector<std::uint32_t> next(m_holdingStart.begin(), m_holdingStart.end() - 1);
+        for (std::size_t id = 0; id < m_units.size(); ++id)
+            eachCharacter(m_units[id], [&](char16_t c) {
+                m_holding[next[c]++] = static_cast<std::uint32_t>(id);
+            });
+    }
+
     void addFold(char16_t c) {
         if (m_fold[c] != 0)
             return;
@@ -126,6 +193,10 @@ private:
     std::array<std::uint32_t, 65536> m_fold{}; // pool offset << 9 | length << 1 | boundary
     std::u16string m_pool;
     std::size_t m_longestFold = 1;
+    std::vector<Unit> m_units;
+    std::vector<std::uint32_t> m_holdingStart; // per character, into m_holding; one more
+    std::vector<std::uint32_t> m_holding;
+    bool m_hasEmptyFolds = false;
 };
 
 const FoldTables& foldTables() {
@@ -195,7 +266,7 @@ void foldLine(std::string_view line, FoldedLine& out) {
         const unsigned char byte = bytes[i];
         std::size_t length = 1;
         char16_t c;
-        if (isLeadByte(byte) && i + 1 < size && isTrailByte(bytes[i + 1])) {
+        if (isLeadByte(byte) && i + 1 < size && isSecondByte(bytes[i + 1])) {
             c = tables.pairChar(byte, bytes[i + 1]);
             length = 2;
         } else {
@@ -247,46 +318,36 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     if (m_pattern.isEmpty())
         return;
     const FoldTables& tables = foldTables();
-    // Every unit (single byte or pair) with the character it decodes to.
-    struct Unit {
-        unsigned char lead;
-        unsigned char trail;
-        bool pair;
-        char16_t c;
-    };
-    std::vector<Unit> units;
-    for (int byte = 0; byte < 256; ++byte)
-        if (!isLeadByte(static_cast<unsigned char>(byte)))
-            units.push_back({static_cast<unsigned char>(byte), 0, false,
-                             tables.singleChar(static_cast<unsigned char>(byte))});
-    for (int lead = 0x81; lead <= 0xFC; ++lead)
-        for (int trail = 0x40; trail <= 0xFC; ++trail)
-            if (isLeadByte(static_cast<unsigned char>(lead)) &&
-                isTrailByte(static_cast<unsigned char>(trail)))
-                units.push_back({static_cast<unsigned char>(lead),
-                                 static_cast<unsigned char>(trail), true,
-                                 tables.pairChar(static_cast<unsigned char>(lead),
-                                                 static_cast<unsigned char>(trail))});
-    // A lead byte at the end of a line, or before a byte that cannot follow it, is a unit of
-    // its own (U+FFFD).
-    for (int lead = 0x81; lead <= 0xFC; ++lead)
-        if (isLeadByte(static_cast<unsigned char>(lead)))
-            units.push_back({static_cast<unsigned char>(lead), 0, false, 0xFFFD});
-
     // For each character of the pattern, the units that can give it and what looking for them
     // costs; the cheapest few are looked for.
     constexpr std::size_t CharactersLookedFor = 3;
+    const std::vector<Unit>& units = tables.units();
     std::vector<std::pair<int, std::vector<const Unit*>>> candidates;
+    std::optional<std::string> exactBytes;
+    if (!tables.hasEmptyFolds())
+        exactBytes.emplace();
     for (const QChar patternChar : m_pattern) {
         const char16_t c = patternChar.unicode();
-        const char16_t base = baseOf(c);
+        const std::span<const std::uint32_t> holdingC = tables.unitsHolding(c);
+        const std::span<const std::uint32_t> holdingBase = tables.unitsHolding(baseOf(c));
+        std::vector<std::uint32_t> ids;
+        std::set_union(holdingC.begin(), holdingC.end(), holdingBase.begin(), holdingBase.end(),
+                       std::back_inserter(ids));
+        if (exactBytes) {
+            const Unit* only = ids.size() == 1 ? &units[ids.front()] : nullptr;
+            if (only && tables.folded(only->c) == std::u16string_view(&c, 1) &&
+                tables.startsSegment(c)) {
+                *exactBytes += static_cast<char>(only->lead);
+                if (only->pair)
+                    *exactBytes += static_cast<char>(only->trail);
+            } else {
+                exactBytes.reset();
+            }
+        }
         std::vector<const Unit*> triggers;
         int cost = 0;
-        for (const Unit& unit : units) {
-            const std::u16string_view form = tables.folded(unit.c);
-            if (form.find(c) == std::u16string_view::npos &&
-                form.find(base) == std::u16string_view::npos)
-                continue;
+        for (const std::uint32_t id : ids) {
+            const Unit& unit = units[id];
             triggers.push_back(&unit);
             cost += byteCost(unit.pair ? unit.trail : unit.lead);
         }
@@ -295,6 +356,8 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         if (!seen)
             candidates.emplace_back(cost, std::move(triggers));
     }
+    if (exactBytes)
+        m_exact = std::make_shared<const BoundarySearch>(*exactBytes);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     if (candidates.size() > CharactersLookedFor)
@@ -325,7 +388,7 @@ bool FoldedMatcher::Triggers::isTriggerAt(const unsigned char* bytes, std::size_
         // A byte that may follow a lead byte is a unit of its own only after an even run of
         // lead-range bytes (each of them may follow a lead byte too, so they pair off): the
         // A of ア (83 41) is no A.
-        if (!isTrailByte(b))
+        if (!isSecondByte(b))
             return true;
         std::size_t run = 0;
         while (run < i && isLeadByte(bytes[i - 1 - run]))
@@ -382,7 +445,22 @@ QString FoldedMatcher::fold(const QString& text) {
 
 std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
                                                         std::size_t from) const {
-    if (m_pattern.isEmpty() || from >= line.size() || !mayMatch(line, from))
+    if (m_pattern.isEmpty() || from >= line.size())
+        return std::nullopt;
+    if (!m_exact)
+        return findFolding(line, from);
+    const std::size_t at = m_exact->find(line, from);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t end = at + m_exact->pattern().size();
+    if (end < line.size() && !foldTables().startsSegment(foldTables().charAt(line, end)))
+        return findFolding(line, from);
+    return Match{at, end - at};
+}
+
+std::optional<FoldedMatcher::Match> FoldedMatcher::findFolding(std::string_view line,
+                                                               std::size_t from) const {
+    if (!mayMatch(line, from))
         return std::nullopt;
     thread_local FoldedLine folded;
     foldLine(line, folded);

@@ -8,11 +8,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace kesto {
+
+class BoundarySearch;
 
 class FoldedMatcher {
 public:
@@ -52,6 +55,12 @@ private:
     // pattern. Looking for those bytes first spares folding nearly every line that cannot
     // match.
     bool mayMatch(std::string_view line, std::size_t from) const;
+    std::optional<Match> findFolding(std::string_view line, std::size_t from) const;
+
+    // Set when every character of the pattern comes from one unit only, which folds to that
+    // character alone: the folded search is then the exact search of those units, but where
+    // the unit after a match composes with its last character (と then ﾞ is ど).
+    std::shared_ptr<const BoundarySearch> m_exact;
 
     QString m_pattern;
     std::vector<Triggers> m_triggers; // the cheapest characters' first

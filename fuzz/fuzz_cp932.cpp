@@ -5,6 +5,7 @@
 // that it reads back as what was typed.
 
 #include "Cp932.h"
+#include "Cp932Units.h"
 
 #include <QString>
 #include <cstdint>
@@ -24,14 +25,6 @@ void check(bool condition, const char* what) {
 
 constexpr char16_t Replacement = 0xFFFD;
 constexpr int CheckedPairs = 16;
-
-bool isLead(unsigned char b) {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-bool isTrail(unsigned char b) {
-    return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
 
 char16_t visibleControl(unsigned char b) {
     if (b == 0x7F)
@@ -83,8 +76,7 @@ void checkDecode(std::string_view bytes) {
         } else if (b >= 0xA1 && b <= 0xDF) {
             check(c == 0xFF61 + (b - 0xA1), "half-width kana");
             ++i;
-        } else if (isLead(b) && i + 1 < bytes.size() &&
-                   isTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+        } else if (kesto::unitLength(bytes, i) == 2) {
             check(!QChar::isSurrogate(c) && c >= 0x80, "a pair gives one character of its own");
             check(visible[k] == kept[k], "a pair is no control");
             // Context-free: the pair alone decodes the same. Checked for the first pairs only:
@@ -96,10 +88,13 @@ void checkDecode(std::string_view bytes) {
             }
             check(kesto::decodeCp932(bytes.substr(i, 2), kesto::ControlBytes::Keep) == QChar(c),
                   "a pair decodes the same on its own");
+            // Whatever a log shows can be saved from the message editor and reads back the
+            // same (a character with several codes may come back under the one Windows
+            // writes).
             if (c != Replacement) {
                 const kesto::Cp932Encoding back = kesto::encodeCp932(QString(QChar(c)));
-                check(!back.ok() ||
-                          kesto::decodeCp932(back.bytes, kesto::ControlBytes::Keep) == QChar(c),
+                check(back.ok(), "a decoded character can be saved");
+                check(kesto::decodeCp932(back.bytes, kesto::ControlBytes::Keep) == QChar(c),
                       "a decoded character saves as itself");
             }
             i += 2;

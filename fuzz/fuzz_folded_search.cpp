@@ -5,14 +5,20 @@
 // count characters from the line's start).
 //
 // Input: one byte giving the pattern length (1-8), the pattern, then the line.
+//
+// Preparing a matcher costs far more than one search, and most inputs the fuzzer makes keep
+// the pattern of the input they were made from: matchers are kept per pattern and reused.
 
 #include "Cp932.h"
+#include "Cp932Units.h"
 #include "FoldedMatcher.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -23,25 +29,25 @@ void check(bool condition, const char* what) {
     }
 }
 
-bool isLead(unsigned char byte) {
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool isTrail(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
 // The starts of the units decodeCp932 reads.
 std::string unitStarts(const std::string& line) {
     std::string starts(line.size() + 1, '\0');
-    for (std::size_t i = 0; i < line.size();) {
+    for (std::size_t i = 0; i < line.size(); i += kesto::unitLength(line, i))
         starts[i] = 1;
-        const bool pair = isLead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() &&
-                          isTrail(static_cast<unsigned char>(line[i + 1]));
-        i += pair ? 2 : 1;
-    }
     starts[line.size()] = 1;
     return starts;
+}
+
+const kesto::FoldedMatcher& matcherFor(const std::string& pattern) {
+    constexpr std::size_t KeptMatchers = 1024;
+    static std::unordered_map<std::string, std::unique_ptr<const kesto::FoldedMatcher>> kept;
+    auto found = kept.find(pattern);
+    if (found != kept.end())
+        return *found->second;
+    if (kept.size() >= KeptMatchers)
+        kept.clear();
+    return *kept.emplace(pattern, std::make_unique<const kesto::FoldedMatcher>(pattern))
+                .first->second;
 }
 
 } // namespace
@@ -55,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string pattern(reinterpret_cast<const char*>(data + 1), patternLength);
     const std::string line(reinterpret_cast<const char*>(data + 1 + patternLength),
                            size - 1 - patternLength);
-    const kesto::FoldedMatcher matcher(pattern);
+    const kesto::FoldedMatcher& matcher = matcherFor(pattern);
     if (matcher.isEmpty())
         return 0;
 

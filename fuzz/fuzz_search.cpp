@@ -1,6 +1,7 @@
-// Arbitrary bytes as a pattern and a line: the exact search must find exactly the starts a
-// plain walk over the line's characters finds, from every offset, without reading outside the
-// line (the line is copied to a buffer of its own size, so AddressSanitizer sees any overread).
+// Arbitrary bytes as a pattern and a line: the exact search must find exactly the places a
+// plain walk over the line's characters finds (the pattern starting and ending at a character
+// boundary), from every offset, without reading outside the line (the line is copied to a
+// buffer of its own size, so AddressSanitizer sees any overread).
 //
 // Input: one byte giving the pattern length (1-8), the pattern, then the line.
 
@@ -21,18 +22,13 @@ void check(bool condition, const char* what) {
     }
 }
 
-// Every character start of the line, by the rule as written: a lead byte takes the next byte
-// with it when there is one.
+// Every character start of the line, one unit after the other from the start.
 std::unique_ptr<bool[]> referenceBoundaries(std::string_view line) {
     auto boundaries = std::make_unique<bool[]>(line.size() + 1);
     for (std::size_t i = 0; i <= line.size(); ++i)
         boundaries[i] = false;
-    for (std::size_t i = 0; i < line.size();) {
+    for (std::size_t i = 0; i < line.size(); i += kesto::unitLength(line, i))
         boundaries[i] = true;
-        i += kesto::isDoubleByteLead(static_cast<unsigned char>(line[i])) && i + 1 < line.size()
-                 ? 2
-                 : 1;
-    }
     boundaries[line.size()] = true;
     return boundaries;
 }
@@ -62,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t from = text.size() + 1; from-- > 0;) {
         // the first start at or after `from`, found walking back from the end
         if (from + needle.size() <= text.size() && boundaries[from] &&
-            text.substr(from, needle.size()) == needle)
+            boundaries[from + needle.size()] && text.substr(from, needle.size()) == needle)
             expected = from;
         check(search.find(text, from) == expected, "find from an offset");
         check(kesto::findAtBoundary(text, needle, from) == expected, "findAtBoundary");

@@ -52,7 +52,8 @@ std::size_t findAnchored(std::string_view text, const Literal& literal, Matches 
         return std::string_view::npos;
     const char anchorByte = literal.bytes[literal.anchor];
     const char* const begin = text.data();
-    // Anchor positions run from Anchor to the last one that leaves room for the rest.
+    // The anchor byte of the first start, then of every start up to the last one that leaves
+    // room for the rest of the literal.
     const char* next = begin + literal.anchor;
     const char* const end = begin + (text.size() - length) + literal.anchor + 1;
     while (next < end) {

@@ -13,17 +13,23 @@ namespace kesto {
 
 namespace {
 
-// Boundaries for a run of candidates that only moves forward through one line. A byte that is
-// no lead byte always ends a character (it stands alone or is a second byte), so the parity of
-// the lead-range bytes between the last such byte and a candidate decides, and a position
-// already known to be a boundary stops the look back: the whole line costs one pass.
+// Boundaries for a run of candidates that only moves forward through one line. A byte that can
+// be no second byte always starts a character. Otherwise: a byte that is no lead byte always
+// ends a character (it stands alone or is a second byte), and every lead byte is also a second
+// byte, so the lead bytes between the last such byte and the candidate pair off among
+// themselves and with the candidate: their parity decides. A position already known to be a
+// boundary stops the look back, so the whole line costs one pass.
 class BoundaryTracker {
 public:
     explicit BoundaryTracker(const unsigned char* line) : m_line(line) {}
 
     bool isBoundary(std::size_t offset) {
+        if (!isSecondByte(m_line[offset])) {
+            m_known = offset;
+            return true;
+        }
         std::size_t start = offset;
-        while (start > m_known && isDoubleByteLead(m_line[start - 1]))
+        while (start > m_known && isLeadByte(m_line[start - 1]))
             --start;
         // start is m_known or the position after a byte that ends a character.
         const bool boundary = (offset - start) % 2 == 0;
@@ -52,6 +58,12 @@ bool isCharacterBoundary(std::string_view line, std::size_t offset) {
 BoundarySearch::BoundarySearch(std::string_view pattern) : m_pattern(pattern) {
     if (pattern.empty())
         return;
+    m_startsWithSecondByte = isSecondByte(static_cast<unsigned char>(pattern.front()));
+    std::size_t lastUnit = 0;
+    for (std::size_t i = 0; i < pattern.size(); i += unitLength(pattern, i))
+        lastUnit = i;
+    m_endsWithLoneLead =
+        lastUnit + 1 == pattern.size() && isLeadByte(static_cast<unsigned char>(pattern.back()));
     m_first = Literal(pattern).anchor;
     m_second = m_first;
     // The second rarest byte, the farther from the first on a tie: bytes next to each other
@@ -78,8 +90,12 @@ std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const 
     BoundaryTracker boundaries(reinterpret_cast<const unsigned char*>(text));
     // Both rare bytes are in place already; a pattern of one byte needs no comparison.
     const auto isMatch = [&](std::size_t start) {
-        return (length == 1 || std::memcmp(text + start, m_pattern.data(), length) == 0) &&
-               boundaries.isBoundary(start);
+        if ((length > 1 && std::memcmp(text + start, m_pattern.data(), length) != 0) ||
+            !boundaries.isBoundary(start))
+            return false;
+        const std::size_t end = start + length;
+        return !m_endsWithLoneLead || end == line.size() ||
+               !isSecondByte(static_cast<unsigned char>(text[end]));
     };
 
     std::size_t start = from;
@@ -100,8 +116,8 @@ std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const 
             _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atSecond, second))));
     };
     // A start right after a lead byte that itself follows a byte of no lead range is the
-    // second byte of a pair: dropped here, before the boundary check, since on Japanese text
-    // these are most of the false starts of an ASCII letter.
+    // second byte of a pair when it can be one: dropped here, before the boundary check, since
+    // on Japanese text these are most of the false starts of an ASCII letter.
     const auto leadRange = [](__m128i bytes) {
         const __m128i fromFirst = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x81)));
         const __m128i fromSecond = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0)));
@@ -122,7 +138,7 @@ std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const 
             const bool final = start + 15 >= last;
             const std::size_t block = final ? last - 15 : start;
             unsigned candidates = candidatesAt(block) & (~0u << (start - block));
-            if (candidates != 0 && block >= 2)
+            if (candidates != 0 && block >= 2 && m_startsWithSecondByte)
                 candidates &= ~secondBytesAt(block);
             while (candidates != 0) {
                 const std::size_t candidate =

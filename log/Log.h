@@ -82,6 +82,8 @@ public:
         const unsigned char* buffer = m_lines[static_cast<std::size_t>(number - 1)];
         return {reinterpret_cast<const char*>(buffer + 1), buffer[0]};
     }
+    // True when stored line `number` is the first 255 bytes of a longer line of the file.
+    bool lineCut(int number) const { return m_cutLines[static_cast<std::size_t>(number - 1)]; }
     // The stored lines of `range`, in order (none for an empty range).
     std::vector<std::string_view> lines(LineRange range) const;
 
@@ -116,6 +118,8 @@ private:
     static constexpr std::size_t TitleLineSlots = MaxListedTitles + 1;
 
     std::array<unsigned char*, MaxStoredLines> m_lines{};
+    // Written when its line is stored; a byte each, as a bit would cost a read for every line.
+    std::array<bool, MaxStoredLines> m_cutLines{};
     std::array<std::int16_t, TitleLineSlots> m_titleLines{};
     std::array<TitleKind, TitleLineSlots> m_titleKinds{};
     int m_lineCount = 0;

@@ -104,8 +104,9 @@ public:
                 storeLine(next, static_cast<std::size_t>(cr - next));
             } else {
                 append(next, cr);
-                storeLine(m_pending, m_pendingLength);
+                storeLine(m_pending, m_pendingLength, m_pendingCut);
                 m_pendingLength = 0;
+                m_pendingCut = false;
             }
             next = cr + 1;
             if (next == end)
@@ -131,8 +132,9 @@ public:
     // The end of the file ends the last line, which needs no line end of its own.
     void finish() {
         if (m_pendingLength > 0)
-            storeLine(m_pending, m_pendingLength);
+            storeLine(m_pending, m_pendingLength, m_pendingCut);
         m_pendingLength = 0;
+        m_pendingCut = false;
     }
 
     // True when the file held a line after the last one the log could take.
@@ -149,13 +151,15 @@ private:
         const std::size_t count = std::min(room, static_cast<std::size_t>(to - from));
         std::memcpy(m_pending + m_pendingLength, from, count);
         m_pendingLength += count;
+        m_pendingCut = m_pendingCut || count < static_cast<std::size_t>(to - from);
     }
 
     // `bytes` may be read for MaxLineBytes bytes, whatever the length: a copy of fixed size
     // compiles to a few vector moves, where one of varying size becomes a slow string move.
-    void storeLine(const char* bytes, std::size_t length) {
+    void storeLine(const char* bytes, std::size_t length, bool cutAlready = false) {
         if (isFull())
             return;
+        const bool cut = cutAlready || length > MaxLineBytes;
         length = std::min<std::size_t>(length, MaxLineBytes);
         unsigned char*& slot = m_log.m_lines[static_cast<std::size_t>(m_log.m_lineCount)];
         unsigned char* buffer = slot;
@@ -170,6 +174,7 @@ private:
         buffer[0] = static_cast<unsigned char>(length);
         std::memcpy(buffer + 1, bytes, MaxLineBytes);
         slot = buffer;
+        m_log.m_cutLines[static_cast<std::size_t>(m_log.m_lineCount)] = cut;
         ++m_log.m_lineCount;
     }
 
@@ -177,8 +182,9 @@ private:
     const IndexCallbacks& m_callbacks;
     char m_pending[MaxLineBytes] = {};
     std::size_t m_pendingLength = 0;
-    bool m_afterCr = false;   // the last block ended with a CR, so an LF may start this one
-    bool m_linesLost = false; // a line got no buffer; told once per load
+    bool m_pendingCut = false; // bytes of the pending line were skipped
+    bool m_afterCr = false;    // the last block ended with a CR, so an LF may start this one
+    bool m_linesLost = false;  // a line got no buffer; told once per load
     bool m_linesDropped = false;
 };
 

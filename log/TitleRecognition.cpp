@@ -8,15 +8,21 @@ namespace {
 
 using namespace literals;
 
-// What one rule says of a line: nothing yet, not a title, or a title of its kind.
-struct Verdict {
-    enum class Decision : unsigned char { GoOn, NotTitle, Title } decision;
-    TitleKind kind;
-    static constexpr Verdict goOn() { return {Decision::GoOn, TitleKind::Post}; }
-    static constexpr Verdict notTitle() { return {Decision::NotTitle, TitleKind::Post}; }
-    static constexpr Verdict title(TitleKind kind) { return {Decision::Title, kind}; }
-    constexpr bool decides() const { return decision != Decision::GoOn; }
-};
+// What one rule says of a line: nothing yet, not a title, or a title of a kind (the kind's
+// own value). One byte, so that the chain of rules stays in registers.
+enum class Verdict : unsigned char { GoOn = 0xFE, NotTitle = 0xFF };
+
+constexpr Verdict titleOf(TitleKind kind) {
+    return static_cast<Verdict>(kind);
+}
+
+constexpr bool decides(Verdict verdict) {
+    return verdict != Verdict::GoOn;
+}
+
+constexpr bool isTitle(Verdict verdict) {
+    return verdict != Verdict::GoOn && verdict != Verdict::NotTitle;
+}
 
 // A line, and whether it holds a ")": the join rule needs one inside ")=J " and the
 // parenthesis rule needs one outright, so a single memchr settles both for most lines.
@@ -28,7 +34,7 @@ struct Line {
 };
 
 constexpr Verdict titleIf(bool condition, TitleKind kind) {
-    return condition ? Verdict::title(kind) : Verdict::goOn();
+    return condition ? titleOf(kind) : Verdict::GoOn;
 }
 
 Verdict numberedTitle(const Line& line, const RecognitionState&) {
@@ -38,8 +44,8 @@ Verdict numberedTitle(const Line& line, const RecognitionState&) {
 // "PCVAN" from byte 2 can only be its first occurrence, since byte 2 is then "P" and not "C".
 Verdict pcvanLine(const Line& line, const RecognitionState&) {
     if (line.text.size() < 6 || line.text.compare(1, 5, Pcvan.bytes) != 0)
-        return Verdict::goOn();
-    return line.text.size() == 6 ? Verdict::title(TitleKind::Login) : Verdict::notTitle();
+        return Verdict::GoOn;
+    return line.text.size() == 6 ? titleOf(TitleKind::Login) : Verdict::NotTitle;
 }
 
 Verdict pcBannerLine(const Line& line, const RecognitionState&) {
@@ -60,12 +66,12 @@ Verdict logoutLine(const Line& line, const RecognitionState&) {
 // because most lines have one early on.
 Verdict oslLine(const Line& line, const RecognitionState&) {
     if (contains(line.text, Blank) || contains(line.text, WideSpace))
-        return Verdict::goOn();
+        return Verdict::GoOn;
     const std::size_t at = find(line.text, Osl);
     if (at == std::string_view::npos)
-        return Verdict::goOn();
-    return at + Osl.bytes.size() == line.text.size() ? Verdict::title(TitleKind::Library)
-                                                     : Verdict::notTitle();
+        return Verdict::GoOn;
+    return at + Osl.bytes.size() == line.text.size() ? titleOf(TitleKind::Library)
+                                                     : Verdict::NotTitle;
 }
 
 Verdict starsLine(const Line& line, const RecognitionState&) {
@@ -93,8 +99,8 @@ Verdict newsLine(const Line& line, const RecognitionState&) {
 // The first verdict of the rules, tried in the order given, that decides. The rules are
 // template arguments so that the compiler sees through the table and inlines every one.
 template <auto... rules> Verdict firstDecision(const Line& line, const RecognitionState& state) {
-    Verdict verdict = Verdict::goOn();
-    (void)((!(verdict = rules(line, state)).decides()) && ...);
+    Verdict verdict = Verdict::GoOn;
+    (void)((!decides(verdict = rules(line, state))) && ...);
     return verdict;
 }
 
@@ -117,10 +123,11 @@ constexpr auto Decide = firstDecision<
 
 std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state) {
     const Verdict verdict = Decide(Line(line), state);
-    if (verdict.decision != Verdict::Decision::Title)
+    if (!isTitle(verdict))
         return std::nullopt;
-    state.afterNumberedTitle = verdict.kind == TitleKind::Post;
-    return verdict.kind;
+    const auto kind = static_cast<TitleKind>(verdict);
+    state.afterNumberedTitle = kind == TitleKind::Post;
+    return kind;
 }
 
 } // namespace kesto

@@ -67,12 +67,19 @@ struct Shot {
     std::function<QWidget*(const ApplicationWindows& windows, const QString& sampleLog)> prepare;
 };
 
+// The open dialog answered with the sample log.
+struct SampleChosen : kesto::FileDialogRunner {
+    explicit SampleChosen(const QString& chosen) : path(chosen) {}
+    std::optional<QString> run(QFileDialog&) override { return path; }
+    QString path;
+};
+
 QWidget* mainWindowWithSample(const ApplicationWindows& windows, const QString& sampleLog) {
-    kesto::FileDialog::setRunner(
-        [sampleLog](QFileDialog&) { return std::optional<QString>(sampleLog); });
+    SampleChosen dialogs(sampleLog);
+    kesto::setFileDialogRunner(&dialogs);
     MainWindow& window = windows.mainWindow();
     window.openLog();
-    kesto::FileDialog::setRunner({});
+    kesto::setFileDialogRunner(nullptr);
     auto* titleList = window.findChild<QListWidget*>(QStringLiteral("titleList"));
     if (!titleList || titleList->count() == 0)
         return nullptr;
@@ -119,14 +126,21 @@ const std::vector<Shot> Shots = {
 
 // The shown entry printed through the contents window's own print command, the print dialog
 // answered with a PDF file.
-bool printShownEntry(const ApplicationWindows& windows, const QString& path) {
-    kesto::PrintDialog::setRunner([path](QPrintDialog&, QPrinter& printer) {
+struct PrintedToPdf : kesto::PrintDialogRunner {
+    explicit PrintedToPdf(const QString& pdf) : path(pdf) {}
+    bool run(QPrintDialog&, QPrinter& printer) override {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         return true;
-    });
+    }
+    QString path;
+};
+
+bool printShownEntry(const ApplicationWindows& windows, const QString& path) {
+    PrintedToPdf dialogs(path);
+    kesto::setPrintDialogRunner(&dialogs);
     windows.contentsWindow().printContents();
-    kesto::PrintDialog::setRunner({});
+    kesto::setPrintDialogRunner(nullptr);
     return QFileInfo(path).size() > 0;
 }
 

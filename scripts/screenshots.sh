@@ -4,7 +4,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build}
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTO_SCREENSHOTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kesto_screenshots
 mkdir -p "$root/docs"
 QT_QPA_PLATFORM=offscreen "$build/scripts/kesto_screenshots" "$root/docs" \

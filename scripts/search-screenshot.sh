@@ -7,6 +7,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$root/build}
 display=${SCREENSHOT_DISPLAY:-:6}
+cmake -S "$root" -B "$build" -DKESTO_SCREENSHOTS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kesto_screenshots
 work=$(mktemp -d)
 logs="$work/通信ログ"
@@ -15,7 +16,7 @@ trap 'kill $program $wm $server 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -p "$logs/1991" "$logs/1992"
 cp "$root/samples/PCVAN0101.LOG" "$logs/1991/PCVAN1230.LOG"
 cp "$root/samples/PCVAN0101.LOG" "$logs/1992/PCVAN0105.LOG"
-aozora="$root/../shared/data/aozora/45630_txt_23610.txt"
+aozora="$root/tests/data/aozora/45630_txt_23610.txt"
 if [ -f "$aozora" ]; then
     { printf '0001)=J \x8e\x8d\x82\xcc\x83\x7b\x81\x5b\x83\x68\r\n'; cat "$aozora"; } \
         > "$logs/1992/POEM.TXT" # 0001)=J 詩のボード

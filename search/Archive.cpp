@@ -362,4 +362,24 @@ LoadResult ArchiveReader::loadMember(Log& log, const IndexCallbacks& callbacks,
     return result;
 }
 
+std::string ArchiveReader::memberBytes(std::uint64_t limit) {
+    if (!m_atMember)
+        throw ArchiveError(std::string(archive_texts::MemberMissing));
+    m_atMember = false;
+    if (m_encrypted)
+        throw ArchiveError(std::string(archive_texts::Encrypted));
+    std::string bytes;
+    char block[65536];
+    for (;;) {
+        const la_ssize_t got = archive_read_data(m_archive, block, sizeof block);
+        if (got < 0)
+            throw ArchiveError(std::string(archive_texts::MemberBroken));
+        if (got == 0)
+            return bytes;
+        if (bytes.size() + static_cast<std::uint64_t>(got) > limit)
+            throw ArchiveError(std::string(archive_texts::MemberTooLarge));
+        bytes.append(block, static_cast<std::size_t>(got));
+    }
+}
+
 } // namespace kesto

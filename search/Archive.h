@@ -35,6 +35,7 @@ inline constexpr std::string_view UnsafeName =
 inline constexpr std::string_view Nested = "書庫の中の書庫は開きません";
 inline constexpr std::string_view MemberBroken = "メンバーを展開できません（書庫が壊れています）";
 inline constexpr std::string_view MemberMissing = "書庫にこのメンバーが見つかりません";
+inline constexpr std::string_view MemberTooLarge = "メンバーが大きすぎて書き出せません";
 } // namespace archive_texts
 
 struct ArchiveMember {
@@ -91,6 +92,10 @@ public:
     // early (the log is then incomplete). Throws ArchiveError when its data cannot be read.
     LoadResult loadMember(Log& log, const IndexCallbacks& callbacks,
                           const std::function<bool()>& stop = {});
+
+    // The bytes of the entry moved to, at most `limit` of them (an export copies a member
+    // byte for byte). Throws ArchiveError when its data cannot be read.
+    std::string memberBytes(std::uint64_t limit = MaxMemberBytes);
 
 private:
     ArchiveReader();

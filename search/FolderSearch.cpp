@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QMetaObject>
+#include <malloc.h>
 #include <thread>
 #include <vector>
 
@@ -61,29 +62,33 @@ void FolderSearch::start(const QStringList& paths, std::shared_ptr<const LineMat
             SearchCallbacks callbacks;
             callbacks.started = [&](std::size_t count) {
                 total = count;
-                deliver(generation, [this, count] { emit started(static_cast<int>(count)); });
+                deliver(generation, [this, count] { Q_EMIT started(static_cast<int>(count)); });
             };
             callbacks.walkFailed = [&](const WalkFailure& failure) {
                 const QString path = QFile::decodeName(failure.path.c_str());
                 const QString text = QString::fromStdString(failure.errorText);
-                deliver(generation, [this, path, text] { emit fileFailed(path, text); });
+                deliver(generation, [this, path, text] { Q_EMIT fileFailed(path, text); });
             };
             callbacks.fileDone = [&](FileResult&& result) {
                 ++done;
                 if (result.failure) {
                     const QString path = QFile::decodeName(result.path.c_str());
                     const QString text = QString::fromStdString(*result.failure);
-                    deliver(generation, [this, path, text] { emit fileFailed(path, text); });
+                    deliver(generation, [this, path, text] { Q_EMIT fileFailed(path, text); });
                 }
                 if (!result.hits.empty()) {
                     QList<SearchHit> hits(std::make_move_iterator(result.hits.begin()),
                                           std::make_move_iterator(result.hits.end()));
-                    deliver(generation, [this, hits = std::move(hits)] { emit hitsFound(hits); });
+                    deliver(generation, [this, hits = std::move(hits)] { Q_EMIT hitsFound(hits); });
                 }
                 deliver(generation, [this, done, total = total] {
-                    emit progress(static_cast<int>(done), static_cast<int>(total));
+                    Q_EMIT progress(static_cast<int>(done), static_cast<int>(total));
                 });
             };
+            // The allocator keeps what a search freed (the hits of the search before, which
+            // the window has let go of, and what the workers used) for later use, and a search
+            // with millions of hits would leave the program that large: give it back.
+            ::malloc_trim(0);
             SearchSummary summary;
             try {
                 summary = runSearch(files, *matcher, callbacks, state->cancel);
@@ -93,7 +98,9 @@ void FolderSearch::start(const QStringList& paths, std::shared_ptr<const LineMat
             }
             deliver(generation, [this, summary] {
                 m_running = false;
-                emit finished(summary);
+                Q_EMIT finished(summary);
+                // Every batch of hits before this was delivered and let go of.
+                ::malloc_trim(0);
             });
             state->done = true;
         });

@@ -27,7 +27,7 @@ public:
     void cancel();
     bool isRunning() const;
 
-signals:
+Q_SIGNALS:
     void started(int files);
     void hitsFound(const QList<kesto::SearchHit>& hits); // one file's hits, in file order
     void fileFailed(const QString& path, const QString& errorText);

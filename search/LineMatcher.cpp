@@ -50,12 +50,9 @@ MatcherOrProblem makeLineMatcher(const QString& text, bool folded) {
     if (text.isEmpty())
         return {nullptr, QStringLiteral("検索する文字列を入力してください")};
     const Cp932Encoding encoding = encodeCp932(text);
-    if (!encoding.ok()) {
-        const qsizetype at = encoding.badIndex;
-        const qsizetype length = text[at].isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
-        return {nullptr,
-                QStringLiteral("検索できない文字があります: 「%1」").arg(text.mid(at, length))};
-    }
+    if (!encoding.ok())
+        return {nullptr, QStringLiteral("検索できない文字があります: 「%1」")
+                             .arg(refusedCharacter(text, encoding))};
     const std::string bytes = encoding.bytes.toStdString();
     if (folded) {
         auto matcher = std::make_shared<FoldingMatcher>(bytes);

@@ -8,10 +8,11 @@
 namespace kesto {
 
 FoundLogs collectLogSources(const std::vector<std::string>& paths,
-                            const std::function<bool()>& stop) {
-    SearchFiles files = collectSearchFiles(paths);
+                            const std::function<bool()>& stop, const std::atomic<bool>* cancel) {
+    SearchFiles files = collectSearchFiles(paths, cancel);
     FoundLogs found;
     found.failures = std::move(files.failures);
+    found.cancelled = files.cancelled;
     found.logs.reserve(files.files.size());
     for (std::string& path : files.files) {
         if (!hasArchiveExtension(path)) {

@@ -6,6 +6,7 @@
 #include "FolderWalk.h"
 #include "LogSource.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,12 +28,14 @@ struct FoundLog {
 struct FoundLogs {
     std::vector<FoundLog> logs;        // in walk order, an archive's members in stored order
     std::vector<WalkFailure> failures; // folders and archives that could not be listed whole
+    bool cancelled = false;            // the walk was stopped before its end
 };
 
 // collectSearchFiles(paths) with each .zip or .lzh among them replaced by its logs. `stop`,
 // looked at before each archive is listed, ends the listing early.
 FoundLogs collectLogSources(const std::vector<std::string>& paths,
-                            const std::function<bool()>& stop = {});
+                            const std::function<bool()>& stop = {},
+                            const std::atomic<bool>* cancel = nullptr);
 
 // Reads found logs for one worker: an archive stays open from one of its members to the next,
 // so that a worker taking members in order goes through the archive once.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kesto {
 
@@ -16,6 +17,19 @@ struct SearchHit {
     std::size_t offset = 0;       // first match in the line, bytes
     std::size_t length = 0;
     std::string lineBytes; // the stored line, CP932 bytes
+};
+
+// The same hit with its texts where the search found them, valid only while it is looked at:
+// for work on each hit that keeps nothing of it (a row of text), without a copy of each text.
+struct SearchHitView {
+    std::string_view path;
+    std::size_t fileIndex = 0;
+    std::int16_t titleNumber = 0;
+    std::string_view titleText;
+    std::int16_t lineNumber = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    std::string_view lineBytes;
 };
 
 } // namespace kesto

@@ -11,22 +11,40 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 namespace kesto {
 
 namespace {
 
-// How far ahead of the file being handed over the workers may run. Results wait in memory
+// Files are handed to the workers in batches of neighbours in the search order, and their
+// results handed back a batch at a time: with one file at a time, a search of many small files
+// spends its time waking threads (each delivery woke every waiting worker) instead of reading.
+// A batch is small enough that the files still spread evenly over the workers.
+constexpr std::size_t BatchesPerWorker = 16;
+constexpr std::size_t MaxBatchFiles = 64;
+
+// How far ahead of the batch being handed over the workers may run. Results wait in memory
 // until their turn, so both the number of files and the bytes waiting are bounded; but one
-// file held up (its worker preempted on a busy machine) must not stop the others soon, or
-// the whole pool waits for it.
-constexpr std::size_t FilesAheadPerWorker = 64;
-constexpr std::size_t WaitingBytesBudget = 64 * 1024 * 1024;
+// batch held up (its worker preempted on a busy machine, which happens every few
+// milliseconds once the machine has more threads to run than cores) must not stop the others
+// soon, or the whole pool waits for it and more workers only make it slower. A file without
+// hits waits as a few hundred bytes, so thousands of files may run ahead; the bytes budget
+// holds back results heavy with hits.
+constexpr std::size_t FilesAhead = 16384;
+constexpr std::size_t MinBatchesAheadPerWorker = 8;
+constexpr std::size_t WaitingBytesBudget = 24 * 1024 * 1024;
+
+std::size_t batchFiles(std::size_t files, unsigned workers) {
+    return std::clamp<std::size_t>(files / (std::size_t{workers} * BatchesPerWorker), 1,
+                                   MaxBatchFiles);
+}
 
 std::size_t sizeInMemory(const FileResult& result) {
-    std::size_t bytes = sizeof(FileResult) + result.path.size() + result.prepared.size();
+    std::size_t bytes = sizeof(FileResult) + result.path.capacity() + result.prepared.capacity() +
+                        result.hits.capacity() * sizeof(SearchHit);
     for (const SearchHit& hit : result.hits)
-        bytes += sizeof(SearchHit) + hit.path.size() + hit.titleText.size() + hit.lineBytes.size();
+        bytes += hit.path.capacity() + hit.titleText.capacity() + hit.lineBytes.capacity();
     return bytes;
 }
 
@@ -38,32 +56,47 @@ struct StopFlags {
     }
 };
 
+using HitFound = std::function<void(const SearchHitView&, FileResult&)>;
+
 FileResult searchWithLog(Log& log, LogSourceReader& reader, const FoundLog& found,
                          std::size_t fileIndex, const LineMatcher& matcher,
-                         const std::function<bool()>& stop) {
+                         const std::function<bool()>& stop, const HitFound& hitFound = {}) {
     FileResult result;
     result.path = found.source.displayPath();
     result.source = found.source;
     result.fileIndex = fileIndex;
+    const std::string& path = result.path;
+    // The read itself looks at the stop flag between blocks: a file of one endless line holds
+    // no line end at which the search could look, and would be read to its end.
     try {
         reader.load(log, found, {}, stop);
     } catch (const std::exception& failure) {
         result.failure = failure.what();
         return result;
     }
-    result.matchingLines =
-        searchStore(log, result.path, fileIndex, matcher, stop,
-                    [&](SearchHit&& hit) { result.hits.push_back(std::move(hit)); });
+    if (stop && stop())
+        return result; // what was read before the stop is no result
+    if (hitFound) {
+        result.matchingLines =
+            searchStoreInPlace(log, path, fileIndex, matcher, stop,
+                               [&](const SearchHitView& hit) { hitFound(hit, result); });
+        return result;
+    }
+    result.matchingLines = searchStore(log, path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
+        result.hits.push_back(std::move(hit));
+    });
     return result;
 }
 
 class Pool {
 public:
     Pool(const std::vector<FoundLog>& files, const LineMatcher& matcher,
-         const std::function<void(FileResult&)>& prepare, const std::atomic<bool>& cancel,
-         unsigned workers)
-        : m_files(files), m_matcher(matcher), m_prepare(prepare), m_stop{cancel, m_abandon},
-          m_results(files.size()), m_window(FilesAheadPerWorker * workers) {
+         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel, unsigned workers)
+        : m_files(files), m_matcher(matcher), m_prepare(callbacks.prepare),
+          m_hitFound(callbacks.hitFound), m_stop{cancel, m_abandon},
+          m_batchFiles(batchFiles(files.size(), workers)),
+          m_batches((files.size() + m_batchFiles - 1) / m_batchFiles),
+          m_window(std::max(MinBatchesAheadPerWorker * workers, FilesAhead / m_batchFiles)) {
         m_threads.reserve(workers);
         try {
             for (unsigned i = 0; i < workers; ++i)
@@ -79,64 +112,107 @@ public:
 
     // The result of the next file in order, or nothing once the search is cancelled.
     std::optional<FileResult> next() {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            if (m_stop.raised())
-                return std::nullopt;
-            if (m_results[m_delivered])
-                break;
-            // The caller's flag is not tied to this condition variable: look at it often.
-            m_ready.wait_for(lock, std::chrono::milliseconds(10));
+        if (m_stop.raised())
+            return std::nullopt;
+        if (m_handedOver < m_batch.results.size()) {
+            FileResult& result = m_batch.results[m_handedOver++];
+            result.path = m_files[result.fileIndex].source.displayPath();
+            return std::move(result);
         }
-        FileResult result = std::move(*m_results[m_delivered]);
-        m_results[m_delivered].reset();
-        m_waitingBytes -= sizeInMemory(result);
-        ++m_delivered;
-        lock.unlock();
-        m_room.notify_all();
-        return result;
+        bool wakeWorkers = false;
+        {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                if (m_stop.raised() || m_delivered >= m_batches.size())
+                    return std::nullopt;
+                if (m_batches[m_delivered])
+                    break;
+                // The caller's flag is not tied to this condition variable: look at it often.
+                m_callerWaiting = true;
+                m_ready.wait_for(lock, std::chrono::milliseconds(10));
+                m_callerWaiting = false;
+            }
+            m_batch = std::move(*m_batches[m_delivered]);
+            m_batches[m_delivered].reset();
+            m_waitingBytes -= m_batch.bytes;
+            ++m_delivered;
+            wakeWorkers = m_roomWaiters > 0 && hasRoomToWake();
+        }
+        if (wakeWorkers)
+            m_room.notify_all();
+        m_handedOver = 0;
+        return next();
     }
 
 private:
+    struct Batch {
+        std::vector<FileResult> results;
+        std::size_t bytes = 0; // what the results hold in memory
+    };
+
     void work() {
-        Log log; // this worker's own: one log at a time, its buffers reused
-        LogSourceReader reader;
+        Log log;                // this worker's own: one log at a time, its buffers reused
+        LogSourceReader reader; // keeps an archive open from one of its members to the next
         const std::function<bool()> stop = [this] { return m_stop.raised(); };
         for (;;) {
             std::size_t index;
             {
                 std::unique_lock lock(m_mutex);
-                // The next file to hand over is always read, whatever is waiting.
+                // The next batch to hand over is always read, whatever is waiting.
+                ++m_roomWaiters;
                 m_room.wait(lock, [this] {
-                    return m_stop.raised() || m_claimed >= m_files.size() ||
+                    return m_stop.raised() || m_claimed >= m_batches.size() ||
                            m_claimed == m_delivered ||
                            (m_claimed < m_delivered + m_window &&
                             m_waitingBytes < WaitingBytesBudget);
                 });
-                if (m_stop.raised() || m_claimed >= m_files.size())
+                --m_roomWaiters;
+                if (m_stop.raised() || m_claimed >= m_batches.size())
                     return;
                 index = m_claimed++;
             }
-            FileResult result;
-            try {
-                result = searchWithLog(log, reader, m_files[index], index, m_matcher, stop);
-                if (m_prepare && !stop())
-                    m_prepare(result);
-            } catch (const std::exception& failure) {
-                result.path = m_files[index].source.displayPath();
-                result.source = m_files[index].source;
-                result.fileIndex = index;
-                result.hits.clear();
-                result.failure = failure.what();
+            Batch batch;
+            const std::size_t first = index * m_batchFiles;
+            const std::size_t end = std::min(first + m_batchFiles, m_files.size());
+            batch.results.reserve(end - first);
+            for (std::size_t file = first; file < end && !stop(); ++file) {
+                FileResult& result = batch.results.emplace_back();
+                try {
+                    result = searchWithLog(log, reader, m_files[file], file, m_matcher, stop,
+                                           m_hitFound);
+                    if (m_prepare && !stop())
+                        m_prepare(result);
+                } catch (const std::exception& failure) {
+                    result.source = m_files[file].source;
+                    result.fileIndex = file;
+                    result.hits.clear();
+                    result.failure = failure.what();
+                }
+                // The caller's thread fills the path in again as it hands the result over:
+                // memory that one thread allocates and another frees costs both a lock on the
+                // allocator, and a search of many small files would spend its time there.
+                std::string().swap(result.path);
+                batch.bytes += sizeInMemory(result);
             }
-            const std::size_t bytes = sizeInMemory(result);
+            bool wakeCaller = false;
             {
                 std::lock_guard lock(m_mutex);
-                m_waitingBytes += bytes;
-                m_results[index] = std::move(result);
+                m_waitingBytes += batch.bytes;
+                m_batches[index] = std::move(batch);
+                wakeCaller = m_callerWaiting && index == m_delivered;
             }
-            m_ready.notify_one();
+            if (wakeCaller)
+                m_ready.notify_one();
         }
+    }
+
+    // Waiting workers are woken once a quarter of the window is free again (or the next batch
+    // to hand over is nobody's yet), not at every batch handed over: waking every worker for
+    // one batch of room costs more than the batch.
+    bool hasRoomToWake() const {
+        return m_claimed == m_delivered ||
+               (m_claimed + std::max<std::size_t>(1, m_window / 4) <= m_delivered + m_window &&
+                m_waitingBytes < WaitingBytesBudget / 4 * 3);
     }
 
     void stopAndJoin() {
@@ -153,17 +229,24 @@ private:
     const std::vector<FoundLog>& m_files;
     const LineMatcher& m_matcher;
     const std::function<void(FileResult&)>& m_prepare;
+    const HitFound& m_hitFound;
     std::atomic<bool> m_abandon{false};
     StopFlags m_stop;
-    std::vector<std::optional<FileResult>> m_results;
-    const std::size_t m_window;
+    const std::size_t m_batchFiles;
+    std::vector<std::optional<Batch>> m_batches;
+    const std::size_t m_window; // in batches
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_room;
     std::size_t m_waitingBytes = 0;
-    std::size_t m_claimed = 0;
-    std::size_t m_delivered = 0;
+    std::size_t m_claimed = 0;   // batches
+    std::size_t m_delivered = 0; // batches taken by the caller's thread
+    std::size_t m_roomWaiters = 0;
+    bool m_callerWaiting = false;
     std::vector<std::thread> m_threads;
+    // The batch being handed over on the caller's thread, and how many of it have been.
+    Batch m_batch;
+    std::size_t m_handedOver = 0;
 };
 
 } // namespace
@@ -180,7 +263,8 @@ FileResult searchFile(const std::string& path, std::size_t fileIndex, const Line
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,
                         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
                         unsigned workers) {
-    const FoundLogs found = collectLogSources(paths);
+    const FoundLogs found = collectLogSources(
+        paths, [&cancel] { return cancel.load(std::memory_order_relaxed); }, &cancel);
     SearchSummary summary;
     summary.files = found.logs.size();
     for (const WalkFailure& failure : found.failures) {
@@ -190,7 +274,7 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
     }
     if (callbacks.started)
         callbacks.started(summary.files);
-    if (cancel) {
+    if (cancel || found.cancelled) {
         summary.cancelled = true;
         return summary;
     }
@@ -200,7 +284,7 @@ SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher
     if (workers == 0)
         workers = std::max(1u, std::thread::hardware_concurrency());
     workers = static_cast<unsigned>(std::min<std::size_t>(workers, found.logs.size()));
-    Pool pool(found.logs, matcher, callbacks.prepare, cancel, workers);
+    Pool pool(found.logs, matcher, callbacks, cancel, workers);
     while (summary.filesDone < summary.files) {
         std::optional<FileResult> result = pool.next();
         if (!result) {

@@ -46,13 +46,19 @@ struct SearchCallbacks {
     // that work such as formatting runs in parallel (it may fill `prepared` and drop the hits).
     // Must be safe to call from several threads at once.
     std::function<void(FileResult&)> prepare;
+    // Optional: when set, hits are not collected in FileResult::hits; each is handed to this
+    // on the worker that found it, in line order, with the file's result to append to (its
+    // `prepared` text, say). Much cheaper than hits for work that keeps nothing of a hit
+    // itself. Must be safe to call from several threads at once.
+    std::function<void(const SearchHitView&, FileResult&)> hitFound;
     // Each file's result, strictly in file order, on the thread that called runSearch.
     std::function<void(FileResult&&)> fileDone;
 };
 
-// Reads every log of collectLogSources(paths) (archive members included) with `workers` threads (0:
-// one per core) and reports through `callbacks`. Returns when every file is done or soon after
-// `cancel` becomes true (checked per line). Blocking; the callbacks may not call runSearch again.
+// Reads every log of collectLogSources(paths) (archive members included) with `workers`
+// threads (0: one per core) and reports through `callbacks`. Returns when every file is done or
+// soon after `cancel` becomes true (checked per folder walked, per block read and per line
+// searched). Blocking; the callbacks may not call runSearch again.
 SearchSummary runSearch(const std::vector<std::string>& paths, const LineMatcher& matcher,
                         const SearchCallbacks& callbacks, const std::atomic<bool>& cancel,
                         unsigned workers = 0);

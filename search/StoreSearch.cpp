@@ -2,9 +2,9 @@
 
 namespace kesto {
 
-std::size_t searchStore(const Log& log, const std::string& path, std::size_t fileIndex,
-                        const LineMatcher& matcher, const std::function<bool()>& stop,
-                        const std::function<void(SearchHit&&)>& found) {
+std::size_t searchStoreInPlace(const Log& log, std::string_view path, std::size_t fileIndex,
+                               const LineMatcher& matcher, const std::function<bool()>& stop,
+                               const std::function<void(const SearchHitView&)>& found) {
     std::size_t matchingLines = 0;
     // Hits come in line order, so the title of the last hit is usually the next one's too.
     int lastTitle = 0;
@@ -17,7 +17,7 @@ std::size_t searchStore(const Log& log, const std::string& path, std::size_t fil
         if (!match)
             continue;
         ++matchingLines;
-        SearchHit hit;
+        SearchHitView hit;
         hit.path = path;
         hit.fileIndex = fileIndex;
         hit.lineNumber = static_cast<std::int16_t>(number);
@@ -31,9 +31,26 @@ std::size_t searchStore(const Log& log, const std::string& path, std::size_t fil
         }
         if (hit.titleNumber != 0)
             hit.titleText = lastTitleText;
-        found(std::move(hit));
+        found(hit);
     }
     return matchingLines;
+}
+
+std::size_t searchStore(const Log& log, const std::string& path, std::size_t fileIndex,
+                        const LineMatcher& matcher, const std::function<bool()>& stop,
+                        const std::function<void(SearchHit&&)>& found) {
+    return searchStoreInPlace(log, path, fileIndex, matcher, stop, [&](const SearchHitView& view) {
+        SearchHit hit;
+        hit.path = view.path;
+        hit.fileIndex = view.fileIndex;
+        hit.titleNumber = view.titleNumber;
+        hit.titleText = view.titleText;
+        hit.lineNumber = view.lineNumber;
+        hit.offset = view.offset;
+        hit.length = view.length;
+        hit.lineBytes = view.lineBytes;
+        found(std::move(hit));
+    });
 }
 
 } // namespace kesto

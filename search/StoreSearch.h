@@ -19,4 +19,9 @@ std::size_t searchStore(const Log& log, const std::string& path, std::size_t fil
                         const LineMatcher& matcher, const std::function<bool()>& stop,
                         const std::function<void(SearchHit&&)>& found);
 
+// The same, each hit seen in place (its texts valid during the call only).
+std::size_t searchStoreInPlace(const Log& log, std::string_view path, std::size_t fileIndex,
+                               const LineMatcher& matcher, const std::function<bool()>& stop,
+                               const std::function<void(const SearchHitView&)>& found);
+
 } // namespace kesto

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "IoError.h"
+#include "UnitTable.h"
 
 #include <QString>
 #include <cerrno>
@@ -52,11 +53,11 @@ std::string escapeBytes(std::string_view bytes) {
 std::string escapeUtf8(std::string_view bytes) {
     // The escaped characters are all ASCII, and in UTF-8 an ASCII byte only ever stands for
     // itself: escaping the UTF-8 bytes is escaping the characters, without a pass over them.
-    const QByteArray utf8 = decodeCp932(bytes, ControlBytes::Keep).toUtf8();
+    std::string utf8;
+    appendCp932AsUtf8(bytes, utf8);
     std::string out;
-    out.reserve(static_cast<std::size_t>(utf8.size()));
-    appendEscapedBytes(out,
-                       std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    out.reserve(utf8.size());
+    appendEscapedBytes(out, utf8);
     return out;
 }
 

@@ -8,6 +8,11 @@
 
 namespace kesto {
 
+// The exit statuses of every mode: done, something could not be read or written, bad usage.
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
 // The bytes as they are, with control bytes as \xHH and the backslash doubled.
 std::string escapeBytes(std::string_view bytes);
 void appendEscapedBytes(std::string& out, std::string_view bytes);

@@ -17,10 +17,6 @@ namespace kesto {
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
-
 constexpr std::string_view LibraryUsage =
     "usage: kesto-index --library [--utf8 | --cp932] PATH...\n";
 
@@ -29,28 +25,27 @@ struct LibraryOptions {
     std::vector<std::string> paths;
 };
 
-// args[0] is "--library".
+// "--library" and the other options wherever they stand before "--"; everything else is a path.
 std::optional<LibraryOptions> parseLibraryArguments(const std::vector<std::string_view>& args) {
     LibraryOptions options;
-    std::size_t next = 1;
-    for (; next < args.size(); ++next) {
-        const std::string_view arg = args[next];
-        if (arg == "--utf8" || arg == "--cp932") {
+    bool optionsEnded = false;
+    bool named = false;
+    for (const std::string_view arg : args) {
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            options.paths.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--library" && !named) {
+            named = true;
+        } else if (arg == "--utf8" || arg == "--cp932") {
             const bool utf8 = arg == "--utf8";
             if (options.utf8 && *options.utf8 != utf8)
                 return std::nullopt;
             options.utf8 = utf8;
-        } else if (arg == "--") {
-            ++next;
-            break;
-        } else if (arg.starts_with("-") && arg != "-") {
-            return std::nullopt;
         } else {
-            break;
+            return std::nullopt;
         }
     }
-    for (; next < args.size(); ++next)
-        options.paths.emplace_back(args[next]);
     if (options.paths.empty())
         return std::nullopt;
     return options;

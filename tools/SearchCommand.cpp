@@ -6,84 +6,38 @@
 #include "SearchRun.h"
 
 #include <QString>
+#include <QStringDecoder>
 #include <atomic>
 #include <exception>
-#include <optional>
 #include <string>
 
 namespace kesto {
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
-
-constexpr std::string_view SearchUsage =
-    "usage: kesto-index --search TEXT [--fold] [--utf8 | --cp932] PATH...\n";
-
-struct SearchOptions {
-    std::string_view text;
-    bool folded = false;
-    std::optional<bool> utf8; // nothing: as the locale says
-    std::vector<std::string> paths;
-};
-
-// args[0] is "--search"; the argument after it is the text, whatever it looks like.
-std::optional<SearchOptions> parseSearchArguments(const std::vector<std::string_view>& args) {
-    if (args.size() < 2)
-        return std::nullopt;
-    SearchOptions options;
-    options.text = args[1];
-    std::size_t next = 2;
-    for (; next < args.size(); ++next) {
-        const std::string_view arg = args[next];
-        if (arg == "--fold") {
-            options.folded = true;
-        } else if (arg == "--utf8") {
-            options.utf8 = true;
-        } else if (arg == "--cp932") {
-            options.utf8 = false;
-        } else if (arg == "--") {
-            ++next;
-            break;
-        } else if (arg.starts_with("-") && arg != "-") {
-            return std::nullopt;
-        } else {
-            break;
-        }
-    }
-    for (; next < args.size(); ++next)
-        options.paths.emplace_back(args[next]);
-    if (options.paths.empty())
-        return std::nullopt;
-    return options;
+// The text exactly as given: a byte order mark at its start is a character like any other
+// (and one code page 932 cannot hold), not a header to drop.
+QString argumentText(const std::string& utf8) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-// One line: what is wrong with the text, or how the command is used.
-void reportUsage(std::string_view problem) {
-    const std::string message =
-        problem.empty() ? std::string(SearchUsage) : "kesto-index: " + std::string(problem) + "\n";
+// One line: what is wrong with the text.
+void reportProblem(const QString& problem) {
+    const std::string message = "kesto-index: " + problem.toStdString() + "\n";
     std::fwrite(message.data(), 1, message.size(), stderr);
 }
 
 void reportError(const std::string& path, const std::string& text) {
-    writeTo(stderr, "error\t" + path + "\t" + text + "。\n");
+    writeTo(stderr, "error\t" + escapeBytes(path) + "\t" + escapeBytes(text) + "。\n");
 }
 
 } // namespace
 
-int runSearchCommand(const std::vector<std::string_view>& args) {
-    const std::optional<SearchOptions> options = parseSearchArguments(args);
-    if (!options) {
-        reportUsage({});
-        return ExitUsage;
-    }
-    const QString text =
-        QString::fromUtf8(options->text.data(), static_cast<qsizetype>(options->text.size()));
-    const MatcherOrProblem made = makeLineMatcher(text, options->folded);
+int runSearchCommand(const SearchOptions& options) {
+    const MatcherOrProblem made = makeLineMatcher(argumentText(options.text), options.folded);
     if (!made.matcher) {
-        reportUsage(made.problem.toStdString());
+        reportProblem(made.problem);
         return ExitUsage;
     }
 
@@ -92,45 +46,40 @@ int runSearchCommand(const std::vector<std::string_view>& args) {
         callbacks.walkFailed = [](const WalkFailure& failure) {
             reportError(failure.path, failure.errorText);
         };
-        const bool utf8 = options->utf8.value_or(localeIsUtf8());
-        // A member's name is decoded for a UTF-8 reader; paths are bytes otherwise.
-        const auto shownPath = [utf8](const FileResult& result) {
-            return utf8 && result.source.member
-                       ? result.source.file + '/' + memberNameUtf8(*result.source.member)
-                       : result.path;
-        };
-        // The rows are made on the workers; this thread only writes them, in file order.
-        callbacks.prepare = [utf8, &shownPath](FileResult& result) {
+        // The rows are made on the workers as the hits are found; this thread only writes
+        // them, in file order.
+        callbacks.hitFound = [&options](const SearchHitView& hit, FileResult& result) {
             std::string& out = result.prepared;
-            const std::string path = shownPath(result);
-            for (const SearchHit& hit : result.hits) {
-                out += "match\t";
-                out += path;
-                out += '\t';
-                out += std::to_string(hit.titleNumber);
-                out += '\t';
-                out += std::to_string(hit.lineNumber);
-                out += '\t';
-                if (utf8)
-                    out += escapeUtf8(hit.lineBytes);
-                else
-                    appendEscapedBytes(out, hit.lineBytes);
-                out += '\n';
-            }
-            result.hits.clear();
+            out += "match\t";
+            // A member's name is decoded for a UTF-8 reader, as its text is; paths are bytes.
+            if (options.utf8 && result.source.member)
+                appendEscapedBytes(out, result.source.file + '/' +
+                                            memberNameUtf8(*result.source.member));
+            else
+                appendEscapedBytes(out, hit.path);
+            out += '\t';
+            out += std::to_string(hit.titleNumber);
+            out += '\t';
+            out += std::to_string(hit.lineNumber);
+            out += '\t';
+            if (options.utf8)
+                out += escapeUtf8(hit.lineBytes);
+            else
+                appendEscapedBytes(out, hit.lineBytes);
+            out += '\n';
         };
         std::size_t filesSearched = 0;
         callbacks.fileDone = [&](FileResult&& result) {
             if (result.failure) {
                 flush(stdout); // keep the error beside the file's place in the output
-                reportError(shownPath(result), *result.failure);
+                reportError(result.path, *result.failure);
                 return;
             }
             ++filesSearched;
             writeTo(stdout, result.prepared);
         };
         const std::atomic<bool> cancel{false};
-        const SearchSummary summary = runSearch(options->paths, *made.matcher, callbacks, cancel);
+        const SearchSummary summary = runSearch(options.paths, *made.matcher, callbacks, cancel);
         writeTo(stdout, "matches\t" + std::to_string(summary.matchingLines) + "\t" +
                             std::to_string(filesSearched) + "\n");
         flush(stdout);

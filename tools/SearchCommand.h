@@ -1,13 +1,20 @@
 #pragma once
 // kesto-index --search TEXT [--fold] [--utf8] PATH...
 
-#include <string_view>
+#include <string>
 #include <vector>
 
 namespace kesto {
 
-// `args` are the arguments after the program name, starting with "--search". Returns the exit
-// status: 0, 1 when a file could not be read, 2 on bad usage.
-int runSearchCommand(const std::vector<std::string_view>& args);
+struct SearchOptions {
+    std::string text; // as given on the command line, UTF-8
+    bool folded = false;
+    bool utf8 = false;
+    std::vector<std::string> paths; // at least one
+};
+
+// Returns the exit status: 0, 1 when a file or folder could not be read, 2 when the text
+// cannot be searched for.
+int runSearchCommand(const SearchOptions& options);
 
 } // namespace kesto

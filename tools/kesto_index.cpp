@@ -3,13 +3,17 @@
 //
 //   kesto-index [--utf8|--cp932] LOG...  lines, one "title" row per listed title, count;
 //                                  with several logs each index follows a "file" row
+//   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
 //   kesto-index --search TEXT ...  the stored lines holding TEXT
 //   kesto-index --library PATH...  every log of folders and archives, every entry of them
-//   kesto-index --contents N LOG   the lines of title N, each followed by CR LF
+//   kesto-index --export FORMAT --output DIR PATH... / --verify BAG   exports and packages
 //   kesto-index --help | --version
+// Options may stand anywhere before "--", as GNU tools take them.
 
 #include "CommandOutput.h"
+#include "ExportCommand.h"
 #include "IoError.h"
+#include "KestoVersion.h"
 #include "LibraryCommand.h"
 #include "Log.h"
 #include "SavedContents.h"
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,19 +39,23 @@ using kesto::escapeUtf8;
 using kesto::flush;
 using kesto::writeTo;
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
+using kesto::ExitFailure;
+using kesto::ExitOk;
+using kesto::ExitUsage;
 
 constexpr std::string_view Usage =
-    "usage: kesto-index [--utf8 | --cp932] LOG... | kesto-index --contents N LOG | "
-    "kesto-index --help | kesto-index --version\n";
+    "usage: kesto-index [--utf8 | --cp932] LOG... | --contents N LOG | --search TEXT [--fold] "
+    "[--utf8 | --cp932] PATH... | --library [--utf8 | --cp932] PATH... | --export FORMAT "
+    "--output DIR PATH... | --verify BAG | --help | --version\n";
 
 constexpr std::string_view HelpText =
     "usage: kesto-index [--utf8 | --cp932] LOG...\n"
     "       kesto-index --contents N LOG\n"
     "       kesto-index --search TEXT [--fold] [--utf8 | --cp932] PATH...\n"
     "       kesto-index --library [--utf8 | --cp932] PATH...\n"
+    "       kesto-index --export text|html|jsonl --output DIR [--crlf] [--jis-forms] [--bag]\n"
+    "                   [--force] PATH...\n"
+    "       kesto-index --verify BAG\n"
     "       kesto-index --help | --version\n"
     "\n"
     "Prints the title index that KESTO builds for each log (code page 932 text).\n"
@@ -70,6 +79,14 @@ constexpr std::string_view HelpText =
     "                  then entry<TAB>PATH<TAB>N<TAB>KIND<TAB>DATE<TAB>FIRST<TAB>LAST<TAB>TEXT\n"
     "                  for each listed title, and at the end logs<TAB>L<TAB>E; a member's\n"
     "                  PATH is the archive's path, / and its name\n"
+    "  --export FORMAT the logs of each PATH written into DIR as UTF-8 text, HTML pages or\n"
+    "                  JSON Lines, with report.tsv of every byte the text cannot stand for\n"
+    "  --crlf          with --export text: CR LF line ends\n"
+    "  --jis-forms     with --export: the JIS forms of the look-alikes (81 60 as U+301C, ...)\n"
+    "  --bag           with --export: DIR as a BagIt package holding the original logs\n"
+    "  --force         with --export: write into a DIR that already holds files\n"
+    "  --verify BAG    check a package: verified<TAB>FILES<TAB>BYTES, or an error row for\n"
+    "                  each problem\n"
     "  --              the arguments that follow are logs, even if they begin with -\n"
     "  --help          show this help and exit\n"
     "  --version       show the version and exit\n"
@@ -78,51 +95,97 @@ constexpr std::string_view HelpText =
     "several logs: notice<TAB>PATH<TAB>TEXT and error<TAB>PATH<TAB>TEXT).\n"
     "Exit status: 0 done, 1 a file could not be read or the output not written, 2 bad usage.\n";
 
-constexpr std::string_view VersionText = "kesto-index " KESTO_VERSION "\n";
+constexpr std::string_view VersionText = "kesto-index " KESTO_VERSION "\n" KESTO_LICENSE_TEXT;
 
-enum class Mode { Index, Contents, Help, Version };
+enum class Mode { Index, Contents, Search, Help, Version };
 
 struct Options {
     Mode mode = Mode::Index;
     std::optional<bool> utf8; // nothing: as the locale says
+    bool folded = false;
     std::string contentsNumber;
+    std::string searchText;
     std::vector<std::string> paths;
 };
 
+// The value of an option that takes one: "--name=VALUE", or "--name" and the next argument
+// whatever it looks like. False when `arg` is not that option.
+bool takeValue(const std::vector<std::string_view>& args, std::size_t& next, std::string_view name,
+               std::optional<std::string>& value, bool& wrong) {
+    const std::string_view arg = args[next];
+    if (!arg.starts_with(name))
+        return false;
+    const std::string_view rest = arg.substr(name.size());
+    if (!rest.empty() && rest.front() != '=')
+        return false;
+    if (value) // given twice
+        wrong = true;
+    if (!rest.empty())
+        value = std::string(rest.substr(1));
+    else if (next + 1 < args.size())
+        value = std::string(args[++next]);
+    else
+        wrong = true;
+    return true;
+}
+
 // The whole command line or nothing: nothing is printed for a command line that is wrong
-// anywhere.
+// anywhere. Options are taken wherever they stand before "--"; what follows it is paths.
 std::optional<Options> parseArguments(const std::vector<std::string_view>& args) {
     Options options;
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-        options.mode = Mode::Help;
-        return options;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        options.mode = Mode::Version;
-        return options;
-    }
-    std::size_t next = 0;
-    if (next < args.size() && (args[next] == "--utf8" || args[next] == "--cp932")) {
-        options.utf8 = args[next] == "--utf8";
-        ++next;
-    } else if (next < args.size() && args[next] == "--contents") {
-        options.mode = Mode::Contents;
-        if (++next == args.size())
-            return std::nullopt;
-        options.contentsNumber = args[next++];
-    }
+    bool help = false;
+    bool version = false;
+    bool wrong = false;
+    std::optional<std::string> contents;
+    std::optional<std::string> search;
     bool optionsEnded = false;
-    for (; next < args.size(); ++next) {
+    for (std::size_t next = 0; next < args.size(); ++next) {
         const std::string_view arg = args[next];
-        if (!optionsEnded && arg == "--") {
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            options.paths.emplace_back(arg);
+        } else if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && arg.starts_with("-") && arg != "-")
+        } else if (arg == "--utf8" || arg == "--cp932") {
+            if (options.utf8 && *options.utf8 != (arg == "--utf8"))
+                wrong = true; // both
+            options.utf8 = arg == "--utf8";
+        } else if (arg == "--fold") {
+            options.folded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
+        } else if (!takeValue(args, next, "--contents", contents, wrong) &&
+                   !takeValue(args, next, "--search", search, wrong)) {
             return std::nullopt;
-        options.paths.emplace_back(arg);
+        }
     }
-    if (options.paths.empty() || (options.mode == Mode::Contents && options.paths.size() != 1))
+    if (wrong)
+        return std::nullopt;
+    if (help || version) {
+        if (args.size() != 1)
+            return std::nullopt;
+        options.mode = help ? Mode::Help : Mode::Version;
+        return options;
+    }
+    if (contents && search)
+        return std::nullopt;
+    if (contents) {
+        // The contents are the saved file's bytes, always.
+        if (options.utf8 || options.folded || options.paths.size() != 1)
+            return std::nullopt;
+        options.mode = Mode::Contents;
+        options.contentsNumber = *contents;
+        return options;
+    }
+    if (options.paths.empty())
+        return std::nullopt;
+    if (search) {
+        options.mode = Mode::Search;
+        options.searchText = *search;
+        return options;
+    }
+    if (options.folded)
         return std::nullopt;
     return options;
 }
@@ -215,7 +278,7 @@ int printContents(const Options& options) {
     const std::optional<std::int16_t> number = titleNumber(options.contentsNumber);
     const kesto::LineRange range = number ? log.titleExtent(*number) : kesto::LineRange{};
     if (range.empty()) {
-        const std::string message = "kesto-index: no title " + options.contentsNumber +
+        const std::string message = "kesto-index: no title " + escapeBytes(options.contentsNumber) +
                                     " (the log lists " + std::to_string(listed) + ")\n";
         writeTo(stderr, message);
         return ExitUsage;
@@ -237,6 +300,10 @@ int run(const Options& options) {
         return printIndexes(options);
     case Mode::Contents:
         return printContents(options);
+    case Mode::Search:
+        return kesto::runSearchCommand({options.searchText, options.folded,
+                                        options.utf8.value_or(kesto::localeIsUtf8()),
+                                        options.paths});
     case Mode::Help:
         return printText(HelpText);
     case Mode::Version:
@@ -248,13 +315,26 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The rows of a search with many hits are made in large buffers on the workers and freed on
+    // the thread that writes them. Without a fixed threshold the allocator soon takes such
+    // buffers from its heaps and keeps them there once freed; mapped and unmapped instead, the
+    // memory goes back at once and the program stays small for any number of hits.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
     // The locale's charset decides whether texts are printed in UTF-8 by default.
     std::setlocale(LC_ALL, "");
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    if (!args.empty() && args.front() == "--search")
-        return kesto::runSearchCommand(args);
-    if (!args.empty() && args.front() == "--library")
-        return kesto::runLibraryCommand(args);
+    // The modes with options of their own take the whole command line, the mode's name
+    // wherever it stands before "--".
+    for (const std::string_view arg : args) {
+        if (arg == "--")
+            break;
+        if (arg == "--library")
+            return kesto::runLibraryCommand(args);
+        if (arg == "--export")
+            return kesto::runExportCommand(args);
+        if (arg == "--verify")
+            return kesto::runVerifyCommand(args);
+    }
     const std::optional<Options> options = parseArguments(args);
     if (!options) {
         std::fwrite(Usage.data(), 1, Usage.size(), stderr);

@@ -1,25 +1,48 @@
 #pragma once
-// The application's help file and the three help commands, shown in our own viewer.
+// The application's help file and the three help commands, shown in our own viewer. The
+// start-up code owns the one Help of the run, and with it the viewer.
 
+#include <QPointer>
 #include <QString>
 
 class QWidget;
 
 namespace kesto {
 
+class HelpViewer;
+
 class Help {
 public:
-    // The help file's name, e.g. "KESTOW.HLP"; it is looked up beside the program and in the
-    // installed data directory.
-    static void setHelpFile(const QString& fileName);
-    static QString helpFile();
-    // Full path of the help file found, or an empty string.
-    static QString locateHelpFile();
+    // `fileName`, e.g. "KESTOW.HLP", is looked up beside the program and in the installed
+    // data directory; an absolute path is taken as it is.
+    explicit Help(const QString& fileName);
+    ~Help();
+    Help(const Help&) = delete;
+    Help& operator=(const Help&) = delete;
 
-    // Each throws Failure when the help file is missing or cannot be read.
-    static void contents(QWidget* parent);
-    static void partialKey(QWidget* parent, const QString& keyword);
-    static void helpOnHelp(QWidget* parent);
+    QString helpFile() const { return m_fileName; }
+    // Full path of the help file found, or an empty string.
+    QString locateHelpFile() const;
+
+    // Each reads the help file afresh and shows the viewer, made over `over`'s window at the
+    // first command and kept for the run; each throws Failure when the help file is missing or
+    // cannot be read.
+    void contents(QWidget* over);
+    void partialKey(QWidget* over, const QString& keyword);
+    void helpOnHelp(QWidget* over);
+
+    // The viewer, once a command has made it; nullptr before.
+    HelpViewer* viewer() const;
+
+private:
+    HelpViewer& viewerWithFile(QWidget* over);
+    void present();
+
+    QString m_fileName;
+    // A child of the window it was first opened over, so that it stays in front of that
+    // window; guarded, because it goes with that window if that goes first.
+    QPointer<HelpViewer> m_viewer;
+    bool m_placed = false;
 };
 
 } // namespace kesto

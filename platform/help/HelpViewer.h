@@ -1,17 +1,18 @@
 #pragma once
 // Our help viewer: a window with the list of topics, a keyword search and the text of the
-// chosen topic. It is created once and reused; closing it only hides it.
+// chosen topic, wrapped to its pane. It is created once and reused; closing it only hides it.
+// Its layout is the form beside it (HelpViewer.ui).
 
 #include "HelpFile.h"
 
 #include <QDialog>
+#include <memory>
 
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
-class QTabWidget;
-class QTextBrowser;
+
+namespace Ui {
+class HelpViewer;
+}
 
 namespace kesto {
 
@@ -22,6 +23,7 @@ public:
     static constexpr int TopicIdRole = Qt::UserRole;
 
     explicit HelpViewer(QWidget* parent = nullptr);
+    ~HelpViewer() override;
 
     // Replaces the help file shown; the topic and search lists are rebuilt.
     void setHelpFile(const HelpFile& help);
@@ -37,16 +39,9 @@ private:
     void keywordChosen();
     void topicItemChosen(QListWidgetItem* item);
 
+    std::unique_ptr<Ui::HelpViewer> m_ui;
     HelpFile m_help;
     QString m_currentId;
-    QTabWidget* m_tabs;
-    QWidget* m_searchPage;
-    QListWidget* m_topics;
-    QLineEdit* m_search;
-    QListWidget* m_keywords;
-    QListWidget* m_keywordTopics;
-    QLabel* m_topicTitle;
-    QTextBrowser* m_text;
 };
 
 } // namespace kesto

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace kesto::saving {
@@ -66,9 +67,25 @@ bool before(const struct timespec& a, const struct timespec& b) {
 
 int replaceWithNewFile(const QByteArray& target, const struct stat* old, const QByteArray& bytes) {
     QByteArray temporaryPath;
-    FileHandle file = createTemporary(target, temporaryPath);
-    if (!file.isOpen())
-        return errno != 0 ? errno : EEXIST;
+    FileHandle file;
+    FileHandle inUse;
+    for (int attempt = 0;; ++attempt) {
+        file = createTemporary(target, temporaryPath);
+        if (!file.isOpen())
+            return errno != 0 ? errno : EEXIST;
+        // Held until the rename is done (a second descriptor of the same open file, so that
+        // closing the first to see its error keeps it): a save running beside this one, in
+        // this program or another, then never takes the temporary file for a leftover of a
+        // save that died.
+        inUse = FileHandle(::dup(file.fd()));
+        if (inUse.isOpen())
+            ::flock(inUse.fd(), LOCK_EX);
+        // Between the creation and the lock such a save may still have removed it (many
+        // files saved into one folder at once meet that): then this save makes another.
+        struct stat made {};
+        if (::fstat(file.fd(), &made) != 0 || made.st_nlink > 0 || attempt == 10)
+            break;
+    }
     if (old != nullptr && !takeOver(file.fd(), target, *old)) {
         ::unlink(temporaryPath.constData());
         return EPERM;
@@ -114,8 +131,13 @@ void removeLeftoverTemporaries(const QByteArray& folder, const struct timespec& 
         struct stat status {};
         if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISREG(status.st_mode) && status.st_uid == saver &&
-            before(status.st_mtim, saveStarted))
+        if (!S_ISREG(status.st_mode) || status.st_uid != saver ||
+            !before(status.st_mtim, saveStarted))
+            continue;
+        // A save still writing it holds a lock on it; one that died holds none.
+        const FileHandle candidate(
+            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (candidate.isOpen() && ::flock(candidate.fd(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folderFd, entry->d_name, 0);
     }
     ::closedir(listing);

@@ -1,11 +1,15 @@
 #include "PrintDialog.h"
 
 #include "CommandGuard.h"
+#include "ContentFreeIconProvider.h"
 #include "SaveSteps.h"
 
+#include <QCompleter>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -75,7 +79,7 @@ public:
                 });
                 return;
             }
-            emit buttons->accepted();
+            Q_EMIT buttons->accepted();
         });
     }
 
@@ -88,12 +92,43 @@ private:
     }
 };
 
-PrintDialog::Runner& installedRunner() {
-    static PrintDialog::Runner runner;
-    return runner;
+// The output file field completes typed paths from a file system model, which asks its icon
+// provider about each path on the window thread; Qt's provider reads files to tell their type,
+// and a typed /proc would block the window on /proc/kmsg. The model gets a provider that never
+// reads; where the field has no such model, it gets a completer of our own that has one.
+void completePathsWithoutReading(QPrintDialog& dialog) {
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!field)
+        return;
+    QCompleter* completer = field->completer();
+    auto* model = completer ? qobject_cast<QFileSystemModel*>(completer->model()) : nullptr;
+    if (!model) {
+        model = new QFileSystemModel(field);
+        model->setRootPath(QDir::homePath());
+        field->setCompleter(new QCompleter(model, field));
+    }
+    model->setIconProvider(&contentFreeIconProvider());
 }
 
+class ModalRun : public PrintDialogRunner {
+public:
+    bool run(QPrintDialog& dialog, QPrinter&) override {
+        return dialog.exec() == QDialog::Accepted;
+    }
+};
+
+PrintDialogRunner* installedRunner = nullptr;
+
 } // namespace
+
+PrintDialogRunner& currentPrintDialogRunner() {
+    static ModalRun modal;
+    return installedRunner ? *installedRunner : modal;
+}
+
+void setPrintDialogRunner(PrintDialogRunner* runner) {
+    installedRunner = runner;
+}
 
 PrintDialog::PrintDialog(QWidget* window, const QString& name) : QObject(window), m_window(window) {
     setObjectName(name);
@@ -111,26 +146,20 @@ QPrinter* PrintDialog::execute() {
         m_dialog->setObjectName(objectName());
         new RangeChoicesOff(*m_dialog);
         new OutputNameCheck(*m_dialog);
+        completePathsWithoutReading(*m_dialog);
     }
-    // Everything is printed, once. Printing to a file stays hidden, except on a machine
-    // without printers, where the PDF printer is the only way to print at all.
+    // Everything is printed, as many times as asked. Printing to a file stays hidden, except on a
+    // machine without printers, where the PDF printer is the only way to print at all.
     QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintShowPageSize;
     if (QPrinterInfo::availablePrinters().isEmpty())
         options |= QAbstractPrintDialog::PrintToFile;
     m_dialog->setOptions(options);
-    const Runner& runner = installedRunner();
-    const bool accepted =
-        runner ? runner(*m_dialog, *m_printer) : m_dialog->exec() == QDialog::Accepted;
-    if (!accepted)
+    if (!currentPrintDialogRunner().run(*m_dialog, *m_printer))
         return nullptr;
+    // The copies, their collation and their order stay as chosen: printing makes them.
     m_printer->setPrintRange(QPrinter::AllPages);
     m_printer->setFromTo(0, 0);
-    m_printer->setCopyCount(1);
     return m_printer.get();
-}
-
-void PrintDialog::setRunner(Runner runner) {
-    installedRunner() = std::move(runner);
 }
 
 } // namespace kesto

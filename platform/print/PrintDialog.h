@@ -4,7 +4,6 @@
 // next print starts from the printer chosen last.
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 class QPrintDialog;
@@ -13,24 +12,34 @@ class QWidget;
 
 namespace kesto {
 
+// What runs the prepared print dialog. The real one shows it modally; tests install a
+// scripted one, as they do for the message boxes.
+class PrintDialogRunner {
+public:
+    virtual ~PrintDialogRunner() = default;
+    // True when the user chose to print. A scripted runner may set the printer up (to print
+    // to a PDF file, say).
+    virtual bool run(QPrintDialog& dialog, QPrinter& printer) = 0;
+};
+
+// The runner in force: the real modal run unless a test installed another. One for the
+// process, as the boxes are: a test answers every window's print dialog at once.
+PrintDialogRunner& currentPrintDialogRunner();
+// Installs `runner` (not owned) for every print dialog; nullptr restores the real modal run.
+void setPrintDialogRunner(PrintDialogRunner* runner);
+
 class PrintDialog : public QObject {
     Q_OBJECT
 public:
-    // What runs the prepared dialog: true when the user chose to print. Tests install a
-    // scripted one, which may set the printer up (to print to a PDF file, say).
-    using Runner = std::function<bool(QPrintDialog& dialog, QPrinter& printer)>;
-
     // A child of `window`, named `name` (and so is the dialog it makes).
     PrintDialog(QWidget* window, const QString& name);
     ~PrintDialog() override;
 
-    // Shows the dialog; the printer to print everything on once, or nullptr when cancelled.
+    // Shows the dialog through the runner in force; the printer to print everything on (with the
+    // copies and the order the user chose), or nullptr when cancelled.
     QPrinter* execute();
     // The printer chosen last; nullptr until the first print.
     QPrinter* printer() const { return m_printer.get(); }
-
-    // Installs `runner` for every print dialog; an empty one restores the real modal run.
-    static void setRunner(Runner runner);
 
 private:
     QWidget* m_window;

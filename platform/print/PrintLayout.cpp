@@ -1,5 +1,7 @@
 #include "PrintLayout.h"
 
+#include <algorithm>
+
 namespace kesto {
 namespace {
 
@@ -8,30 +10,30 @@ constexpr char16_t LineFeed = 0x0A;
 constexpr char16_t FormFeed = 0x0C;
 constexpr char16_t CarriageReturn = 0x0D;
 
-// Other control characters are printed as the symbols the screen shows for them.
-QChar printable(char16_t c) {
-    if (c == 0x7F)
-        return QChar(0x2421);
-    if (c < 0x20)
-        return QChar(static_cast<char16_t>(0x2400 + c));
-    return QChar(c);
+constexpr int ColumnsPerTab = 8;
+constexpr int ColumnsPerControlPicture = 2;
+
+bool isControl(char16_t c) {
+    return c < 0x20 || c == 0x7F;
 }
 
-class m_ui {
+class Layouter {
 public:
-    explicit m_ui(const PrintMetrics& metrics) : m_metrics(metrics) {}
+    explicit Layouter(const PrintMetrics& metrics) : m_metrics(metrics) {}
 
     void addLine(const QString& line) {
         QString segment;
         for (const QChar ch : line) {
             const char16_t c = ch.unicode();
-            if (c != Tab && c != LineFeed && c != FormFeed && c != CarriageReturn) {
-                segment += printable(c);
+            if (!isControl(c)) {
+                segment += ch;
                 continue;
             }
             write(segment);
             segment.clear();
-            if (c == Tab)
+            if (c != Tab && c != LineFeed && c != FormFeed && c != CarriageReturn)
+                writeControlPicture(ch);
+            else if (c == Tab)
                 nextTabStop();
             else if (c == LineFeed)
                 endPrintedLine();
@@ -75,6 +77,17 @@ private:
         }
     }
 
+    // A picture is one character: it moves to the next line when it does not fit, unless it
+    // is at the left edge already.
+    void writeControlPicture(QChar c) {
+        const int width = qRound(ColumnsPerControlPicture * m_metrics.halfWidthAdvance);
+        if (m_x > 0 && m_x + width > m_metrics.pageWidth)
+            endPrintedLine();
+        m_pages.runs.push_back({m_page, m_x, m_y, QString(c), true});
+        m_x += width;
+        m_lineHasText = true;
+    }
+
     // The longest head of `text` no wider than `room`, never splitting a surrogate pair.
     qsizetype fittingLength(const QString& text, int room) const {
         qsizetype low = 0;            // fits
@@ -98,9 +111,12 @@ private:
     }
 
     void nextTabStop() {
-        const int stop = 8 * m_metrics.averageCharWidth;
-        if (stop > 0)
-            m_x = (m_x / stop + 1) * stop;
+        const qreal column = m_metrics.halfWidthAdvance;
+        if (column <= 0)
+            return;
+        const int at = qRound(m_x / column);
+        const int stop = (at / ColumnsPerTab + 1) * ColumnsPerTab;
+        m_x = std::max(m_x + 1, qRound(stop * column));
     }
 
     // The height of the printed line just ended is also what the page rule measures.
@@ -131,10 +147,32 @@ private:
 } // namespace
 
 PrintPages layoutForPrint(const std::vector<QString>& lines, const PrintMetrics& metrics) {
-    m_ui layout(metrics);
+    Layouter layout(metrics);
     for (const QString& line : lines)
         layout.addLine(line);
     return layout.result();
+}
+
+std::vector<int> printedPageOrder(int pageCount, const PrintCopies& copies) {
+    std::vector<int> pages(static_cast<std::size_t>(std::max(pageCount, 0)));
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pages[i] = static_cast<int>(i);
+    if (copies.reverse)
+        std::reverse(pages.begin(), pages.end());
+    const int count = std::max(copies.copies, 1);
+    std::vector<int> order;
+    order.reserve(pages.size() * static_cast<std::size_t>(count + 1));
+    if (!copies.collate) {
+        for (const int page : pages)
+            order.insert(order.end(), static_cast<std::size_t>(count), page);
+        return order;
+    }
+    for (int copy = 0; copy < count; ++copy) {
+        if (copy > 0 && copies.twoSided && pages.size() % 2 == 1)
+            order.push_back(-1);
+        order.insert(order.end(), pages.begin(), pages.end());
+    }
+    return order;
 }
 
 } // namespace kesto

@@ -6,14 +6,13 @@
 
 namespace kesto {
 
-ApplicationHint& ApplicationHint::instance() {
-    // Parented to the application so that it goes with it.
-    static auto* instance = new ApplicationHint();
-    return *instance;
+ApplicationHint::ApplicationHint() {
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
-ApplicationHint::ApplicationHint() : QObject(QCoreApplication::instance()) {
-    QCoreApplication::instance()->installEventFilter(this);
+ApplicationHint::~ApplicationHint() {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
 }
 
 // Qt sends a status tip event when the pointer enters a widget with a status tip (an empty
@@ -24,7 +23,7 @@ bool ApplicationHint::eventFilter(QObject* watched, QEvent* event) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
         if (tip != m_current) {
             m_current = tip;
-            emit hintChanged(tip);
+            Q_EMIT hintChanged(tip);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -11,17 +11,18 @@ namespace kesto {
 class ApplicationHint : public QObject {
     Q_OBJECT
 public:
-    // The one instance, watching the whole application once created.
-    static ApplicationHint& instance();
+    // Watches the whole running application for as long as it lives. The start-up code owns
+    // one for the run; it must go before the application object does.
+    ApplicationHint();
+    ~ApplicationHint() override;
 
-signals:
+Q_SIGNALS:
     void hintChanged(const QString& longHint);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ApplicationHint();
     QString m_current;
 };
 

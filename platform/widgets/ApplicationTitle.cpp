@@ -1,21 +1,11 @@
 #include "ApplicationTitle.h"
 
 namespace kesto {
-namespace {
 
-QString& title() {
-    static QString text;
-    return text;
-}
-
-} // namespace
-
-void setApplicationTitle(const QString& text) {
-    title() = text;
-}
-
+// A fixed text, as the other captions of the boxes are: nothing needs to change it at run
+// time, so there is no state to set up or to get out of step.
 QString applicationTitle() {
-    return title();
+    return QStringLiteral("ＫＥＳＴＯＷ");
 }
 
 } // namespace kesto

@@ -1,12 +1,12 @@
 #pragma once
-// The application's title: it captions the error box. It is kept apart from Qt's application
-// display name, which the window system would append to every window's caption.
+// The application's title, "ＫＥＳＴＯＷ": it captions the error box and names the program where
+// its main window is minimized. It is kept apart from Qt's application display name, which the
+// window system would append to every window's caption.
 
 #include <QString>
 
 namespace kesto {
 
-void setApplicationTitle(const QString& title);
 QString applicationTitle();
 
 } // namespace kesto

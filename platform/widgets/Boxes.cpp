@@ -61,17 +61,17 @@ private:
     }
 };
 
-RealBoxes TheRealBoxes;
-Boxes* installed = nullptr;
+Boxes* installedBoxes = nullptr;
 
 } // namespace
 
 Boxes& currentBoxes() {
-    return installed ? *installed : TheRealBoxes;
+    static RealBoxes real;
+    return installedBoxes ? *installedBoxes : real;
 }
 
 void setBoxes(Boxes* boxes) {
-    installed = boxes;
+    installedBoxes = boxes;
 }
 
 } // namespace kesto

@@ -1,5 +1,7 @@
 #pragma once
-// The three message boxes every window uses, behind one seam that tests can replace.
+// The three message boxes every window uses, behind one seam that tests can replace. The file
+// and print dialogs have seams of the same shape: an interface, the one in force, and a way
+// to install another (not owned) in its place.
 
 #include <QString>
 
@@ -18,7 +20,9 @@ public:
     virtual void error(QWidget* parent, const QString& text) = 0;
 };
 
-// The boxes in force: the real ones unless a test installed others.
+// The boxes in force: the real ones unless a test installed others. One for the process, on
+// purpose: a test replaces the boxes of every window at once, as a user would meet them, and
+// no window needs to be handed them.
 Boxes& currentBoxes();
 // Installs `boxes` (not owned); nullptr restores the real boxes.
 void setBoxes(Boxes* boxes);

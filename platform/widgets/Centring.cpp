@@ -1,5 +1,7 @@
 #include "Centring.h"
 
+#include "OuterSize.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,6 +44,14 @@ void centreOnScreen(QWidget& window) {
 
 void centreAtFirstShowing(QWidget& window) {
     new FirstShowingCentring(window);
+}
+
+void centreFrameAtFirstShowing(QWidget& window) {
+    centreAtFirstShowing(window);
+    whenFramed(window, [&window](QMargins frame) {
+        if (!frame.isNull())
+            centreOnScreen(window);
+    });
 }
 
 } // namespace kesto

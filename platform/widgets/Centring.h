@@ -13,4 +13,8 @@ void centreOnScreen(QWidget& window);
 // at, since Qt does not re-place a window that was moved.
 void centreAtFirstShowing(QWidget& window);
 
+// The same, and centred again once the window manager has framed it, so that the frame, not
+// the client area, sits in the middle.
+void centreFrameAtFirstShowing(QWidget& window);
+
 } // namespace kesto

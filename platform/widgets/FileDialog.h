@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 class QFileDialog;
@@ -17,30 +16,44 @@ namespace kesto {
 // every file.
 QStringList nameFiltersOf(const QString& filter);
 
+// What runs a prepared file dialog. The real one shows it modally; tests install a scripted
+// one, as they do for the message boxes.
+class FileDialogRunner {
+public:
+    virtual ~FileDialogRunner() = default;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> run(QFileDialog& dialog) = 0;
+};
+
+// The runner in force: the real modal run unless a test installed another. One for the
+// process, as the boxes are: a test answers every window's dialogs at once.
+FileDialogRunner& currentFileDialogRunner();
+// Installs `runner` (not owned) for every file dialog; nullptr restores the real modal run.
+void setFileDialogRunner(FileDialogRunner* runner);
+
 class FileDialog : public QObject {
     Q_OBJECT
 public:
     enum class Mode { Open, Save, Folder }; // Folder: chooses an existing folder, no filter
 
-    // What runs the prepared dialog: the chosen path, or nothing when the user cancelled.
-    // Tests install a scripted one.
-    using Runner = std::function<std::optional<QString>(QFileDialog& dialog)>;
-
     // A child of `window`, named `name` (and so is the dialog it makes).
     FileDialog(QWidget* window, const QString& name, Mode mode, const QString& filter);
 
-    // Shows the dialog with its first filter entry selected and the last chosen path filled
-    // in; false when cancelled, otherwise true with the chosen path in fileName().
+    // Shows the dialog (through the runner in force) with its first filter entry selected and
+    // the last chosen path filled in; false when cancelled, otherwise true with the chosen path in
+    // fileName().
     bool execute();
     QString fileName() const { return m_chosenPath; }
+    // The next showing starts at `path` as if it had been chosen in the dialog: in its folder
+    // with its name (for a folder dialog, in that folder).
+    void startAt(const QString& path);
 
     // The Qt dialog, made now if it does not exist yet.
     QFileDialog& dialog();
 
-    // Installs `runner` for every file dialog; an empty one restores the real modal run.
-    static void setRunner(Runner runner);
-
 private:
+    static void prepareList(QFileDialog& dialog);
+
     QWidget* m_window;
     Mode m_mode;
     QStringList m_filters;

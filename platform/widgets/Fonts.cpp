@@ -7,24 +7,30 @@
 
 namespace kesto {
 
-const QString ControlPicturesFace = QStringLiteral("Noto Sans Symbols2");
-
 void installFontSubstitutions() {
     // fontconfig knows the IPA faces under their English and their Japanese family names;
-    // Noto CJK stands in where the IPA fonts are not installed. No Japanese face has the
-    // control pictures that stand for control bytes on screen and on paper (U+2400-U+2421):
-    // without a face named for them each could be drawn as the same missing-glyph box.
+    // Noto CJK stands in where the IPA fonts are not installed. Control bytes need no face of
+    // their own: their pictures are drawn by the program (ControlPictures.h).
     QFont::insertSubstitutions(QStringLiteral("ＭＳ 明朝"),
                                {QStringLiteral("IPAMincho"), QStringLiteral("IPA明朝"),
-                                QStringLiteral("Noto Serif CJK JP"), ControlPicturesFace});
+                                QStringLiteral("Noto Serif CJK JP")});
     QFont::insertSubstitutions(QStringLiteral("System"),
                                {QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-                                QStringLiteral("Noto Sans CJK JP"), ControlPicturesFace});
+                                QStringLiteral("Noto Sans CJK JP")});
 }
 
 QFont pixelFont(const QString& family, int pixels) {
     QFont font(family);
     font.setPixelSize(pixels);
+    return font;
+}
+
+// At 11 pixels the Mincho draws 8 as a 0 with a pixel or two across it, so that 388 reads 300
+// at a glance, smoothed or not, hinted or not; its 12 pixel drawing, without smoothing, keeps
+// 0, 3, 6, 8 and 9 apart and still sits well inside the 30 pixel line.
+QFont statusLineFont() {
+    QFont font = pixelFont(QStringLiteral("ＭＳ 明朝"), 12);
+    font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }
 

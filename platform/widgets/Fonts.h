@@ -1,20 +1,20 @@
 #pragma once
-// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, the
-// face that draws the control pictures, and fonts sized in pixels, which a layout file cannot
-// hold.
+// The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, and
+// fonts sized in pixels, which a layout file cannot hold.
 
 #include <QFont>
 #include <QString>
 
 namespace kesto {
 
-// The installed face that has the Control Pictures block (U+2400-U+2421).
-extern const QString ControlPicturesFace;
-
 void installFontSubstitutions();
 
 // A font of `family` at `pixels` pixels high.
 QFont pixelFont(const QString& family, int pixels);
+
+// The face of the main window's status line: the Mincho of the window at 12 pixels, drawn
+// crisp (see Fonts.cpp).
+QFont statusLineFont();
 
 // The system's menu face, "System" at 12 pixels: menu bars and the menus they open (and the
 // context menus) share it, whatever the font of the window around a menu bar.

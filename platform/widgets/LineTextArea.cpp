@@ -1,5 +1,6 @@
 #include "LineTextArea.h"
 
+#include "ControlPictures.h"
 #include "Cp932.h"
 #include "DecodedPosition.h"
 #include "SavedContents.h"
@@ -60,6 +61,43 @@ private:
     const std::vector<QByteArray>& m_lines;
 };
 
+// A control picture of the view: the control character it shows, at a position of the
+// document.
+struct Picture {
+    int position = 0;
+    int control = 0;
+};
+
+// The text of a line as the view holds it: the decoded line with each control picture an
+// object replacement character, one character as before, so that positions in the line stay
+// the same. Where the pictures are is added to `pictures`, for a line that will start at
+// `start` in the document.
+QString viewText(std::string_view bytes, int start, std::vector<Picture>& pictures) {
+    QString text = decodeCp932(bytes);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int control = controlCharacterShownAs(text.at(i));
+        if (control < 0)
+            continue;
+        text[i] = QChar::ObjectReplacementCharacter;
+        pictures.push_back({start + static_cast<int>(i), control});
+    }
+    return text;
+}
+
+// Gives the object characters of `pictures` their formats, as one edit.
+void formatPictures(QTextDocument& document, const std::vector<Picture>& pictures) {
+    if (pictures.empty())
+        return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const Picture& picture : pictures) {
+        cursor.setPosition(picture.position);
+        cursor.setPosition(picture.position + 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(controlPictureFormat(picture.control));
+    }
+    cursor.endEditBlock();
+}
+
 } // namespace
 
 // Capacity: QPlainTextEdit sets no limit of its own (maximumBlockCount 0), and the largest
@@ -77,6 +115,7 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineVi
     // Read-only, but the user can still select with the mouse and the keys.
     m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     keepTabStopsAtEightCharacters(*m_view);
+    new ControlPictureObjects(*m_view);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
@@ -114,16 +153,17 @@ bool LineTextArea::scrollPage(int direction) {
     return bar->value() != before;
 }
 
-// Control bytes show as symbols, so no decoded line holds a line break of its own: one stored
-// line is one block of the document.
+// Control bytes show as pictures, so no decoded line holds a line break of its own: one
+// stored line is one block of the document.
 void LineTextArea::appendLine(std::string_view bytes) {
-    const QString text = decodeCp932(bytes);
     m_lines.emplace_back(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
     if (m_lines.size() > 1)
         cursor.insertBlock();
-    cursor.insertText(text);
+    std::vector<Picture> pictures;
+    cursor.insertText(viewText(bytes, cursor.position(), pictures));
+    formatPictures(*m_view->document(), pictures);
 }
 
 void LineTextArea::appendLines(const std::vector<std::string_view>& lines) {
@@ -133,23 +173,28 @@ void LineTextArea::appendLines(const std::vector<std::string_view>& lines) {
     qsizetype size = 0;
     for (const std::string_view line : lines)
         size += static_cast<qsizetype>(line.size()) + 1;
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    // A new block after the last one, unless the area is empty: then its one empty block is
+    // replaced.
+    const int start = wasEmpty ? 0 : cursor.position() + 1;
     QString text;
     text.reserve(size);
+    std::vector<Picture> pictures;
     m_lines.reserve(m_lines.size() + lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             text += QChar::LineFeed;
-        text += decodeCp932(lines[i]);
+        text += viewText(lines[i], start + static_cast<int>(text.size()), pictures);
         m_lines.emplace_back(lines[i].data(), static_cast<qsizetype>(lines[i].size()));
     }
     if (wasEmpty) {
         m_view->setPlainText(text);
-        return;
+    } else {
+        cursor.insertBlock();
+        cursor.insertText(text);
     }
-    QTextCursor cursor(m_view->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertBlock();
-    cursor.insertText(text);
+    formatPictures(*m_view->document(), pictures);
 }
 
 int LineTextArea::lineCount() const {
@@ -160,6 +205,24 @@ QByteArray LineTextArea::line(int index) const {
     if (index < 0 || index >= lineCount())
         return {};
     return m_lines[static_cast<std::size_t>(index)];
+}
+
+QString LineTextArea::shownLine(int index) const {
+    if (index < 0 || index >= lineCount())
+        return {};
+    const QTextBlock block = m_view->document()->findBlockByNumber(index);
+    QString shown;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QString text = fragment.fragment().text();
+        const int control = controlCharacterOf(fragment.fragment().charFormat());
+        if (control < 0) {
+            shown += text;
+            continue;
+        }
+        const QChar picture(static_cast<char16_t>(control == 0x7F ? 0x2421 : 0x2400 + control));
+        shown += QString(text.size(), picture);
+    }
+    return shown;
 }
 
 QByteArray LineTextArea::wholeText() const {

@@ -1,7 +1,8 @@
 #pragma once
 // A read-only text area showing stored log lines, one stored line per screen line, decoded for
 // the screen, while it keeps the original bytes of every line for saving, printing and
-// copying. Tab stops are 8 average character widths apart, as on paper.
+// copying. Tab stops are 8 half-width columns apart, as on paper; control bytes show as
+// pictures (see ControlPictures.h), each one object character of the view's document.
 //
 // It holds its text view instead of being one, so that nothing but the calls below can change
 // what is shown: the kept bytes and the screen cannot get out of step.
@@ -36,6 +37,9 @@ public:
     // Every line followed by CR LF: the saved-contents format.
     QByteArray wholeText() const;
     const std::vector<QByteArray>& lines() const { return m_lines; }
+    // Line `index` as the screen shows it, each control picture as the character that stands
+    // for its byte (U+2400 + byte, U+2421 for DEL); an empty text outside the area.
+    QString shownLine(int index) const;
 
     // Puts the cursor on the first line and scrolls it into view.
     void scrollToStart();

@@ -1,7 +1,8 @@
 #include "TabStops.h"
 
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 
 namespace kesto {
@@ -32,9 +33,18 @@ private:
 
 } // namespace
 
-// Whole pixels, as the print layout measures the same font.
-int tabStopDistanceFor(const QPlainTextEdit& edit) {
-    return CharactersPerTab * QFontMetrics(edit.font()).averageCharWidth();
+qreal halfWidthAdvance(const QFontMetricsF& metrics) {
+    return metrics.horizontalAdvance(QLatin1Char('0'));
+}
+
+qreal halfWidthAdvance(const QFont& font) {
+    return halfWidthAdvance(QFontMetricsF(font));
+}
+
+// Not rounded: a 13 pixel face has columns 6.5 pixels wide, and its text is laid out at that
+// advance, so rounded stops would drift off the columns by half a pixel a stop.
+qreal tabStopDistanceFor(const QPlainTextEdit& edit) {
+    return CharactersPerTab * halfWidthAdvance(edit.font());
 }
 
 void keepTabStopsAtEightCharacters(QPlainTextEdit& edit) {

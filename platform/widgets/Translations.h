@@ -4,9 +4,10 @@
 
 namespace kesto {
 
-// Loads Qt's Japanese translations (qtbase_ja) from Qt's translations folder into the running
-// application and makes Japan's locale the default, so that dates and numbers read the
-// Japanese way too. Once per run; false when the translations are not installed.
+// Loads Qt's Japanese translations (qtbase_ja) from Qt's translations folder, and after them
+// the program's own for the texts qtbase_ja leaves in English, into the running application,
+// and makes Japan's locale the default, so that dates and numbers read the Japanese way too.
+// Once per run; false when Qt's translations are not installed.
 bool installJapaneseTranslations();
 
 } // namespace kesto

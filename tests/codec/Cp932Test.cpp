@@ -108,8 +108,7 @@ class AozoraDecodeTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AozoraDecodeTest, AgreesWithIconvLineByLine) {
     const QByteArray text = testing::readAozora(GetParam());
-    if (text.isEmpty())
-        GTEST_SKIP() << "missing " << testing::aozoraPath(GetParam()).toStdString();
+    ASSERT_FALSE(text.isEmpty());
     ASSERT_TRUE(iconvDecode("a").has_value()) << "glibc has no CP932 converter";
 
     int lineNumber = 0;
@@ -138,8 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Cp932, AozoraDecodeTest,
 
 TEST(AozoraDecode, TheNonCp932PairIsWhereTheReadmeSaysAndIsOneReplacement) {
     const QByteArray text = testing::readAozora("1872_ruby.txt");
-    if (text.isEmpty())
-        GTEST_SKIP() << "missing 1872_ruby.txt";
+    ASSERT_FALSE(text.isEmpty());
     ASSERT_EQ(text.mid(121589, 2), bytesFromHex("eb81"));
     const QString decoded = decodeCp932(text.left(121589 + 2), ControlBytes::Keep);
     EXPECT_EQ(decoded.back(), QChar(0xFFFD));
@@ -253,8 +251,7 @@ TEST(Cp932RoundTrip, AozoraTextsEncodeBackToTheirBytes) {
     // Without the one non-CP932 pair, whose U+FFFD cannot be written back.
     for (const char* name : {"113_ruby_995.txt", "3798_ruby_27269.txt", "4363_ruby_5763.txt"}) {
         const QByteArray text = testing::readAozora(name);
-        if (text.isEmpty())
-            GTEST_SKIP() << "missing " << name;
+        ASSERT_FALSE(text.isEmpty());
         const Cp932Encoding encoded = encodeCp932(decodeCp932(text, ControlBytes::Keep));
         ASSERT_TRUE(encoded.ok()) << name << " at " << encoded.badIndex;
         EXPECT_TRUE(encoded.bytes == text) << name;

@@ -36,6 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
         FoldCase{"FullWidthLineLowerPattern", "x\x82\x60\x82\x61\x82\x62", "abc", 0, Match{1, 6}},
         FoldCase{"AsciiLineFullWidthPattern", "ABC", "\x82\x60\x82\x61\x82\x62", 0, Match{0, 3}},
         FoldCase{"LowerLineUpperPattern", "xabc", "ABC", 0, Match{1, 3}},
+        // と (82 C6) comes from no other unit, but ﾞ (DE) after it makes ど: only the second
+        // と of the line is one
+        FoldCase{"SoundMarkAfterTheLastCharacter", "\x82\xc6\xde\x82\xc6", "\x82\xc6", 0,
+                 Match{3, 2}},
+        FoldCase{"SoundMarkAfterTheOnlyOne", "x\x82\xc6\xde", "\x82\xc6", 0, std::nullopt},
+        // 亜 (88 9F) folds to itself only: from inside the first, the second is found
+        FoldCase{"KanjiAtACharacterOnly", "\x88\x9f\x88\x9f", "\x88\x9f", 1, Match{2, 2}},
         // ｶﾞｲﾄﾞ (B6 DE B2 C4 DE) and ガイド (83 4B 83 43 83 68)
         FoldCase{"HalfWidthKanaLine", "\xb6\xde\xb2\xc4\xde", "\x83\x4b\x83\x43\x83\x68", 0,
                  Match{0, 5}},
@@ -89,8 +96,7 @@ void expectConsistent(const FoldedMatcher& matcher, std::string_view line) {
 TEST(FoldedFindDifferential, AgreesWithFoldingWholeLinesOfRealText) {
     const QByteArray text =
         testing::readAozora("1872_ruby.txt") + testing::readAozora("4363_ruby_5763.txt");
-    if (text.isEmpty())
-        GTEST_SKIP() << "no Aozora texts";
+    ASSERT_FALSE(text.isEmpty());
     std::mt19937 random(932);
     const FoldedMatcher common("\x82\xcc"); // の
     for (const QByteArray& full : testing::aozoraLines(text)) {

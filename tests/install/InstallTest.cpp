@@ -2,6 +2,7 @@
 // installed into a fresh prefix, its files checked, and Debian's validators run on the entry
 // and the metainfo where they are installed.
 
+#include "KestoVersion.h"
 #include "LogTestSupport.h"
 #include "RunProgram.h"
 
@@ -116,7 +117,7 @@ TEST_F(InstalledTree, DesktopEntryOpensLogsAndValidates) {
 
     const std::optional<fs::path> validator = inPath("desktop-file-validate");
     if (!validator)
-        GTEST_SKIP() << "desktop-file-validate is not installed (Debian: desktop-file-utils)";
+        GTEST_SKIP() << "missing desktop-file-validate (Debian: desktop-file-utils)";
     const ProgramOutput checked = runHere({validator->string(), entry.string()});
     EXPECT_EQ(checked.exit, 0) << checked.out;
     EXPECT_EQ(checked.out.find("error"), std::string::npos) << checked.out;
@@ -139,10 +140,11 @@ TEST_F(InstalledTree, MetainfoShowsTheReadmePicturesAndValidates) {
         EXPECT_NE(readme.find("](" + picture + ")"), std::string::npos) << picture;
     }
     EXPECT_GE(images, 1);
+    EXPECT_NE(text.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
 
     const std::optional<fs::path> validator = inPath("appstreamcli");
     if (!validator)
-        GTEST_SKIP() << "appstreamcli is not installed (Debian: appstream)";
+        GTEST_SKIP() << "missing appstreamcli (Debian: appstream)";
     const ProgramOutput checked =
         runHere({validator->string(), "validate", "--no-net", metainfo.string()});
     EXPECT_EQ(checked.exit, 0) << checked.out;
@@ -173,9 +175,10 @@ TEST_F(InstalledTree, ManualPagesAreFilledInAndNameEveryOption) {
 
 // The installed programs run from the prefix and find their help file there.
 TEST_F(InstalledTree, ProgramsRunFromThePrefix) {
-    EXPECT_EQ(runHere({at("bin/kesto").string(), "--version"}).out, "kesto " KESTO_VERSION "\n");
+    EXPECT_EQ(runHere({at("bin/kesto").string(), "--version"}).out,
+              "kesto " KESTO_VERSION "\n" KESTO_LICENSE_TEXT);
     EXPECT_EQ(runHere({at("bin/kesto-index").string(), "--version"}).out,
-              "kesto-index " KESTO_VERSION "\n");
+              "kesto-index " KESTO_VERSION "\n" KESTO_LICENSE_TEXT);
     EXPECT_TRUE(fs::is_regular_file(at("bin/../share/kesto/KESTOW.HLP")));
 }
 

@@ -1,6 +1,8 @@
 #include "ExactSearch.h"
 
+#include "Log.h"
 #include "LogTestSupport.h"
+#include "StrayLeadCases.h"
 
 #include <fstream>
 #include <iterator>
@@ -11,23 +13,22 @@ namespace {
 
 using testing::CaseName;
 using testing::makeLines;
-using testing::Recorder;
 using testing::TempDir;
 
 constexpr std::size_t None = std::string_view::npos;
 
-// The rule as plainly as it can be written: walk the line from its start, one character at a
-// time, and compare at every character start from `from` on.
+// The rule as plainly as it can be written: cut the line into its characters from its start,
+// and compare at every character start from `from` on where the pattern ends at one too.
 std::size_t referenceFind(std::string_view line, std::string_view pattern, std::size_t from) {
     if (pattern.empty())
         return None;
-    for (std::size_t i = 0; i < line.size();) {
-        if (i >= from && line.substr(i, pattern.size()) == pattern)
+    std::vector<bool> starts(line.size() + 1, false);
+    for (std::size_t i = 0; i < line.size(); i += unitLength(line, i))
+        starts[i] = true;
+    starts[line.size()] = true;
+    for (std::size_t i = from; i + pattern.size() <= line.size(); ++i)
+        if (starts[i] && starts[i + pattern.size()] && line.substr(i, pattern.size()) == pattern)
             return i;
-        const bool pair =
-            isDoubleByteLead(static_cast<unsigned char>(line[i])) && i + 1 < line.size();
-        i += pair ? 2 : 1;
-    }
     return None;
 }
 
@@ -69,8 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{"LongerThanTheLine", "AB", "ABC", 0, None},
         BoundaryCase{"EmptyPatternIsFoundNowhere", "AB", "", 0, None},
         BoundaryCase{"EmptyLine", "", "A", 0, None},
-        // a pattern that ends in a lead byte matches where it starts at a boundary
-        BoundaryCase{"PatternEndingInALeadByte", "A\x83\x41", "A\x83", 0, 0},
+        // a pattern that ends in a lead byte standing alone may not take half of a pair
+        BoundaryCase{"PatternEndingInALeadByte", "A\x83\x41", "A\x83", 0, None},
+        BoundaryCase{"PatternEndingInALeadByteAtTheEnd", "xA\x83", "A\x83", 0, 1},
+        BoundaryCase{"PatternEndingInALeadByteBeforeAStrayByte",
+                     "A\x83"
+                     "0",
+                     "A\x83", 0, 0},
         // EB 81 decodes to nothing but is still one two-byte unit
         BoundaryCase{"UndecodablePairIsOneUnit",
                      "\xeb\x81"
@@ -82,11 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "\xeb\x81"
                      "A",
                      "A", 0, 2},
-        // a lead byte before a byte that cannot follow it still takes that byte with it
-        BoundaryCase{"LeadBeforeControlTakesIt",
+        // a lead byte before a byte that cannot follow it stands alone, as the screen shows it
+        BoundaryCase{"LeadBeforeControlStandsAlone",
                      "\x83\x09"
                      "A",
-                     "\x09", 0, None},
+                     "\x09", 0, 1},
+        BoundaryCase{"LeadBeforeDigitStandsAlone", "\x81\x30", "0", 0, 1},
+        // 81 81 is a pair, the third 81 stands alone before the 0
+        BoundaryCase{"StrayLeadAfterALeadRun", "\x81\x81\x81\x30", "0", 0, 3},
         BoundaryCase{"CutLeadByteAtByte255", CutLine, "\x83", 0, 254},
         BoundaryCase{"CutLeadByteIsNoPair", CutLine, "\x83\x41", 0, None},
         // half-width kana (A1-DF) stand alone; B1 is ｱ
@@ -125,6 +134,8 @@ std::vector<std::string> aozoraLines() {
     for (const char* name :
          {"1872_ruby.txt", "4363_ruby_5763.txt", "3798_ruby_27269.txt", "113_ruby_995.txt"}) {
         std::ifstream in(std::string(KESTO_AOZORA_DIR) + "/" + name, std::ios::binary);
+        if (!in)
+            ADD_FAILURE() << "cannot read " << KESTO_AOZORA_DIR << "/" << name;
         const std::string text{std::istreambuf_iterator<char>(in),
                                std::istreambuf_iterator<char>()};
         for (std::size_t start = 0; start < text.size();) {
@@ -141,8 +152,7 @@ std::vector<std::string> aozoraLines() {
 
 TEST(FindAtBoundaryDifferential, AgreesWithThePlainWalkOnRealText) {
     const std::vector<std::string> lines = aozoraLines();
-    if (lines.empty())
-        GTEST_SKIP() << "no Aozora texts in " << KESTO_AOZORA_DIR;
+    ASSERT_FALSE(lines.empty()) << "cannot read the texts in " << KESTO_AOZORA_DIR;
     std::mt19937 random(932);
     // Patterns from real text at any offset (half of them not at a boundary), and the ASCII
     // and kana bytes a user types most, which turn up as second bytes everywhere.
@@ -164,7 +174,8 @@ TEST(FindAtBoundaryDifferential, AgreesWithThePlainWalkOnRandomBytes) {
     std::mt19937 random(255);
     // Bytes drawn mostly from the lead range and a few others, so that long runs of lead-range
     // bytes and every kind of pair turn up.
-    const std::string alphabet = "\x81\x82\x83\x9f\xe0\xfc\x40\x41\x5c\x7f\x80\xa0\xb1\xfd";
+    // 30 and 7F cannot be second bytes, so stray lead bytes turn up too.
+    const std::string alphabet = "\x81\x82\x83\x9f\xe0\xfc\x40\x41\x5c\x7f\x80\xa0\xb1\xfd\x30\x09";
     for (int round = 0; round < 20000; ++round) {
         std::string line(random() % 40, '\0');
         for (char& byte : line)
@@ -176,9 +187,25 @@ TEST(FindAtBoundaryDifferential, AgreesWithThePlainWalkOnRandomBytes) {
     }
 }
 
+TEST(FindAtBoundary, SeesStrayLeadBytesAsTheScreenShowsThem) {
+    for (const testing::StrayLeadCase& c : testing::strayLeadCases()) {
+        SCOPED_TRACE(c.name);
+        const BoundarySearch search(c.pattern);
+        std::vector<std::size_t> found;
+        for (std::size_t at = search.find(c.line); at != None;
+             at = search.find(c.line, at + c.pattern.size()))
+            found.push_back(at);
+        std::vector<std::size_t> expected;
+        for (const testing::StrayLeadMatch& match : c.matches)
+            expected.push_back(match.offset);
+        EXPECT_EQ(found, expected);
+    }
+}
+
 TEST(IsCharacterBoundary, CountsFromTheLineStart) {
-    const std::string_view line = "A\x83\x41\x81\x81\x81"; // A ア 81 81 then a cut 81
-    const std::vector<bool> expected = {true, true, false, true, false, true, true};
+    // A ア 81 81, a 81 standing alone before 0, then a cut 81
+    const std::string_view line = "A\x83\x41\x81\x81\x81\x30\x81";
+    const std::vector<bool> expected = {true, true, false, true, false, true, true, true, true};
     for (std::size_t offset = 0; offset <= line.size(); ++offset)
         EXPECT_EQ(isCharacterBoundary(line, offset), expected[offset]) << offset;
     EXPECT_FALSE(isCharacterBoundary(line, line.size() + 1));
@@ -187,7 +214,7 @@ TEST(IsCharacterBoundary, CountsFromTheLineStart) {
 TEST(TitleOfLine, NamesTheListedTitleHoldingTheLine) {
     TempDir dir;
     Log log;
-    Recorder recorder;
+    kesto::testing::Recorder recorder;
     EXPECT_EQ(log.titleOfLine(1), 0) << "a log never loaded";
     // lines: 1 intro, 2 title 1, 3 body, 4 title 2, 5 body
     log.load(dir.write("log.log", "intro\r\nLOG OUT\r\nbody\r\nLOG OUT\r\nbody\r\n"),
@@ -202,7 +229,7 @@ TEST(TitleOfLine, NamesTheListedTitleHoldingTheLine) {
 TEST(TitleOfLine, LinesOfTitlesPastThe799thBelongToNone) {
     TempDir dir;
     Log log;
-    Recorder recorder;
+    kesto::testing::Recorder recorder;
     const LoadResult result =
         log.load(dir.write("full.log", makeLines(1000, [](int) { return "LOG OUT"; })),
                  recorder.callbacks());

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace kesto {
 namespace {
@@ -100,6 +102,27 @@ TEST(FolderSearch, CancelStopsDeliveryAndTheWorkers) {
         // the destructor waits for the workers: they stop within a line, not after 300 files
     }
     EXPECT_LT(sinceCancel.elapsed(), 2000);
+}
+
+// Closing the window (or the program) while a worker reads a file of one endless line, here
+// 64 GiB of NUL bytes in a sparse file: the search object goes within 100 ms, its workers
+// with it.
+TEST(FolderSearch, GoesAtOnceWhileAWorkerReadsAnEndlessLine) {
+    TempDir dir;
+    const std::string endless = dir.path("endless.log");
+    const int fd = ::open(endless.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{64} << 30), 0);
+    ::close(fd);
+    auto search = std::make_unique<FolderSearch>();
+    QSignalSpy started(search.get(), &FolderSearch::started);
+    search->start({q(endless)}, matcherFor("needle"));
+    ASSERT_TRUE(started.wait(5000));
+    QTest::qWait(200); // well into the file
+    QElapsedTimer timer;
+    timer.start();
+    search.reset();
+    EXPECT_LT(timer.elapsed(), 100);
 }
 
 } // namespace

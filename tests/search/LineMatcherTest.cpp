@@ -1,6 +1,9 @@
 #include "LineMatcher.h"
 
 #include "CaseName.h"
+#include "Cp932.h"
+#include "DecodedPosition.h"
+#include "StrayLeadCases.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ProblemCase{"HangulIsNotCp932", QStringLiteral("한"),
                                   QStringLiteral("検索できない文字があります: 「한」")},
                       ProblemCase{"ReplacementCharacter", QStringLiteral("a\uFFFD"),
-                                  QStringLiteral("検索できない文字があります: 「\uFFFD」")}),
+                                  QStringLiteral("検索できない文字があります: 「\uFFFD」")},
+                      ProblemCase{"ByteOrderMarkFirst", QStringLiteral("\uFEFFabc"),
+                                  QStringLiteral("検索できない文字があります: 「\uFEFF」")},
+                      // a high surrogate without its low half is one character, not two
+                      ProblemCase{"LoneHighSurrogate", QChar(0xD83D) + QStringLiteral("ab"),
+                                  QStringLiteral("検索できない文字があります: 「") + QChar(0xD83D) +
+                                      QStringLiteral("」")}),
     kesto::testing::CaseName());
 
 struct MatchCase {
@@ -86,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
         // ｶﾞｲﾄﾞ (B6 DE B2 C4 DE) found by ガイド typed in full width
         MatchCase{"FoldedKana", QStringLiteral("ガイド"), true, "x\xb6\xde\xb2\xc4\xde", {{1, 5}}}),
     kesto::testing::CaseName());
+
+// The exact and the folded search find the same characters as the screen shows where a lead
+// byte stands alone, and each match lands on screen where the table says.
+TEST(LineMatcherStrayLeads, BothSearchesSeeTheScreensCharacters) {
+    for (const testing::StrayLeadCase& c : testing::strayLeadCases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeCp932(c.line), QString::fromStdString(c.screen));
+        std::vector<LineMatch> expected;
+        for (const testing::StrayLeadMatch& match : c.matches) {
+            expected.push_back({match.offset, match.length});
+            EXPECT_EQ(decodedPosition(c.line, match.offset),
+                      static_cast<qsizetype>(match.screenStart));
+        }
+        for (const bool folded : {false, true}) {
+            const MatcherOrProblem made =
+                makeLineMatcher(QString::fromStdString(c.pattern), folded);
+            ASSERT_NE(made.matcher, nullptr);
+            EXPECT_EQ(made.matcher->findAll(c.line), expected) << (folded ? "folded" : "exact");
+        }
+    }
+}
 
 } // namespace
 } // namespace kesto

@@ -2,7 +2,11 @@
 
 #include "LogTestSupport.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
+#include <unistd.h>
 
 namespace kesto {
 namespace {
@@ -137,6 +141,47 @@ TEST(SearchRun, CancelStopsTheWorkersAtOnce) {
     callbacks.fileDone = [&](FileResult&&) { ++none; };
     EXPECT_TRUE(runSearch({dir.path("many")}, *matcher, callbacks, cancel, 4).cancelled);
     EXPECT_EQ(none, 0u);
+}
+
+// A file of one endless line (here 64 GiB of NUL bytes, a sparse file that takes no room) has
+// no line end at which to look at the cancel flag: the read itself must stop.
+std::string endlessLine(const TempDir& dir) {
+    const std::string path = dir.path("endless.log");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const bool made = fd >= 0 && ::ftruncate(fd, off_t{64} << 30) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!made)
+        throw std::runtime_error("cannot make a sparse file");
+    return path;
+}
+
+TEST(SearchRun, CancelStopsAWorkerInTheMiddleOfAnEndlessLine) {
+    TempDir dir;
+    const std::string endless = endlessLine(dir);
+    const auto matcher = matcherFor("A");
+    std::atomic<bool> cancel{false};
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel = true;
+    });
+    const SearchSummary summary = runSearch({endless}, *matcher, {}, cancel, 2);
+    const auto returnedAt = std::chrono::steady_clock::now();
+    canceller.join();
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.filesDone, 0u);
+    // The workers are joined before runSearch returns: they have stopped reading too.
+    EXPECT_LT(returnedAt - cancelledAt, std::chrono::milliseconds(100));
+
+    // The same for a file searched on its own.
+    const std::atomic<bool> raised{true};
+    const auto start = std::chrono::steady_clock::now();
+    const FileResult alone = searchFile(endless, 0, *matcher, raised);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_TRUE(alone.hits.empty());
+    EXPECT_FALSE(alone.failure);
 }
 
 TEST(SearchRun, FoldedSearchFindsTheOtherWidths) {

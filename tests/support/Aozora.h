@@ -1,29 +1,26 @@
 #pragma once
-// The Aozora Bunko texts: real code page 932 bytes with CR LF line ends.
+// The Aozora Bunko texts in tests/data/aozora: real code page 932 bytes with CR LF line ends.
+// They are part of the tree, so a test that reads one fails, never skips, when it is missing.
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace kesto::testing {
-
-// Whether the texts are where the build was told; tests that need them skip visibly otherwise:
-//     if (!aozoraPresent()) GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
-inline bool aozoraPresent() {
-    return QFileInfo(QString::fromUtf8(KESTO_AOZORA_DIR) + "/1872_ruby.txt").isFile();
-}
 
 inline QString aozoraPath(const char* name) {
     return QString::fromUtf8(KESTO_AOZORA_DIR) + '/' + QString::fromLatin1(name);
 }
 
-// The whole file, or an empty array when it is not there.
+// The whole file. One that cannot be read fails the test and reads as empty.
 inline QByteArray readAozora(const char* name) {
     QFile file(aozoraPath(name));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
         return {};
+    }
     return file.readAll();
 }
 

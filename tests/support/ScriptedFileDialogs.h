@@ -13,17 +13,15 @@
 
 namespace kesto::testing {
 
-class ScriptedFileDialogs {
+class ScriptedFileDialogs : public FileDialogRunner {
 public:
     struct Offer {
         QString path;   // filled in
         QString filter; // selected
     };
 
-    ScriptedFileDialogs() {
-        FileDialog::setRunner([this](QFileDialog& dialog) { return answer(dialog); });
-    }
-    ~ScriptedFileDialogs() { FileDialog::setRunner({}); }
+    ScriptedFileDialogs() { setFileDialogRunner(this); }
+    ~ScriptedFileDialogs() override { setFileDialogRunner(nullptr); }
     ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
     ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
 
@@ -33,8 +31,7 @@ public:
 
     int runs() const { return static_cast<int>(offered.size()); }
 
-private:
-    std::optional<QString> answer(QFileDialog& dialog) {
+    std::optional<QString> run(QFileDialog& dialog) override {
         offered.push_back({dialog.selectedFiles().value(0), dialog.selectedNameFilter()});
         if (whileOffered)
             whileOffered(dialog);
@@ -48,6 +45,24 @@ private:
             return std::nullopt;
         return path;
     }
+};
+
+// A file dialog run by a test's own function, installed while the object lives (or until
+// uninstall()).
+class FileDialogScript : public FileDialogRunner {
+public:
+    using Script = std::function<std::optional<QString>(QFileDialog&)>;
+    explicit FileDialogScript(Script script) : m_script(std::move(script)) {
+        setFileDialogRunner(this);
+    }
+    ~FileDialogScript() override { uninstall(); }
+    FileDialogScript(const FileDialogScript&) = delete;
+    FileDialogScript& operator=(const FileDialogScript&) = delete;
+    void uninstall() { setFileDialogRunner(nullptr); }
+    std::optional<QString> run(QFileDialog& dialog) override { return m_script(dialog); }
+
+private:
+    Script m_script;
 };
 
 } // namespace kesto::testing

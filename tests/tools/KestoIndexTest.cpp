@@ -1,6 +1,7 @@
 // kesto-index end to end: the built program run on real files, its output compared byte for
 // byte.
 
+#include "KestoVersion.h"
 #include "LogTestSupport.h"
 #include "RunIndex.h"
 
@@ -101,8 +102,7 @@ std::string asStored(const std::string& text) {
 TEST(KestoIndex, ContentsAreTheLinesBytesWithCrLf) {
     const std::string poem = aozora("45630_txt_23610.txt");
     const std::string novel = aozora("1872_ruby.txt"); // holds EB 81, which is not CP932
-    if (poem.empty() || novel.empty())
-        GTEST_SKIP() << "Aozora texts not found in " << KESTO_AOZORA_DIR;
+    ASSERT_FALSE(poem.empty() || novel.empty()) << "cannot read the texts in " << KESTO_AOZORA_DIR;
     ASSERT_TRUE(poem.ends_with("\r\n"));
     const std::string lineEnd = novel.ends_with("\r\n") ? "" : "\r\n";
     TempDir dir;
@@ -122,9 +122,16 @@ TEST(KestoIndex, ContentsAreTheLinesBytesWithCrLf) {
     EXPECT_EQ(last.out, "LOG OUT\r\nend\r\n");
 }
 
+// The one line kesto-index prints for a command line it cannot take: every mode in it.
+const std::string UsageLine =
+    "usage: kesto-index [--utf8 | --cp932] LOG... | --contents N LOG | --search TEXT [--fold] "
+    "[--utf8 | --cp932] PATH... | --library [--utf8 | --cp932] PATH... | --export FORMAT "
+    "--output DIR PATH... | --verify BAG | --help | --version\n";
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args; // "LOG" stands for a readable log with one title
+    std::string err = {};          // empty: the usage line
 };
 
 class KestoIndexUsage : public ::testing::TestWithParam<UsageCase> {};
@@ -134,25 +141,92 @@ TEST_P(KestoIndexUsage, RefusesWithOneLineAndStatus2) {
     const Result r = runIndexOnLog(dir, GetParam().args, "LOG OUT\r\nbody\r\n");
     EXPECT_EQ(r.exit, 2);
     EXPECT_EQ(r.out, "");
-    ASSERT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    if (!GetParam().err.empty()) {
+        EXPECT_EQ(r.err, GetParam().err);
+    } else if (r.err.starts_with("usage:")) {
+        EXPECT_EQ(r.err, UsageLine);
+    } else { // a title number the log does not list
+        EXPECT_TRUE(r.err.starts_with("kesto-index: no title ")) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, KestoIndexUsage,
     ::testing::Values(UsageCase{"NoArguments", {}}, UsageCase{"UnknownOption", {"--bytes", "LOG"}},
-                      UsageCase{"OptionAfterALog", {"LOG", "--utf8", "LOG"}},
+                      UsageCase{"UnknownOptionAfterALog", {"LOG", "--bytes"}},
                       UsageCase{"HelpWithALog", {"--help", "LOG"}},
                       UsageCase{"VersionAfterUtf8", {"--utf8", "--version"}},
+                      UsageCase{"FoldWithoutSearch", {"--fold", "LOG"}},
                       UsageCase{"ContentsOfTwoLogs", {"--contents", "1", "LOG", "LOG"}},
                       UsageCase{"ContentsWithoutLog", {"--contents", "1"}},
+                      UsageCase{"ContentsTwice", {"--contents", "1", "LOG", "--contents", "1"}},
+                      UsageCase{"ContentsAndSearch", {"--contents", "1", "--search", "A", "LOG"}},
                       UsageCase{"ContentsOfTitle0", {"--contents", "0", "LOG"}},
                       UsageCase{"ContentsPastTheList", {"--contents", "2", "LOG"}},
                       UsageCase{"ContentsNotANumber", {"--contents", "1x", "LOG"}},
                       UsageCase{"ContentsNegative", {"--contents", "-1", "LOG"}},
                       UsageCase{"ContentsPastAnyTitle", {"--contents", "99999", "LOG"}},
-                      UsageCase{"Utf8AndContents", {"--utf8", "--contents", "1", "LOG"}}),
+                      UsageCase{"Utf8AndContents", {"--utf8", "--contents", "1", "LOG"}},
+                      UsageCase{"ContentsNumberWithAControlByte",
+                                {"--contents", "1\n2", "LOG"},
+                                "kesto-index: no title 1\\x0a2 (the log lists 1)\n"},
+                      UsageCase{"SearchWithoutText", {"--search"}},
+                      UsageCase{"SearchWithoutPath", {"--search", "A"}},
+                      UsageCase{"SearchWithOnlyOptions", {"--search", "A", "--fold"}},
+                      UsageCase{"SearchUnknownOption", {"--search", "A", "--regex", "LOG"}},
+                      UsageCase{"SearchTwice", {"--search", "A", "--search", "B", "LOG"}},
+                      UsageCase{"SearchEmptyText",
+                                {"--search", "", "LOG"},
+                                "kesto-index: 検索する文字列を入力してください\n"},
+                      UsageCase{"SearchUnencodable",
+                                {"--search", "x😀", "LOG"},
+                                "kesto-index: 検索できない文字があります: 「😀」\n"},
+                      // a byte order mark is a character like any other, not a header to drop
+                      UsageCase{"SearchStartingWithAByteOrderMark",
+                                {"--search",
+                                 "\xef\xbb\xbf"
+                                 "A",
+                                 "LOG"},
+                                "kesto-index: 検索できない文字があります: 「\xef\xbb\xbf」\n"}),
     testing::CaseName());
+
+// Options stand anywhere before "--", as GNU tools take them: every order gives the output of
+// the plain one. After "--", an argument that looks like an option is a path.
+TEST(KestoIndex, OptionsAnywhereBeforeTheEndOfOptions) {
+    TempDir dir;
+    const std::string log = dir.write("one.log", SmallLog);
+    struct Order {
+        std::vector<std::string> plain;
+        std::vector<std::vector<std::string>> others;
+    };
+    const std::vector<Order> orders = {
+        {{"--utf8", log, log}, {{log, "--utf8", log}, {log, log, "--utf8"}}},
+        {{"--contents", "2", log}, {{log, "--contents", "2"}, {"--contents=2", log}}},
+        {{"--search", "ＡＢ", "--fold", "--utf8", log},
+         {{"--utf8", "--search", "ＡＢ", log, "--fold"},
+          {log, "--fold", "--search=ＡＢ", "--utf8"},
+          {"--fold", "--utf8", "--search", "ＡＢ", "--", log}}},
+    };
+    for (const Order& order : orders) {
+        const Result plain = runIndex(dir, order.plain);
+        ASSERT_EQ(plain.exit, 0) << plain.err;
+        ASSERT_NE(plain.out, "");
+        for (const std::vector<std::string>& other : order.others) {
+            const Result r = runIndex(dir, other);
+            EXPECT_EQ(r.exit, 0) << other.front() << " " << r.err;
+            EXPECT_EQ(r.out, plain.out) << other.front();
+        }
+    }
+    // The text of --search is the argument after it, whatever it looks like.
+    const std::string dashes = dir.write("dashes.log", "x --fold y\r\n");
+    EXPECT_EQ(runIndex(dir, {"--search", "--fold", dashes}).out,
+              "match\t" + dashes + "\t0\t1\tx --fold y\nmatches\t1\t1\n");
+    // After "--" nothing is an option.
+    const Result after = runIndex(dir, {"--search", "A", log, "--", "--fold"});
+    EXPECT_EQ(after.exit, 1);
+    EXPECT_EQ(after.err, "error\t--fold\tファイルが見つかりません。\n");
+}
 
 TEST(KestoIndex, HelpAndVersionGoToStandardOutputWithStatus0) {
     TempDir dir;
@@ -169,7 +243,7 @@ TEST(KestoIndex, HelpAndVersionGoToStandardOutputWithStatus0) {
     const Result version = runIndex(dir, {"--version"});
     EXPECT_EQ(version.exit, 0);
     EXPECT_EQ(version.err, "");
-    EXPECT_EQ(version.out, "kesto-index " KESTO_VERSION "\n");
+    EXPECT_EQ(version.out, "kesto-index " KESTO_VERSION "\n" KESTO_LICENSE_TEXT);
 }
 
 // Each index as one log alone prints it, under a row naming the log; a log that cannot be

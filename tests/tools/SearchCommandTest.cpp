@@ -1,11 +1,15 @@
 // kesto-index --search end to end: the built program on real files and folders.
 
+#include "DeepFolder.h"
 #include "LogTestSupport.h"
 #include "RunIndex.h"
 #include "Unprivileged.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kesto {
 namespace {
@@ -88,6 +92,34 @@ TEST(SearchCommand, UnreadableFoldersAndFilesAreErrors) {
                          dir.path("logs/shut.log") + "\tファイルへのアクセスが拒否されました。\n");
 }
 
+TEST(SearchCommand, AFolderPastTheSystemsPathLengthIsAnError) {
+    TempDir dir;
+    const testing::DeepFolder deep(dir.folder().string());
+    const std::string near = dir.write("near.log", "A\r\n");
+    const Result r = runIndex(dir, {"--search", "A", dir.folder().string()});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.out, "match\t" + near + "\t0\t1\tA\nmatches\t1\t1\n");
+    EXPECT_EQ(r.err, "error\t" + deep.bottom() + "\t不正なファイル名です。\n");
+}
+
+// Output that cannot be written ends the search, and the workers with it, even one in the
+// middle of a file of one endless line (64 GiB of NUL bytes, sparse).
+TEST(SearchCommand, AFailedWriteStopsTheReadingAtOnce) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path("logs"));
+    dir.write("logs/a.log", testing::makeLines(2000, [](int) { return "A"; }));
+    const std::string endless = dir.path("logs/b.log");
+    const int fd = ::open(endless.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{64} << 30), 0);
+    ::close(fd);
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = runIndex(dir, {"--search", "A", dir.path("logs")}, "/dev/full");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "error\tディスクがいっぱいです。\n");
+}
+
 TEST(SearchCommand, OutputThatCannotBeWrittenIsAnError) {
     TempDir dir;
     const Result r = runIndex(dir, {"--search", "A", dir.write("a.log", "A\r\n")}, "/dev/full");
@@ -104,38 +136,54 @@ TEST(SearchCommand, TheHelpDescribesIt) {
         EXPECT_NE(help.out.find(described), std::string::npos) << described;
 }
 
-struct UsageCase {
+// Every row names its file on one line, whatever bytes the name holds: control bytes as \xHH,
+// the backslash doubled (also the second byte of ソ, 83 5C), other bytes as they are.
+struct NameCase {
     std::string name;
-    std::vector<std::string> args; // "LOG" stands for a readable log
-    std::string err;               // empty: the usage line
+    std::string file;    // the file name's bytes
+    std::string escaped; // as every row shows it
 };
 
-class SearchCommandUsage : public ::testing::TestWithParam<UsageCase> {};
+class EscapedNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(SearchCommandUsage, RefusesWithOneLineAndStatus2) {
+TEST_P(EscapedNames, EveryRowStaysOneLine) {
+    const NameCase& c = GetParam();
     TempDir dir;
-    const Result r = runIndexOnLog(dir, GetParam().args, "A\r\n");
-    EXPECT_EQ(r.exit, 2);
-    EXPECT_EQ(r.out, "");
-    const std::string expected =
-        GetParam().err.empty()
-            ? "usage: kesto-index --search TEXT [--fold] [--utf8 | --cp932] PATH...\n"
-            : GetParam().err;
-    EXPECT_EQ(r.err, expected);
+    std::filesystem::create_directories(dir.path("logs"));
+    const std::string log = dir.write("logs/" + c.file + ".log", "LOG OUT\r\nA\r\n");
+    const std::string plain = dir.write(c.file + ".txt", "no title\r\n");
+    const std::string shownLog = dir.path("logs/" + c.escaped + ".log");
+    const std::string shownPlain = dir.path(c.escaped + ".txt");
+
+    const Result found = runIndex(dir, {"--search", "A", dir.path("logs")});
+    EXPECT_EQ(found.out, "match\t" + shownLog + "\t1\t2\tA\nmatches\t1\t1\n");
+
+    const Result missing = runIndex(dir, {"--search", "A", dir.path(c.file)});
+    EXPECT_EQ(missing.err, "error\t" + dir.path(c.escaped) + "\tファイルが見つかりません。\n");
+
+    const Result indexes = runIndex(dir, {log, plain, dir.path(c.file)});
+    EXPECT_TRUE(indexes.out.starts_with("file\t" + shownLog + "\nlines\t2\n")) << indexes.out;
+    EXPECT_NE(indexes.out.find("\nfile\t" + shownPlain + "\nlines\t1\ncount\t0\n"),
+              std::string::npos)
+        << indexes.out;
+    EXPECT_EQ(indexes.err, "notice\t" + shownPlain + "\tログと認識できませんでした！\n" +
+                               "error\t" + dir.path(c.escaped) + "\tファイルが見つかりません。\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, SearchCommandUsage,
-    ::testing::Values(UsageCase{"NoText", {"--search"}, ""},
-                      UsageCase{"NoPath", {"--search", "A"}, ""},
-                      UsageCase{"OnlyOptions", {"--search", "A", "--fold"}, ""},
-                      UsageCase{"UnknownOption", {"--search", "A", "--regex", "LOG"}, ""},
-                      UsageCase{"EmptyText",
-                                {"--search", "", "LOG"},
-                                "kesto-index: 検索する文字列を入力してください\n"},
-                      UsageCase{"Unencodable",
-                                {"--search", "x😀", "LOG"},
-                                "kesto-index: 検索できない文字があります: 「😀」\n"}),
+    Names, EscapedNames,
+    ::testing::Values(NameCase{"Tab", "a\tb", "a\\x09b"}, NameCase{"LineFeed", "a\nb", "a\\x0ab"},
+                      NameCase{"CarriageReturn", "a\rb", "a\\x0db"},
+                      NameCase{"Escape", "a\x1b[31mb", "a\\x1b[31mb"},
+                      NameCase{"ControlByte",
+                               "a\x01"
+                               "b",
+                               "a\\x01b"},
+                      NameCase{"Delete", "a\x7f", "a\\x7f"},
+                      NameCase{"Backslash", "a\\b", "a\\\\b"},
+                      // ソ (83 5C), then ログ (83 8D 83 4F) as old disks wrote it
+                      NameCase{"Cp932WithBackslashByte", "\x83\x5c\x83\x8d\x83\x4f",
+                               "\x83\\\\\x83\x8d\x83\x4f"}),
     CaseName());
 
 } // namespace

@@ -25,7 +25,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui:
     if (!icon.isNull())
         m_ui->okButton->setIconSize(QSize(18, 18));
     connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
-    kesto::centreAtFirstShowing(*this);
+    kesto::centreFrameAtFirstShowing(*this);
 }
 
 AboutBox::~AboutBox() = default;
@@ -35,7 +35,7 @@ void AboutBox::setVisible(bool visible) {
     // showing: measuring loads the face, which start-up would otherwise wait for.
     if (visible && !m_labelsSized) {
         m_labelsSized = true;
-        for (QLabel* label : {m_ui->productName, m_ui->version, m_ui->copyright})
+        for (QLabel* label : {m_ui->productName, m_ui->version, m_ui->license, m_ui->copyright})
             label->adjustSize();
     }
     if (visible)

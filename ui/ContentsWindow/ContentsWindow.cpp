@@ -3,6 +3,7 @@
 #include "Centring.h"
 #include "CommandGuard.h"
 #include "Cp932.h"
+#include "ExportDialog.h"
 #include "FileDialog.h"
 #include "FindBar.h"
 #include "Fonts.h"
@@ -50,6 +51,10 @@ ContentsWindow::ContentsWindow(QWidget* parent)
     connect(m_ui->saveButton, &QToolButton::clicked, this, &ContentsWindow::saveContents);
     connect(m_ui->messageButton, &QToolButton::clicked, this, &ContentsWindow::openMessageEditor);
     connect(m_ui->printButton, &QToolButton::clicked, this, &ContentsWindow::printContents);
+    // The speed bar keeps its four buttons; the export is the bar's context menu and Ctrl+E.
+    addAction(m_ui->exportAction);
+    m_ui->buttonPanel->addAction(m_ui->exportAction);
+    connect(m_ui->exportAction, &QAction::triggered, this, &ContentsWindow::exportContents);
 
     m_ui->findBar->setTextArea(m_ui->textArea);
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_ui->findBar,
@@ -77,6 +82,7 @@ bool ContentsWindow::fillTitleContents(const kesto::Log& log, int titleNumber) {
         setWindowTitle(kesto::decodeCp932(log.line(range.first)));
         m_ui->textArea->appendLines(log.lines(range));
         m_ui->textArea->scrollToStart();
+        m_titleNumber = titleNumber;
         filled = true;
     });
     // Every showing starts as the window always looked: without the bar.
@@ -142,4 +148,13 @@ void ContentsWindow::printContents() {
         printer->setDocName(QString());
         kesto::printLines(*printer, lines, QFont(QStringLiteral("System"), 10));
     });
+}
+
+void ContentsWindow::exportContents() {
+    const std::optional<kesto::LogSource> source = m_logSource ? m_logSource() : std::nullopt;
+    if (!source || m_titleNumber <= 0 || m_ui->textArea->lineCount() == 0)
+        return;
+    if (!m_exportDialog)
+        m_exportDialog = new ExportDialog(this);
+    m_exportDialog->exportLogs({*source}, m_titleNumber);
 }

@@ -2,12 +2,17 @@
 // The contents window: the lines of one title, saved byte-exact or printed.
 
 #include "Log.h"
+#include "LogSource.h"
+#include "WindowSource.h"
 
 #include <QDialog>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
+class ExportDialog;
 class MessageEditor;
 
 namespace Ui {
@@ -26,7 +31,15 @@ public:
     ~ContentsWindow() override;
 
     // The editor the message button opens; the start-up code owns it.
-    void setMessageEditor(MessageEditor* editor) { m_messageEditor = editor; }
+    void setMessageEditor(MessageEditor* editor) { m_messageEditor.set(editor); }
+    // The same, made at the first use.
+    void setMessageEditorSource(std::function<MessageEditor&()> source) {
+        m_messageEditor.set(std::move(source));
+    }
+    // Where the log shown comes from, for the export command; nothing when it has no file.
+    void setLogSourceOf(std::function<std::optional<kesto::LogSource>()> source) {
+        m_logSource = std::move(source);
+    }
 
     // Fills the window with listed title `titleNumber` (from 1) of `log` and shows it
     // modally; returns when the window has been closed.
@@ -49,11 +62,13 @@ public:
     // selected.
     void showFoundText(const kesto::Log& log, int titleNumber, const FoundText& found);
 
-public slots:
+public Q_SLOTS:
     void goBack();
     void saveContents();
     void openMessageEditor();
     void printContents();
+    // Exports the entry on screen (its log's file, read again, cut to the entry).
+    void exportContents();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -62,5 +77,8 @@ private:
     std::unique_ptr<Ui::ContentsWindow> m_ui;
     kesto::FileDialog* m_saveDialog;
     kesto::PrintDialog* m_printDialog;
-    MessageEditor* m_messageEditor = nullptr;
+    WindowSource<MessageEditor> m_messageEditor;
+    std::function<std::optional<kesto::LogSource>()> m_logSource;
+    int m_titleNumber = 0;                  // of the entry on screen
+    ExportDialog* m_exportDialog = nullptr; // made at the first export
 };

@@ -3,14 +3,26 @@
 #include "LineMatcher.h"
 #include "ui_FindBar.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
 
 const QString NotFound = QStringLiteral("見つかりません");
+// The widest count the bar makes room for.
+constexpr int WidestCount = 99'999;
+
+QString countText(int current, std::size_t matches) {
+    const QLocale locale;
+    return locale.toString(current) + QStringLiteral(" / ") +
+           locale.toString(static_cast<qulonglong>(matches));
+}
 
 } // namespace
 
@@ -24,11 +36,28 @@ FindBar::FindBar(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::F
     connect(m_ui->nextButton, &QToolButton::clicked, this, &FindBar::findNext);
     connect(m_ui->previousButton, &QToolButton::clicked, this, &FindBar::findPrevious);
     connect(m_ui->closeFindButton, &QToolButton::clicked, this, &FindBar::closeBar);
+    reserveCountRoom();
     // Hidden until Ctrl+F: the contents window looks as it always did.
     hide();
 }
 
 FindBar::~FindBar() = default;
+
+// The count has the room of its longest text, in the face it is drawn in, so that nothing in
+// the bar moves as it changes.
+void FindBar::reserveCountRoom() {
+    const QFontMetrics metrics = m_ui->matchCount->fontMetrics();
+    m_ui->matchCount->setMinimumWidth(
+        std::max(metrics.horizontalAdvance(countText(WidestCount, WidestCount)),
+                 metrics.horizontalAdvance(NotFound)) +
+        2 * m_ui->matchCount->margin() + 4);
+}
+
+void FindBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        reserveCountRoom();
+    QWidget::changeEvent(event);
+}
 
 void FindBar::findAgain() {
     if (m_current >= 0) {
@@ -100,6 +129,11 @@ void FindBar::step(int direction) {
 }
 
 void FindBar::findAll(int fromLine, int fromOffset) {
+    // Where the selection was: with no match left, it shrinks to its start there, so that no
+    // old match stays highlighted as if it were one.
+    const std::optional<kesto::LineTextArea::ByteSpan> selected =
+        m_current >= 0 ? std::optional(m_matches[static_cast<std::size_t>(m_current)])
+                       : std::nullopt;
     m_matches.clear();
     m_current = -1;
     m_problem.clear();
@@ -127,6 +161,10 @@ void FindBar::findAll(int fromLine, int fromOffset) {
     }
     if (m_current < 0 && !m_matches.empty())
         m_current = 0; // past the last match: wrap to the first
+    if (m_matches.empty() && m_area)
+        m_area->selectSpan(selected
+                               ? kesto::LineTextArea::ByteSpan{selected->line, selected->offset, 0}
+                               : kesto::LineTextArea::ByteSpan{fromLine, 0, 0});
     showCurrent();
 }
 
@@ -150,8 +188,7 @@ void FindBar::showCount() {
     else if (m_matches.empty())
         m_ui->matchCount->setText(NotFound);
     else
-        m_ui->matchCount->setText(
-            QStringLiteral("%1 / %2").arg(m_current + 1).arg(m_matches.size()));
+        m_ui->matchCount->setText(countText(m_current + 1, m_matches.size()));
 }
 
 // Enter goes on to the next match (Shift+Enter back), Esc closes the bar. Both are taken here

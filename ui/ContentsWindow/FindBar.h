@@ -37,7 +37,7 @@ public:
     // Index of the current match in matches(), -1 when none.
     int currentMatch() const { return m_current; }
 
-public slots:
+public Q_SLOTS:
     // Ctrl+F: shows the bar (or keeps it) and puts the focus in its text field.
     void openBar();
     // Esc: hides the bar and takes the marks away; the text area gets the focus back. The
@@ -49,6 +49,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Finds every match of the bar's text again; the current one becomes the first at or
@@ -58,6 +59,7 @@ private:
     void step(int direction);
     void showCurrent();
     void showCount();
+    void reserveCountRoom();
 
     std::unique_ptr<Ui::FindBar> m_ui;
     kesto::LineTextArea* m_area = nullptr;

@@ -53,11 +53,11 @@ void LibraryReading::start(std::vector<std::string> paths) {
     run->thread = std::thread([this, state, deliver, paths = std::move(paths)] {
         kesto::LibraryCallbacks callbacks;
         callbacks.started = [&](std::size_t logs) {
-            deliver([this, logs] { emit started(static_cast<int>(logs)); });
+            deliver([this, logs] { Q_EMIT started(static_cast<int>(logs)); });
         };
         callbacks.walkFailed = [&](const std::string& path, const std::string& errorText) {
             deliver([this, path, text = QString::fromStdString(errorText)] {
-                emit walkFailed(path, text);
+                Q_EMIT walkFailed(path, text);
             });
         };
         callbacks.logDone = [&](kesto::LibraryLog&& log) {
@@ -68,7 +68,7 @@ void LibraryReading::start(std::vector<std::string> paths) {
                 announce = !std::exchange(state->announced, true);
             }
             if (announce)
-                deliver([this] { emit logsRead(); });
+                deliver([this] { Q_EMIT logsRead(); });
         };
         bool cancelled = false;
         try {
@@ -80,7 +80,7 @@ void LibraryReading::start(std::vector<std::string> paths) {
         }
         deliver([this, cancelled] {
             m_running = false;
-            emit finished(cancelled);
+            Q_EMIT finished(cancelled);
         });
         state->done = true;
     });

@@ -27,7 +27,7 @@ public:
     // The logs read since the last call, in the walk's order.
     std::vector<kesto::LibraryLog> takeLogs();
 
-signals:
+Q_SIGNALS:
     void started(int logs);
     void logsRead(); // more logs wait for takeLogs()
     void walkFailed(const std::string& path, const QString& errorText);

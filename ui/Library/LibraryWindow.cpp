@@ -558,5 +558,5 @@ void LibraryWindow::openInMainWindow() {
     if (!m_shownEntry.isValid())
         return;
     const kesto::LibraryLog& log = m_logs->log(m_shownEntry.log);
-    emit openRequested(log.source, m_entries->entry(m_shownEntry).titleNumber);
+    Q_EMIT openRequested(log.source, m_entries->entry(m_shownEntry).titleNumber);
 }

@@ -46,11 +46,11 @@ public:
     // The entry in the reading pane; not valid when none is.
     LibraryEntries::EntryRef shownEntry() const { return m_shownEntry; }
 
-signals:
+Q_SIGNALS:
     // メインウィンドウで開く: the main window opens the log and shows title `titleNumber`.
     void openRequested(const kesto::LogSource& source, int titleNumber);
 
-public slots:
+public Q_SLOTS:
     void chooseFolder();
     void startReading();
     void cancelReading();

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "KestoVersion.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <cstdio>
@@ -70,7 +72,7 @@ QString commandLineHelp() {
 }
 
 QString versionText() {
-    return QStringLiteral("kesto " KESTO_VERSION "\n");
+    return QStringLiteral("kesto " KESTO_VERSION "\n" KESTO_LICENSE_TEXT);
 }
 
 std::optional<int> answerCommandLine(const CommandLine& commandLine) {

@@ -7,6 +7,7 @@
 #include "CommandGuard.h"
 #include "ContentsWindow.h"
 #include "Cp932.h"
+#include "ExportDialog.h"
 #include "FileDialog.h"
 #include "Fonts.h"
 #include "Help.h"
@@ -24,8 +25,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUrl>
 #include <optional>
 
@@ -87,13 +92,15 @@ MainWindow::MainWindow(QWidget* parent)
     m_openDialog = new kesto::FileDialog(this, QStringLiteral("openDialog"),
                                          kesto::FileDialog::Mode::Open, OpenFilter);
 
+    // The menu bar's texts are all in its face: no other face is merged in for missing
+    // characters, which spares start-up the search for fallback faces. Set first, it keeps its
+    // face when the window's changes below.
+    QFont menuBarFont = kesto::menuFont();
+    menuBarFont.setStyleStrategy(QFont::NoFontMerging);
+    m_ui->mainMenu->setFont(menuBarFont);
     // Pixel heights, which the layout file cannot hold.
     setFont(kesto::pixelFont(Face, 12));
-    // At 11 pixels a smoothed Mincho draws 8 so faintly that "800" reads "300"; drawn crisp,
-    // without smoothing, every digit of the count stays apart.
-    QFont statusFont = kesto::pixelFont(Face, 11);
-    statusFont.setStyleStrategy(QFont::NoAntialias);
-    m_ui->statusLine->setFont(statusFont);
+    m_ui->statusLine->setFont(kesto::statusLineFont());
     m_ui->mainMenu->setFont(kesto::menuFont());
     QPalette statusColours = m_ui->statusLine->palette();
     statusColours.setColor(QPalette::WindowText, Qt::black);
@@ -112,12 +119,19 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->searchLogAction, &QAction::triggered, this, &MainWindow::searchHeldLog);
     connect(m_ui->searchFolderAction, &QAction::triggered, this, &MainWindow::searchFolder);
     connect(m_ui->libraryAction, &QAction::triggered, this, &MainWindow::showLibrary);
+    connect(m_ui->exportAction, &QAction::triggered, this, &MainWindow::exportHeldLog);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
     m_ui->titleList->installEventFilter(this);
+
+    // The desktop's keys: F1 for the help contents, F10 for the menus.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &MainWindow::showHelpContents);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this] { m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction()); });
     kesto::centreAtFirstShowing(*this);
     kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
     setAcceptDrops(true);
@@ -127,7 +141,35 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
+// The menu bar takes the keyboard: its first menu opens, and the arrow keys go on from there.
+void MainWindow::activateMenuBar() {
+    if (!m_ui->mainMenu->activeAction())
+        m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction());
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Alt pressed and let go with no other key between activates the menu bar, as on the
+    // desktops the program's users come from. Qt's own bar does so itself on some platforms
+    // (it did not under X11 with openbox); then it is active already and nothing more is done.
+    // A click, or the window losing the keyboard (Alt+Tab), makes the Alt no lone one.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::WindowDeactivate)
+        m_loneAlt = false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this && !key->isAutoRepeat()) {
+            const bool alt = key->key() == Qt::Key_Alt;
+            if (event->type() == QEvent::KeyPress) {
+                m_loneAlt = alt;
+            } else if (alt && m_loneAlt) {
+                m_loneAlt = false;
+                QTimer::singleShot(0, this, [this] {
+                    if (!m_ui->mainMenu->activeAction() && !QApplication::activePopupWidget())
+                        activateMenuBar();
+                });
+            }
+        }
+    }
     // Up or Down with no title selected selects the first title: the list has made its first
     // row current when it took the focus, without selecting it, and would move on from there.
     if (watched == m_ui->titleList && event->type() == QEvent::KeyPress) {
@@ -138,13 +180,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             m_ui->titleList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
             return true;
         }
+        // Enter opens the selected title, as a double-click does.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            showSelectedTitle();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::showHintsOf(const kesto::ApplicationHint& hint) {
+    connect(&hint, &kesto::ApplicationHint::hintChanged, this, &MainWindow::showHint,
+            Qt::UniqueConnection);
+}
+
 void MainWindow::resetToEmpty() {
-    connect(&kesto::ApplicationHint::instance(), &kesto::ApplicationHint::hintChanged, this,
-            &MainWindow::showHint, Qt::UniqueConnection);
     m_log.clear();
     m_askBeforeReplacing = false;
     m_ui->titleList->clear();
@@ -174,6 +225,8 @@ void MainWindow::openLogFile(const QString& path) {
     kesto::runCommand(this, [this, &path] {
         if (!mayReplaceLog())
             return;
+        // The open dialog's next showing starts at this log, as after it had chosen it.
+        m_openDialog->startAt(path);
         loadLog(path);
     });
 }
@@ -214,6 +267,7 @@ void MainWindow::loadLog(const kesto::LogSource& source) {
     m_askBeforeReplacing = m_askBeforeReplacing || m_log.holdsTitles();
     m_log.clear();
     m_logPath.clear();
+    Q_EMIT heldLogChanged();
     // An archive member is named by the archive's name, "/" and the member's name.
     setWindowTitle(Caption + QStringLiteral(" - ") + kesto::shownLogName(source));
     m_ui->titleList->clear();
@@ -226,6 +280,7 @@ void MainWindow::loadLog(const kesto::LogSource& source) {
     } else {
         m_ui->titleCount->setText(CountPrefix + QString::number(count));
         m_logPath = kesto::shownLogPath(source);
+        m_logSource = source;
     }
 }
 
@@ -244,15 +299,24 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::showHelpContents() {
-    kesto::runCommand(this, [this] { kesto::Help::contents(this); });
+    kesto::runCommand(this, [this] {
+        if (m_help)
+            m_help->contents(this);
+    });
 }
 
 void MainWindow::searchHelpKeyword() {
-    kesto::runCommand(this, [this] { kesto::Help::partialKey(this, QString()); });
+    kesto::runCommand(this, [this] {
+        if (m_help)
+            m_help->partialKey(this, QString());
+    });
 }
 
 void MainWindow::showHelpUsage() {
-    kesto::runCommand(this, [this] { kesto::Help::helpOnHelp(this); });
+    kesto::runCommand(this, [this] {
+        if (m_help)
+            m_help->helpOnHelp(this);
+    });
 }
 
 void MainWindow::enableContentsButton() {
@@ -270,6 +334,7 @@ void MainWindow::showSelectedTitle() {
     if (position < 0 || !m_contentsWindow)
         return;
     kesto::runCommand(this, [this, position] {
+        m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
         m_contentsWindow->showTitleContents(m_log, kesto::Log::titleAtRow(position));
     });
 }
@@ -307,8 +372,10 @@ void MainWindow::openLogSource(const kesto::LogSource& source, int titleNumber) 
         const int row = kesto::Log::rowOfTitle(titleNumber);
         if (row < m_ui->titleList->count())
             m_ui->titleList->setCurrentRow(row);
-        if (m_contentsWindow)
+        if (m_contentsWindow) {
+            m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
             m_contentsWindow->showTitleContents(m_log, titleNumber);
+        }
     });
 }
 
@@ -321,6 +388,22 @@ SearchWindow::HeldLog MainWindow::heldLog() const {
     for (int row = 0; row < m_ui->titleList->count(); ++row)
         held.titleTexts.append(m_ui->titleList->item(row)->text());
     return held;
+}
+
+std::optional<kesto::LogSource> MainWindow::heldLogSource() const {
+    // A file or an archive member, as it was opened.
+    if (!m_log.holdsTitles() || m_logPath.isEmpty())
+        return std::nullopt;
+    return m_logSource;
+}
+
+void MainWindow::exportHeldLog() {
+    const std::optional<kesto::LogSource> source = heldLogSource();
+    if (!source)
+        return;
+    if (!m_exportDialog)
+        m_exportDialog = new ExportDialog(this);
+    m_exportDialog->exportLogs({*source});
 }
 
 void MainWindow::showSearchResult(const SearchResult& result, const QString& text, bool folded) {
@@ -343,9 +426,11 @@ void MainWindow::showSearchResult(const SearchResult& result, const QString& tex
         const int row = kesto::Log::rowOfTitle(result.titleNumber);
         if (row < m_ui->titleList->count())
             m_ui->titleList->setCurrentRow(row);
-        if (m_contentsWindow)
+        if (m_contentsWindow) {
+            m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
             m_contentsWindow->showFoundText(
                 m_log, result.titleNumber,
                 {text, folded, result.lineNumber, result.offset, result.length});
+        }
     });
 }

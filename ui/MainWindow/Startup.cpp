@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "ApplicationHint.h"
 #include "ApplicationTitle.h"
 #include "CommandLine.h"
 #include "ContentsWindow.h"
@@ -13,53 +14,74 @@
 #include "Translations.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 void configureApplication() {
-    // Not Qt's application display name: the window system would append that to every
-    // window's caption.
-    kesto::setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
-    kesto::Help::setHelpFile(QStringLiteral("KESTOW.HLP"));
     kesto::installFontSubstitutions();
     kesto::installMenuFont();
     kesto::installJapaneseTranslations();
+    // Every window, boxes and dialogs too, carries the program's icon in its title bar.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/ProgramIcon.bmp")));
 }
 
-template <typename Window> std::unique_ptr<Window> ApplicationWindows::make() {
-    auto window = std::make_unique<Window>();
+template <typename Window> void ApplicationWindows::make(std::unique_ptr<Window>& window) const {
+    window = std::make_unique<Window>();
     m_created.append(QString::fromLatin1(window->metaObject()->className()));
-    return window;
 }
 
-ApplicationWindows::ApplicationWindows()
-    : m_mainWindow(make<MainWindow>()), m_aboutBox(make<AboutBox>()),
-      m_contentsWindow(make<ContentsWindow>()), m_messageEditor(make<MessageEditor>()) {
-    m_mainWindow->setAboutBox(m_aboutBox.get());
-    m_mainWindow->setContentsWindow(m_contentsWindow.get());
+ApplicationWindows::ApplicationWindows(const QString& helpFile)
+    : m_hint(std::make_unique<kesto::ApplicationHint>()),
+      m_help(std::make_unique<kesto::Help>(helpFile)) {
+    make(m_mainWindow);
+    m_mainWindow->showHintsOf(*m_hint);
+    m_mainWindow->setHelp(m_help.get());
+    m_mainWindow->setAboutBoxSource([this]() -> AboutBox& { return aboutBox(); });
+    m_mainWindow->setContentsWindowSource([this]() -> ContentsWindow& { return contentsWindow(); });
     m_mainWindow->setSearchWindowSource([this]() -> SearchWindow& { return searchWindow(); });
     m_mainWindow->setLibraryWindowSource([this]() -> LibraryWindow& { return libraryWindow(); });
-    m_contentsWindow->setMessageEditor(m_messageEditor.get());
     // The application title names the program where its main window is shown minimized.
     m_mainWindow->setWindowIconText(kesto::applicationTitle());
     m_mainWindow->show();
 }
 
+AboutBox& ApplicationWindows::aboutBox() const {
+    if (!m_aboutBox)
+        make(m_aboutBox);
+    return *m_aboutBox;
+}
+
+ContentsWindow& ApplicationWindows::contentsWindow() const {
+    if (!m_contentsWindow) {
+        make(m_contentsWindow);
+        m_contentsWindow->setMessageEditorSource(
+            [this]() -> MessageEditor& { return messageEditor(); });
+    }
+    return *m_contentsWindow;
+}
+
+MessageEditor& ApplicationWindows::messageEditor() const {
+    if (!m_messageEditor)
+        make(m_messageEditor);
+    return *m_messageEditor;
+}
+
 SearchWindow& ApplicationWindows::searchWindow() const {
     if (!m_searchWindow) {
-        m_searchWindow = std::make_unique<SearchWindow>();
-        m_createdLater.append(QString::fromLatin1(m_searchWindow->metaObject()->className()));
+        make(m_searchWindow);
         MainWindow* main = m_mainWindow.get();
         m_searchWindow->setHeldLog([main] { return main->heldLog(); });
         QObject::connect(m_searchWindow.get(), &SearchWindow::resultActivated, main,
                          &MainWindow::showSearchResult);
+        QObject::connect(main, &MainWindow::heldLogChanged, m_searchWindow.get(),
+                         &SearchWindow::forgetHeldLogResults);
     }
     return *m_searchWindow;
 }
 
 LibraryWindow& ApplicationWindows::libraryWindow() const {
     if (!m_libraryWindow) {
-        m_libraryWindow = std::make_unique<LibraryWindow>();
-        m_createdLater.append(QString::fromLatin1(m_libraryWindow->metaObject()->className()));
+        make(m_libraryWindow);
         QObject::connect(m_libraryWindow.get(), &LibraryWindow::openRequested, m_mainWindow.get(),
                          &MainWindow::openLogSource);
     }
@@ -72,7 +94,10 @@ ApplicationWindows::~ApplicationWindows() {
     m_messageEditor.reset();
     m_contentsWindow.reset();
     m_aboutBox.reset();
+    // The help viewer, made over the main window at the first help command, goes before it.
+    m_help.reset();
     m_mainWindow.reset();
+    m_hint.reset();
 }
 
 int runProgram(const QStringList& arguments) {

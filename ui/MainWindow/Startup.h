@@ -1,6 +1,7 @@
 #pragma once
-// Start-up: application title and help file, the four windows in their order, the loop.
+// Start-up: the application's fonts, texts and icon, the windows, the loop.
 
+#include <QString>
 #include <QStringList>
 #include <memory>
 
@@ -11,42 +12,52 @@ class MainWindow;
 class MessageEditor;
 class SearchWindow;
 
-// Application title "ＫＥＳＴＯＷ", help file "KESTOW.HLP", the Japanese face substitutions,
-// Qt's own texts in Japanese.
+namespace kesto {
+class ApplicationHint;
+class Help;
+} // namespace kesto
+
+// The Japanese face substitutions, the menu face, Qt's own texts in Japanese and the program's
+// icon: what Qt keeps for the whole application (its font substitutions, translators, default
+// locale and window icon).
 void configureApplication();
 
-// The program's windows, owned for the whole run: made in the order main window, about box,
-// contents window, message editor, each handed the windows it opens, and only the main window
-// shown. The search window, which costs as much to make as the other three together, is made
-// the first time it is asked for. The others are hidden between showings, never destroyed;
-// they go, the last made first, with this object.
+// The program's windows, owned for the whole run. Only the main window is made and shown at
+// start-up; each other window is made the first time it is asked for (by the window that opens
+// it, or by a caller here), handed the windows it opens, and from then on hidden between
+// showings, never destroyed: what it holds lasts for the run. They go with this object, the
+// windows opened by others first. The help ("KESTOW.HLP", its viewer made at the first help
+// command) and the hint watcher that feeds the main window's status line are owned here too.
 class ApplicationWindows {
 public:
-    ApplicationWindows();
+    // `helpFile`: the help the help commands show (a test may name another copy of it).
+    explicit ApplicationWindows(const QString& helpFile = QStringLiteral("KESTOW.HLP"));
     ~ApplicationWindows();
     ApplicationWindows(const ApplicationWindows&) = delete;
     ApplicationWindows& operator=(const ApplicationWindows&) = delete;
 
     MainWindow& mainWindow() const { return *m_mainWindow; }
-    AboutBox& aboutBox() const { return *m_aboutBox; }
-    ContentsWindow& contentsWindow() const { return *m_contentsWindow; }
-    MessageEditor& messageEditor() const { return *m_messageEditor; }
-    // Made at the first call.
+    // Each made at its first call.
+    AboutBox& aboutBox() const;
+    ContentsWindow& contentsWindow() const;
+    MessageEditor& messageEditor() const;
+    kesto::Help& help() const { return *m_help; }
     SearchWindow& searchWindow() const;
     // Made at the first call too.
     LibraryWindow& libraryWindow() const;
     // The class names of the windows, in the order they were made.
-    QStringList createdWindows() const { return m_created + m_createdLater; }
+    QStringList createdWindows() const { return m_created; }
 
 private:
-    template <typename Window> std::unique_ptr<Window> make();
+    template <typename Window> void make(std::unique_ptr<Window>& window) const;
 
-    QStringList m_created;
+    mutable QStringList m_created;
+    std::unique_ptr<kesto::ApplicationHint> m_hint;
+    std::unique_ptr<kesto::Help> m_help;
     std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<AboutBox> m_aboutBox;
-    std::unique_ptr<ContentsWindow> m_contentsWindow;
-    std::unique_ptr<MessageEditor> m_messageEditor;
-    mutable QStringList m_createdLater;
+    mutable std::unique_ptr<AboutBox> m_aboutBox;
+    mutable std::unique_ptr<ContentsWindow> m_contentsWindow;
+    mutable std::unique_ptr<MessageEditor> m_messageEditor;
     mutable std::unique_ptr<SearchWindow> m_searchWindow;
     mutable std::unique_ptr<LibraryWindow> m_libraryWindow;
 };

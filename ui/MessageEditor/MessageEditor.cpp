@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -27,15 +28,11 @@ namespace {
 const QPoint designedPlace(224, 304);
 constexpr QSize OuterSize(601, 320);
 
-// The error text for the first character that cannot be saved, at `index` of `text`.
-QString unsavableCharacter(const QString& text, qsizetype index) {
-    qsizetype length = 1;
-    if (text.at(index).isHighSurrogate() && index + 1 < text.size() &&
-        text.at(index + 1).isLowSurrogate())
-        length = 2;
-    const qsizetype line = text.first(index).count(u'\n') + 1;
+// The error text for the first character of `text` that cannot be saved.
+QString unsavableCharacter(const QString& text, const kesto::Cp932Encoding& encoding) {
+    const qsizetype line = text.first(encoding.badIndex).count(u'\n') + 1;
     return QStringLiteral("保存できない文字があります: 「%1」 (%2 行目)")
-        .arg(text.mid(index, length), QString::number(line));
+        .arg(kesto::refusedCharacter(text, encoding), QString::number(line));
 }
 
 } // namespace
@@ -76,6 +73,13 @@ MessageEditor::MessageEditor(QWidget* parent)
     connect(m_editMenu, &QMenu::aboutToShow, this, &MessageEditor::updateEditActions);
     connect(m_ui->textArea, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         m_editMenu->popup(m_ui->textArea->viewport()->mapToGlobal(at));
+    });
+    // Shift+F10 opens the menu as the Menu key does: at the cursor.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_ui->textArea);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        Q_EMIT m_ui->textArea->customContextMenuRequested(
+            m_ui->textArea->cursorRect().bottomLeft());
     });
     connect(m_ui->cutAction, &QAction::triggered, this, &MessageEditor::cut);
     connect(m_ui->copyAction, &QAction::triggered, this, &MessageEditor::copy);
@@ -142,7 +146,7 @@ void MessageEditor::saveMessage() {
         const kesto::Cp932Encoding encoding = kesto::encodeCp932(text);
         // A substitute byte would silently change the message, so nothing is written.
         if (!encoding.ok())
-            throw kesto::Failure(unsavableCharacter(text, encoding.badIndex));
+            throw kesto::Failure(unsavableCharacter(text, encoding));
         kesto::saveFileSafely(m_saveDialog->fileName(), encoding.bytes);
         saved = true;
     });
@@ -151,9 +155,11 @@ void MessageEditor::saveMessage() {
 }
 
 void MessageEditor::keyPressEvent(QKeyEvent* event) {
-    // A dialog closes on Escape; this window closes only by its buttons and its close box.
+    // Escape closes the window as the contents window's does, asking nothing: the text stays
+    // for the next showing.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -22,7 +22,7 @@ public:
     explicit MessageEditor(QWidget* parent = nullptr);
     ~MessageEditor() override;
 
-public slots:
+public Q_SLOTS:
     void cut();
     void copy();
     void paste();

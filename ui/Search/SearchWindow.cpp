@@ -1,6 +1,7 @@
 #include "SearchWindow.h"
 
 #include "Boxes.h"
+#include "Centring.h"
 #include "ExactSearch.h"
 #include "FileDialog.h"
 #include "FolderSearch.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 #include <algorithm>
@@ -33,6 +35,15 @@ constexpr int StatusIntervalMs = 100;
 bool holdsTitles(const SearchWindow::HeldLog& held) {
     return held.log && held.log->holdsTitles();
 }
+
+// Counts are written with the locale's grouping: 17,638,510.
+QString grouped(std::size_t count) {
+    return QLocale().toString(static_cast<qulonglong>(count));
+}
+
+// The widest counts a status may show: a folder of a million files, a billion lines.
+constexpr std::size_t WidestLineCount = 999'999'999;
+constexpr int WidestFileCount = 999'999;
 
 } // namespace
 
@@ -74,6 +85,12 @@ SearchWindow::SearchWindow(QWidget* parent)
     });
     m_ui->folderPath->setEnabled(false);
     m_ui->browseButton->setEnabled(false);
+    // Alt+D goes to the folder field itself (choosing the folder scope on the way), where a
+    // user types next; the radio button alone would only take the focus.
+    m_ui->folderScope->installEventFilter(this);
+    reserveStatusRoom();
+    // Centred at the first showing only; later showings keep the place the user moved it to.
+    kesto::centreFrameAtFirstShowing(*this);
 
     connect(m_search, &kesto::FolderSearch::started, this, [this](int files) {
         m_files = files;
@@ -102,6 +119,9 @@ void SearchWindow::showHeldLogName() {
 void SearchWindow::openFor(Scope scope) {
     showHeldLogName();
     const HeldLog held = heldLog();
+    // While hits are listed, the scope they were found in stays chosen.
+    if (m_state != State::Idle)
+        scope = m_ui->folderScope->isChecked() ? Scope::Folder : Scope::HeldLog;
     if (scope == Scope::Folder) {
         m_ui->folderScope->setChecked(true);
         // A first folder search starts where the held log is.
@@ -141,6 +161,7 @@ void SearchWindow::startSearch() {
         resetResults();
         m_searchedText = text;
         m_searchedFolded = folded;
+        m_resultsScope = Scope::HeldLog;
         searchHeldLog(held, *made.matcher);
         return;
     }
@@ -156,6 +177,7 @@ void SearchWindow::startSearch() {
     resetResults();
     m_searchedText = text;
     m_searchedFolded = folded;
+    m_resultsScope = Scope::Folder;
     searchFolder(QDir::fromNativeSeparators(folder), std::move(made.matcher));
 }
 
@@ -171,6 +193,18 @@ void SearchWindow::resetResults() {
     m_files = 0;
     m_ui->progressBar->setRange(0, 1);
     m_ui->progressBar->setValue(0);
+    m_ui->progressBar->setTextVisible(false);
+}
+
+void SearchWindow::forgetHeldLogResults() {
+    if (m_resultsScope != Scope::HeldLog || m_state == State::Idle)
+        return;
+    resetResults();
+    m_results->clear(QString());
+    m_state = State::Idle;
+    m_ui->cancelButton->setEnabled(false);
+    showCount();
+    showHeldLogName();
 }
 
 // The held log is at most 11 999 lines in memory: searched here at once, without workers,
@@ -244,6 +278,10 @@ void SearchWindow::showStatus() {
     m_ui->progressBar->setRange(0, std::max(m_files, 1));
     // A finished search of no files is complete all the same.
     m_ui->progressBar->setValue(m_state == State::Finished && m_files == 0 ? 1 : m_filesDone);
+    m_ui->progressBar->setFormat(grouped(static_cast<std::size_t>(m_filesDone)) +
+                                 QStringLiteral(" / ") +
+                                 grouped(static_cast<std::size_t>(m_files)));
+    m_ui->progressBar->setTextVisible(true);
     showCount();
 }
 
@@ -267,35 +305,61 @@ void SearchWindow::cancelSearch() {
     showStatus();
 }
 
-void SearchWindow::showCount() {
+QString SearchWindow::statusText(State state, std::size_t matchingLines, int filesDone, int files) {
+    const QString lines = grouped(matchingLines);
+    const QString done = grouped(static_cast<std::size_t>(filesDone));
+    const QString all = grouped(static_cast<std::size_t>(files));
     QString text;
-    switch (m_state) {
+    switch (state) {
     case State::Idle:
         break;
     case State::Running:
-        text = QStringLiteral("検索中… 該当 %1 行　%2 / %3 ファイル")
-                   .arg(m_matchingLines)
-                   .arg(m_filesDone)
-                   .arg(m_files);
+        text = QStringLiteral("検索中… 該当 %1 行　%2 / %3 ファイル").arg(lines, done, all);
         break;
     case State::Finished:
-        text = QStringLiteral("該当 %1 行　%2 ファイルを検索しました")
-                   .arg(m_matchingLines)
-                   .arg(m_filesDone);
+        text = QStringLiteral("該当 %1 行　%2 ファイルを検索しました").arg(lines, done);
         break;
     case State::Cancelled:
         text = QStringLiteral("中止しました　該当 %1 行　%2 / %3 ファイルを検索")
-                   .arg(m_matchingLines)
-                   .arg(m_filesDone)
-                   .arg(m_files);
+                   .arg(lines, done, all);
         break;
     }
-    if (m_matchingLines > MaxListedHits)
-        text += QStringLiteral("（最初の %1 行を表示）").arg(MaxListedHits);
-    m_ui->hitCount->setText(text);
+    if (matchingLines > MaxListedHits)
+        text += QStringLiteral("（最初の %1 行を表示）").arg(grouped(MaxListedHits));
+    return text;
+}
+
+void SearchWindow::showCount() {
+    m_ui->hitCount->setText(statusText(m_state, m_matchingLines, m_filesDone, m_files));
+}
+
+QString SearchWindow::longestStatus() const {
+    const QFontMetrics metrics = m_ui->hitCount->fontMetrics();
+    QString longest;
+    for (const State shown : {State::Running, State::Finished, State::Cancelled}) {
+        const QString text = statusText(shown, WidestLineCount, WidestFileCount, WidestFileCount);
+        if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(longest))
+            longest = text;
+    }
+    return longest;
+}
+
+// The status line has a row of its own, as wide as its longest text, and the progress bar
+// room for its widest count: neither moves nor cuts anything whatever the counts are.
+void SearchWindow::reserveStatusRoom() {
+    const QFontMetrics metrics = m_ui->hitCount->fontMetrics();
+    m_ui->hitCount->setMinimumWidth(metrics.horizontalAdvance(longestStatus()) + 4);
+    const QString widestProgress =
+        grouped(WidestFileCount) + QStringLiteral(" / ") + grouped(WidestFileCount);
+    m_ui->progressBar->setMinimumWidth(
+        m_ui->progressBar->fontMetrics().horizontalAdvance(widestProgress) + 40);
 }
 
 void SearchWindow::chooseFolder() {
+    // The chooser opens at the folder typed in the field, where there is one.
+    const QString typed = QDir::fromNativeSeparators(m_ui->folderPath->text().trimmed());
+    if (!typed.isEmpty() && QFileInfo(typed).isDir())
+        m_folderDialog->startAt(typed);
     if (!m_folderDialog->execute())
         return;
     m_ui->folderPath->setText(QDir::toNativeSeparators(m_folderDialog->fileName()));
@@ -305,7 +369,7 @@ void SearchWindow::chooseFolder() {
 void SearchWindow::activateResult(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    emit resultActivated(m_results->result(index.row()), m_searchedText, m_searchedFolded);
+    Q_EMIT resultActivated(m_results->result(index.row()), m_searchedText, m_searchedFolded);
     // Showing a hit of another file opened that file.
     showHeldLogName();
 }
@@ -317,7 +381,19 @@ void SearchWindow::done(int result) {
 
 // Enter on a hit shows it. The list passes the key on after it has activated the hit, and the
 // window would then press its default button and search again; so the key ends here.
+void SearchWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        reserveStatusRoom();
+    QDialog::changeEvent(event);
+}
+
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_ui->folderScope && event->type() == QEvent::Shortcut) {
+        m_ui->folderScope->setChecked(true);
+        m_ui->folderPath->setFocus(Qt::ShortcutFocusReason);
+        m_ui->folderPath->selectAll();
+        return true;
+    }
     if (watched == m_ui->resultList && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -60,15 +60,20 @@ public:
     bool isSearching() const;
     const SearchResults& results() const { return *m_results; }
 
-signals:
+    // The status line's longest text, with every count at its widest: the room it is given.
+    QString longestStatus() const;
+
+Q_SIGNALS:
     // The user chose a hit: the main window shows it.
     void resultActivated(const SearchResult& result, const QString& text, bool folded);
 
-public slots:
+public Q_SLOTS:
     void startSearch();
     void cancelSearch();
     void chooseFolder();
     void activateResult(const QModelIndex& index);
+    // The main window let go of the log it held: hits listed from that log go with it.
+    void forgetHeldLogResults();
 
 public:
     // Closing the window stops its search.
@@ -76,6 +81,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     HeldLog heldLog() const;
@@ -90,6 +96,11 @@ private:
     void finishFolderSearch(const kesto::SearchSummary& summary);
     void showCount();
     void resetResults();
+    enum class State { Idle, Running, Finished, Cancelled };
+    // The status line's text for these counts in `state`.
+    static QString statusText(State state, std::size_t matchingLines, int filesDone, int files);
+    // Gives the status line and the progress bar the room of their longest texts.
+    void reserveStatusRoom();
 
     std::unique_ptr<Ui::SearchWindow> m_ui;
     SearchResults* m_results;
@@ -105,5 +116,6 @@ private:
     std::size_t m_matchingLines = 0;
     int m_filesDone = 0;
     int m_files = 0;
-    enum class State { Idle, Running, Finished, Cancelled } m_state = State::Idle;
+    State m_state = State::Idle;
+    Scope m_resultsScope = Scope::HeldLog; // where the listed hits come from
 };

@@ -16,10 +16,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -56,7 +58,7 @@ void write(const QString& path, const QByteArray& bytes) {
 
 // The help viewer the commands opened: a window of its own when opened over no window. Fails
 // the test when there is more than one, for the commands share a single viewer.
-HelpViewer* openedViewer() {
+HelpViewer* onlyViewer() {
     HelpViewer* found = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* viewer = qobject_cast<HelpViewer*>(window);
@@ -126,23 +128,22 @@ void commit(QWidget* widget, const QString& text) {
 
 class HelpCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_path = m_dir.filePath(QStringLiteral("KESTOW.HLP"));
-        write(m_path, Fixture);
-        Help::setHelpFile(m_path);
-    }
-    void TearDown() override {
-        if (HelpViewer* viewer = openedViewer())
-            viewer->hide();
-        Help::setHelpFile(QString());
+    void SetUp() override { write(m_path, Fixture); }
+
+    // The viewer the commands opened, which must be the only one.
+    HelpViewer* openedViewer() const {
+        HelpViewer* viewer = onlyViewer();
+        EXPECT_EQ(viewer, m_help.viewer());
+        return viewer;
     }
 
     QTemporaryDir m_dir;
-    QString m_path;
+    QString m_path = m_dir.filePath(QStringLiteral("KESTOW.HLP"));
+    Help m_help{m_path};
 };
 
 TEST_F(HelpCommands, ContentsAndHelpOnHelpOpenTheViewerOnTheirTopics) {
-    Help::contents(nullptr);
+    m_help.contents(nullptr);
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
@@ -152,7 +153,7 @@ TEST_F(HelpCommands, ContentsAndHelpOnHelpOpenTheViewerOnTheirTopics) {
     EXPECT_EQ(topicText(*viewer), QStringLiteral("the contents"));
 
     viewer->hide();
-    Help::helpOnHelp(nullptr);
+    m_help.helpOnHelp(nullptr);
     EXPECT_EQ(openedViewer(), viewer); // one viewer, reused
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("using-help"));
@@ -162,12 +163,11 @@ TEST_F(HelpCommands, ContentsAndHelpOnHelpOpenTheViewerOnTheirTopics) {
 // Opened from a window, the viewer goes beside it, not over it; after that it keeps the place
 // and size the user gave it (the window manager moving it, not the program) at every showing.
 TEST_F(HelpCommands, TheViewerOpensBesideItsWindowAndKeepsItsPlaceAndSize) {
-    delete openedViewer(); // a viewer of its own, over the window below
     QWidget window;
     window.setGeometry(0, 0, 300, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    Help::contents(&window);
+    m_help.contents(&window);
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
@@ -181,11 +181,11 @@ TEST_F(HelpCommands, TheViewerOpensBesideItsWindowAndKeepsItsPlaceAndSize) {
     const QRect left(QPoint(30, 40), QSize(450, 350));
     viewer->windowHandle()->setGeometry(left);
     QTRY_COMPARE(viewer->geometry(), left);
-    for (auto command : {+[](QWidget* over) { Help::contents(over); },
-                         +[](QWidget* over) { Help::partialKey(over, QString()); },
-                         +[](QWidget* over) { Help::helpOnHelp(over); }}) {
+    for (auto command : {+[](Help&help, QWidget*over) { help.contents(over); },
+                         +[](Help&help, QWidget*over) { help.partialKey(over, QString()); },
+                         +[](Help&help, QWidget*over) { help.helpOnHelp(over); }}) {
         viewer->hide();
-        command(&window);
+        command(m_help, &window);
         ASSERT_EQ(openedViewer(), viewer);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
         EXPECT_EQ(viewer->geometry(), left);
@@ -193,8 +193,34 @@ TEST_F(HelpCommands, TheViewerOpensBesideItsWindowAndKeepsItsPlaceAndSize) {
     viewer->hide();
 }
 
+// A topic's lines wrap to the text pane at whatever width the viewer has, down to the width it
+// is narrowed to beside a window on a small screen: nothing runs out of sight to the right,
+// and the text keeps most of the width while the lists keep the rest.
+TEST_F(HelpCommands, TheTextWrapsToItsPaneAtEveryWidth) {
+    write(m_path,
+          Fixture + "@topic long\n@title 長い行\n@keywords 長い行\n\n" +
+              QStringLiteral("長い行は枠の幅で折り返して表示します。").repeated(6).toUtf8() + "\n");
+    m_help.contents(nullptr);
+    HelpViewer* viewer = openedViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(viewer->showTopic(QStringLiteral("long")));
+    EXPECT_LE(viewer->minimumSizeHint().width(), 320);
+    auto* text = testing::child<QTextBrowser>(*viewer, "topicText");
+    for (const int width : {840, 480, 330}) {
+        SCOPED_TRACE(width);
+        viewer->resize(width, 520);
+        QTRY_COMPARE(viewer->width(), width);
+        QApplication::processEvents();
+        EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GE(text->width(), width / 2);
+        EXPECT_GE(testing::child<QTabWidget>(*viewer, "tabs")->width(), width / 6);
+        // Wrapped, the one line of the topic takes several lines on screen.
+        EXPECT_GT(text->document()->size().height(), 3 * text->fontMetrics().height());
+    }
+}
+
 TEST_F(HelpCommands, PartialKeyWithAnEmptyKeywordListsEveryKeyword) {
-    Help::partialKey(nullptr, QString());
+    m_help.partialKey(nullptr, QString());
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->isVisible());
@@ -205,7 +231,7 @@ TEST_F(HelpCommands, PartialKeyWithAnEmptyKeywordListsEveryKeyword) {
 }
 
 TEST_F(HelpCommands, TypingNarrowsTheKeywordsAndChoosingOneOpensItsTopic) {
-    Help::partialKey(nullptr, QString());
+    m_help.partialKey(nullptr, QString());
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     commit(searchEdit(*viewer), QStringLiteral("ログ"));
@@ -235,7 +261,7 @@ TEST_F(HelpCommands, TypingNarrowsTheKeywordsAndChoosingOneOpensItsTopic) {
 }
 
 TEST_F(HelpCommands, PartialKeyWithAKeywordStartsTheSearchWithIt) {
-    Help::partialKey(nullptr, QStringLiteral("保存"));
+    m_help.partialKey(nullptr, QStringLiteral("保存"));
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(searchText(*viewer), QStringLiteral("保存"));
@@ -244,7 +270,7 @@ TEST_F(HelpCommands, PartialKeyWithAKeywordStartsTheSearchWithIt) {
 }
 
 TEST_F(HelpCommands, ChoosingATopicInTheListShowsIt) {
-    Help::contents(nullptr);
+    m_help.contents(nullptr);
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     QListWidget* topics = topicList(*viewer);
@@ -256,7 +282,7 @@ TEST_F(HelpCommands, ChoosingATopicInTheListShowsIt) {
 }
 
 TEST_F(HelpCommands, AMissingHelpFileIsOneClearErrorAndLeavesTheViewerAsItWas) {
-    Help::contents(nullptr);
+    m_help.contents(nullptr);
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
     viewer->showTopic(QStringLiteral("save"));
@@ -264,9 +290,10 @@ TEST_F(HelpCommands, AMissingHelpFileIsOneClearErrorAndLeavesTheViewerAsItWas) {
     QFile::remove(m_path);
 
     testing::ScriptedBoxes boxes;
-    for (auto command : {+[] { Help::contents(nullptr); }, +[] { Help::helpOnHelp(nullptr); },
-                         +[] { Help::partialKey(nullptr, QString()); }})
-        runCommand(nullptr, command);
+    for (auto command : {+[](Help& help) { help.contents(nullptr); },
+                         +[](Help& help) { help.helpOnHelp(nullptr); },
+                         +[](Help& help) { help.partialKey(nullptr, QString()); }})
+        runCommand(nullptr, [this, command] { command(m_help); });
     EXPECT_EQ(
         boxes.textsOf(testing::ShownBox::Error),
         std::vector<QString>(3, QStringLiteral("ヘルプファイル KESTOW.HLP が見つかりません")));
@@ -277,7 +304,7 @@ TEST_F(HelpCommands, AMissingHelpFileIsOneClearErrorAndLeavesTheViewerAsItWas) {
 
 TEST_F(HelpCommands, AMalformedHelpFileIsReportedNotShown) {
     write(m_path, "@topic contents\n@title C\n");
-    EXPECT_THROW(Help::contents(nullptr), Failure);
+    EXPECT_THROW(m_help.contents(nullptr), Failure);
 }
 
 // The file is looked for beside the program, then in the installed data directory.
@@ -287,20 +314,19 @@ TEST(HelpLocation, BesideTheProgramThenInTheDataDirectory) {
     const QString beside = programDir.filePath(name);
     const QString installed =
         QDir::cleanPath(programDir.filePath(QStringLiteral("../share/kesto/") + name));
-    Help::setHelpFile(name);
-    EXPECT_EQ(Help::helpFile(), name);
+    const Help help(name);
+    EXPECT_EQ(help.helpFile(), name);
 
-    EXPECT_EQ(Help::locateHelpFile(), QString());
+    EXPECT_EQ(help.locateHelpFile(), QString());
     write(installed, Fixture);
-    EXPECT_EQ(Help::locateHelpFile(), installed);
+    EXPECT_EQ(help.locateHelpFile(), installed);
     write(beside, Fixture);
-    EXPECT_EQ(Help::locateHelpFile(), beside);
+    EXPECT_EQ(help.locateHelpFile(), beside);
 
     QFile::remove(beside);
     QFile::remove(installed);
     QDir().rmdir(QFileInfo(installed).path());
     QDir().rmdir(QFileInfo(QFileInfo(installed).path()).path());
-    Help::setHelpFile(QString());
 }
 
 } // namespace

@@ -25,7 +25,9 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace kesto {
 namespace {
@@ -242,8 +244,8 @@ TEST_F(SafeSaveTest, MissingDirectoryNamesThePath) {
 TEST_F(SafeSaveTest, RealTextIsSavedUnchanged) {
     // Holds EB 81, a pair outside code page 932: bytes are never decoded on the way.
     QFile source(QString::fromUtf8(KESTO_AOZORA_DIR) + "/1872_ruby.txt");
-    if (!source.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "missing " << source.fileName().toStdString();
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly))
+        << "cannot read " << source.fileName().toStdString();
     const QByteArray text = source.readAll();
     const QString path = pathOf("1872.TXT");
     ASSERT_EQ(saveOutcome(path, text), QString());
@@ -262,7 +264,7 @@ class SafeSaveIoTextTest : public SafeSaveTest, public ::testing::WithParamInter
 TEST_P(SafeSaveIoTextTest, CreateFailuresReadAsTheirIoErrors) {
     const QString path = GetParam().make(m_dir.path());
     if (!QFileInfo::exists(path) && path.startsWith("/dev/"))
-        GTEST_SKIP() << "no " << path.toStdString();
+        GTEST_SKIP() << "missing " << path.toStdString();
     const QStringList before = entries(m_dir.path());
     QString outcome;
     try {
@@ -842,6 +844,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Only the saver's own temporary files of the save pattern, written before the save began,
 // are taken for leftovers of a save that never finished.
+// Saves running side by side into one folder (an export's workers) each look for leftovers of
+// saves that died; none may take another's temporary file for one, even in the moment between
+// its creation and its lock.
+TEST_F(SafeSaveTest, ManySavesIntoOneFolderAtOnceAllSucceed) {
+    constexpr int Threads = 16;
+    constexpr int SavesEach = 40;
+    std::vector<std::thread> savers;
+    std::vector<QString> failures(Threads);
+    for (int t = 0; t < Threads; ++t)
+        savers.emplace_back([&, t] {
+            for (int i = 0; i < SavesEach && failures[t].isEmpty(); ++i) {
+                const QString path = m_dir.filePath(QStringLiteral("F%1-%2.TXT").arg(t).arg(i));
+                failures[t] = saveOutcome(path, QByteArray(4096, static_cast<char>('a' + t)));
+            }
+        });
+    for (std::thread& saver : savers)
+        saver.join();
+    for (int t = 0; t < Threads; ++t)
+        EXPECT_EQ(failures[t].toStdString(), "") << "saver " << t;
+    EXPECT_EQ(entries(m_dir.path()).size(), Threads * SavesEach);
+}
+
 TEST_F(SafeSaveTest, LeftoversOfUnfinishedSavesAreRemovedAtTheNextSave) {
     struct Planted {
         const char* name;

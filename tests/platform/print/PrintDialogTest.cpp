@@ -1,17 +1,25 @@
 #include "PrintDialog.h"
 
 #include "CaseName.h"
+#include "Printing.h"
 #include "ScriptedBoxes.h"
+#include "ScriptedPrintDialogs.h"
+#include "TypedPaths.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -60,17 +68,22 @@ SeenInDialog lookAt(QPrintDialog& dialog) {
 TEST(PrintDialogChoices, PageRangeAndSelectionAreUnavailableAtEveryShowing) {
     QWidget window;
     PrintDialog dialog(&window, QStringLiteral("printDialog"));
-    std::vector<SeenInDialog> showings;
-    PrintDialog::setRunner([&showings](QPrintDialog& shown, QPrinter&) {
-        QTimer::singleShot(0, &shown, [&showings, &shown] {
-            showings.push_back(lookAt(shown));
-            shown.reject();
-        });
-        return shown.exec() == QDialog::Accepted;
-    });
+    // The real dialog, looked at once it is up and then cancelled.
+    struct LookThenCancel : PrintDialogRunner {
+        bool run(QPrintDialog& shown, QPrinter&) override {
+            QTimer::singleShot(0, &shown, [this, &shown] {
+                showings.push_back(lookAt(shown));
+                shown.reject();
+            });
+            return shown.exec() == QDialog::Accepted;
+        }
+        std::vector<SeenInDialog> showings;
+    } looking;
+    setPrintDialogRunner(&looking);
     EXPECT_EQ(dialog.execute(), nullptr);
     EXPECT_EQ(dialog.execute(), nullptr);
-    PrintDialog::setRunner({});
+    setPrintDialogRunner(nullptr);
+    const std::vector<SeenInDialog>& showings = looking.showings;
 
     ASSERT_EQ(showings.size(), 2U);
     for (const SeenInDialog& seen : showings) {
@@ -126,7 +139,11 @@ TEST_P(PrintDialogOutputTest, ANameThatIsNoFileIsRefusedBeforeQtOpensIt) {
     PrintDialog dialog(&window, QStringLiteral("printDialog"));
     bool stayedOpen = false;
     bool choseAFile = false;
-    PrintDialog::setRunner([&](QPrintDialog& shown, QPrinter&) {
+    struct FillAndPrint : PrintDialogRunner {
+        std::function<bool(QPrintDialog&)> script;
+        bool run(QPrintDialog& shown, QPrinter&) override { return script(shown); }
+    } runner;
+    runner.script = [&](QPrintDialog& shown) {
         QTimer::singleShot(0, &shown, [&] {
             auto* printers = shown.findChild<QComboBox*>(QStringLiteral("printers"));
             auto* field = shown.findChild<QLineEdit*>(QStringLiteral("filename"));
@@ -144,13 +161,14 @@ TEST_P(PrintDialogOutputTest, ANameThatIsNoFileIsRefusedBeforeQtOpensIt) {
                 shown.reject();
         });
         return shown.exec() == QDialog::Accepted;
-    });
+    };
+    setPrintDialogRunner(&runner);
     QPrinter* printer = nullptr;
     {
         const Watchdog watchdog(20);
         printer = dialog.execute();
     }
-    PrintDialog::setRunner({});
+    setPrintDialogRunner(nullptr);
 
     ASSERT_TRUE(choseAFile) << "the dialog offers no output file";
     const std::vector<QString> errors = boxes.textsOf(testing::ShownBox::Error);
@@ -185,6 +203,113 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"Folder", [](const QString& path) { return QDir().mkdir(path); },
                                  true},
                       OutputCase{"NewFile", [](const QString&) { return true; }, false}),
+    testing::CaseName());
+
+// A path typed into the output file field never blocks the window.
+TEST(PrintDialogTyping, APathThatBlocksAReaderDoesNotBlockTheWindow) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList paths = testing::blockingPaths(folder.path());
+    QWidget window;
+    PrintDialog dialog(&window, QStringLiteral("printDialog"));
+    bool typed = false;
+    testing::PrintDialogScript script([&](QPrintDialog& shown, QPrinter&) {
+        QTimer::singleShot(0, &shown, [&] {
+            auto* file = shown.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (file && file->isEnabled()) {
+                testing::typeWithoutBlocking(*file, paths);
+                typed = true;
+            }
+            shown.reject();
+        });
+        return shown.exec() == QDialog::Accepted;
+    });
+    EXPECT_EQ(dialog.execute(), nullptr);
+    script.uninstall();
+    EXPECT_TRUE(typed);
+}
+
+// The page texts of a PDF file in order (pdftotext ends each page with a form feed).
+QStringList pageTexts(const QString& pdf) {
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(extract.readAllStandardOutput()).split(u'\f');
+    if (!pages.isEmpty() && pages.back().trimmed().isEmpty())
+        pages.removeLast();
+    for (QString& page : pages)
+        page = page.trimmed();
+    return pages;
+}
+
+struct CopiesCase {
+    const char* name;
+    int copies;
+    bool collate;
+    bool reverse;
+    QStringList pages;
+};
+
+class PrintDialogCopies : public ::testing::TestWithParam<CopiesCase> {};
+
+// The copies and the reverse order chosen in Qt's own dialog are what comes out: a log of
+// three pages printed to a PDF file.
+TEST_P(PrintDialogCopies, PrintsTheCopiesInTheOrderAsked) {
+    const CopiesCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath(QStringLiteral("copies.pdf"));
+    QWidget window;
+    PrintDialog dialog(&window, QStringLiteral("printDialog"));
+    bool choicesFound = false;
+    testing::PrintDialogScript script([&](QPrintDialog& shown, QPrinter&) {
+        QTimer::singleShot(0, &shown, [&] {
+            auto* copies = shown.findChild<QSpinBox*>(QStringLiteral("copies"));
+            auto* collate = shown.findChild<QCheckBox*>(QStringLiteral("collate"));
+            auto* reverse = shown.findChild<QCheckBox*>(QStringLiteral("reverse"));
+            auto* file = shown.findChild<QLineEdit*>(QStringLiteral("filename"));
+            choicesFound =
+                copies && collate && reverse && file && copies->isEnabled() && reverse->isEnabled();
+            if (!choicesFound) {
+                shown.reject();
+                return;
+            }
+            copies->setValue(c.copies);
+            collate->setChecked(c.collate);
+            reverse->setChecked(c.reverse);
+            file->setText(pdf);
+            shown.accept();
+        });
+        return shown.exec() == QDialog::Accepted;
+    });
+    QPrinter* printer = dialog.execute();
+    script.uninstall();
+    ASSERT_TRUE(choicesFound);
+    ASSERT_NE(printer, nullptr);
+    ASSERT_EQ(printer->outputFileName(), pdf);
+    printLines(*printer, {"ONE\fTWO\fTHREE"}, QFont(QStringLiteral("System"), 10));
+
+    const QStringList pages = pageTexts(pdf);
+    if (pages.isEmpty() && QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "missing pdftotext";
+    EXPECT_EQ(pages, c.pages);
+    // The next showing offers the same choices again.
+    EXPECT_EQ(printer->copyCount(), c.copies);
+    EXPECT_EQ(printer->pageOrder() == QPrinter::LastPageFirst, c.reverse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintDialog, PrintDialogCopies,
+    ::testing::Values(
+        CopiesCase{"OneCopy", 1, true, false, {"ONE", "TWO", "THREE"}},
+        CopiesCase{"Reversed", 1, true, true, {"THREE", "TWO", "ONE"}},
+        CopiesCase{"TwoCollated", 2, true, false, {"ONE", "TWO", "THREE", "ONE", "TWO", "THREE"}},
+        CopiesCase{"TwoUncollatedReversed",
+                   2,
+                   false,
+                   true,
+                   {"THREE", "THREE", "TWO", "TWO", "ONE", "ONE"}}),
     kesto::testing::CaseName());
 
 } // namespace

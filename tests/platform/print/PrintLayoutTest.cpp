@@ -1,7 +1,13 @@
 #include "PrintLayout.h"
 
 #include "CaseName.h"
+#include "Printing.h"
+#include "TabColumns.h"
 
+#include <QBuffer>
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -9,19 +15,20 @@ namespace kesto {
 
 void PrintTo(const PlacedRun& run, std::ostream* out) {
     *out << "{page " << run.page << ", " << run.x << "," << run.y << " \"" << run.text.toStdString()
-         << "\"}";
+         << (run.controlPicture ? "\" picture}" : "\"}");
 }
 
 namespace {
 
 // Every UTF-16 unit 10 wide: a page of width 100 takes ten characters. A written line
-// advances by 12 + 2 = 14, an empty one by 13; tab stops lie 80 apart.
+// advances by 12 + 2 = 14, an empty one by 13; a column is 10 wide, so tab stops lie 80 apart
+// and a control picture takes 20.
 PrintMetrics fakeMetrics(int width, int height) {
     PrintMetrics metrics;
     metrics.textWidth = [](const QString& text) { return static_cast<int>(text.size()) * 10; };
     metrics.textHeight = 12;
     metrics.charHeight = 13;
-    metrics.averageCharWidth = 10;
+    metrics.halfWidthAdvance = 10;
     metrics.pageWidth = width;
     metrics.pageHeight = height;
     return metrics;
@@ -132,10 +139,27 @@ INSTANTIATE_TEST_SUITE_P(
             "FormFeedAloneOnItsLine", {"a", "\f", "b"}, {{0, 0, 0, "a"}, {1, 0, 13, "b"}}, 2},
         LayoutCase{"TwoFormFeedsLeaveABlankPage", {"a\f\fb"}, {{0, 0, 0, "a"}, {2, 0, 0, "b"}}, 3},
         LayoutCase{"FinalFormFeedAddsNoBlankPage", {"a\f"}, {{0, 0, 0, "a"}}, 1},
-        LayoutCase{"OtherControlsPrintAsSymbols",
+        LayoutCase{"OtherControlsPrintAsPicturesTwoColumnsWide",
                    {QString("a\x1B[m\x7F") + QChar(0)},
-                   {{0, 0, 0, U(u"a\u241B[m\u2421\u2400")}},
+                   {{0, 0, 0, "a"},
+                    {0, 10, 0, "\x1B", true},
+                    {0, 30, 0, "[m"},
+                    {0, 50, 0, "\x7F", true},
+                    {0, 70, 0, QString(QChar(0)), true}},
                    1},
+        LayoutCase{"PictureThatDoesNotFitWraps",
+                   {"abcdefghi\x01"},
+                   {{0, 0, 0, "abcdefghi"}, {0, 0, 14, "\x01", true}},
+                   1},
+        LayoutCase{"TabCountsAPictureAsTwoColumns",
+                   {"\x1B\x1B\x1B\x1B\tx"},
+                   {{0, 0, 0, "\x1B", true},
+                    {0, 20, 0, "\x1B", true},
+                    {0, 40, 0, "\x1B", true},
+                    {0, 60, 0, "\x1B", true},
+                    {0, 160, 0, "x"}},
+                   1,
+                   200},
         LayoutCase{"FullPageAddsNoBlankPage", numbered(6), sixOnPage(0), 1},
         LayoutCase{"SeventhLineBeginsPageTwo", numbered(7),
                    plus(sixOnPage(0), 6, PlacedRun{1, 0, 0, "7"}), 2},
@@ -155,6 +179,59 @@ INSTANTIATE_TEST_SUITE_P(
             "WrappedRestCrossesThePage", plus(numbered(5), 5, QString("abcdefghijklm")),
             plus(sixOnPage(0), 5, PlacedRun{0, 0, 70, "abcdefghij"}, PlacedRun{1, 0, 0, "klm"}),
             2}),
+    kesto::testing::CaseName());
+
+// The table every layout of tabs is held to, in the face and size a print uses, measured on
+// a PDF page at the printer's resolution: device units are not whole columns there.
+TEST(PrintLayoutTabs, TabsMoveToTheNextStopOfEightColumns) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("System"), 10));
+    const PrintMetrics metrics = printMetricsOf(painter);
+    ASSERT_GT(metrics.halfWidthAdvance, 10);
+    for (const testing::TabColumnCase& c : testing::TabColumnCases) {
+        const QString line = testing::tabColumnLine(c);
+        SCOPED_TRACE(line.toStdString());
+        const PrintPages pages = layoutForPrint({line}, metrics);
+        ASSERT_FALSE(pages.runs.empty());
+        EXPECT_NEAR(pages.runs.back().x / metrics.halfWidthAdvance, c.lastColumn, 0.02);
+        EXPECT_TRUE(pages.runs.back().text.endsWith(line.back()));
+    }
+    painter.end();
+}
+
+struct OrderCase {
+    const char* name;
+    int pageCount;
+    PrintCopies copies;
+    std::vector<int> order;
+};
+
+class PrintedPageOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(PrintedPageOrder, FollowsTheCopiesAndTheirOrder) {
+    const OrderCase& c = GetParam();
+    EXPECT_EQ(printedPageOrder(c.pageCount, c.copies), c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintLayout, PrintedPageOrder,
+    ::testing::Values(OrderCase{"Once", 3, {}, {0, 1, 2}},
+                      OrderCase{"Reversed", 3, {1, true, true, false}, {2, 1, 0}},
+                      OrderCase{"TwoCollated", 3, {2, true, false, false}, {0, 1, 2, 0, 1, 2}},
+                      OrderCase{"TwoUncollated", 3, {2, false, false, false}, {0, 0, 1, 1, 2, 2}},
+                      OrderCase{"TwoCollatedReversed", 2, {2, true, true, false}, {1, 0, 1, 0}},
+                      OrderCase{"TwoUncollatedReversed", 2, {2, false, true, false}, {1, 1, 0, 0}},
+                      OrderCase{"TwoSidedOddCountBlankBetweenCopies",
+                                3,
+                                {2, true, false, true},
+                                {0, 1, 2, -1, 0, 1, 2}},
+                      OrderCase{
+                          "TwoSidedEvenCountNoBlank", 2, {2, true, false, true}, {0, 1, 0, 1}},
+                      OrderCase{"ZeroCopiesIsOnce", 1, {0, true, false, false}, {0}}),
     kesto::testing::CaseName());
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "Aozora.h"
 #include "CaseName.h"
+#include "ControlPictures.h"
 #include "Cp932.h"
 #include "Failure.h"
 #include "Unprivileged.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -68,8 +70,7 @@ protected:
 
 TEST_F(PrintingTest, RealEntryPrintsItsPagesInAJapaneseFace) {
     const QByteArray text = testing::readAozora("4363_ruby_5763.txt");
-    if (text.isEmpty())
-        GTEST_SKIP() << "missing 4363_ruby_5763.txt";
+    ASSERT_FALSE(text.isEmpty());
     const std::vector<QByteArray> lines = testing::aozoraLines(text);
     QPrinter printer(QPrinter::HighResolution);
     toPdf(printer, pathOf("entry.pdf"));
@@ -85,7 +86,7 @@ TEST_F(PrintingTest, RealEntryPrintsItsPagesInAJapaneseFace) {
                   {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                    QStringLiteral("1"), pathOf("entry.pdf"), QStringLiteral("-")});
     if (!extract.waitForFinished(30000) || extract.exitCode() != 0)
-        GTEST_SKIP() << "pdftotext not available";
+        GTEST_SKIP() << "missing pdftotext (Debian: poppler-utils)";
     const QString firstPage = QString::fromUtf8(extract.readAllStandardOutput());
     EXPECT_TRUE(firstPage.contains(QStringLiteral("踊る地平線")))
         << firstPage.left(200).toStdString();
@@ -131,7 +132,7 @@ TEST_P(PrintToUnwritableFile, ReportsTheIoErrorAndLeavesNoPartlyWrittenFile) {
         ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner));
     }
     if (c.target[0] == '/' && !QFileInfo::exists(target))
-        GTEST_SKIP() << c.target << " is missing";
+        GTEST_SKIP() << "missing " << c.target;
     QPrinter printer(QPrinter::HighResolution);
     toPdf(printer, target);
     std::vector<QByteArray> lines;
@@ -164,6 +165,41 @@ INSTANTIATE_TEST_SUITE_P(
         UnwritableCase{"ReadOnlyFile", "old.pdf", "ファイルへのアクセスが拒否されました"},
         UnwritableCase{"Folder", ".", "ファイルへのアクセスが拒否されました"}),
     kesto::testing::CaseName());
+
+// On paper a control byte is drawn as on screen, in the cell the print layout gives it: two
+// columns of the print face wide and its ascent high. Each of the 33 is told apart from the
+// others there, drawn at the size of a page of 300 dots an inch.
+TEST_F(PrintingTest, ControlPicturesDifferAtThePrintsSize) {
+    QPrinter printer(QPrinter::HighResolution);
+    toPdf(printer, pathOf("scratch.pdf"));
+    printer.setResolution(300);
+    QPainter painter(&printer);
+    painter.setFont(printFont());
+    const PrintMetrics metrics = printMetricsOf(painter);
+    const QSizeF cell(ControlPictureColumns * metrics.halfWidthAdvance,
+                      painter.fontMetrics().ascent());
+    painter.end();
+    ASSERT_GT(cell.width(), 20);
+
+    std::vector<QImage> pictures;
+    std::vector<int> controls;
+    for (int control = 0; control < 0x20; ++control)
+        if (control != '\t')
+            controls.push_back(control);
+    controls.push_back(0x7F);
+    for (const int control : controls) {
+        QImage image(cell.toSize() + QSize(2, 2), QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter drawing(&image);
+        drawControlPicture(drawing, QRectF(QPointF(1, 1), cell), control, Qt::black, Qt::white,
+                           false);
+        drawing.end();
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            EXPECT_NE(image, pictures[i]) << controls[i] << " and " << control;
+        pictures.push_back(image);
+    }
+    EXPECT_EQ(pictures.size(), 32U);
+}
 
 TEST_F(PrintingTest, PrintStartedWhileOneRunsIsRefused) {
     // Events run between pages: a print asked for then finds the first still running.

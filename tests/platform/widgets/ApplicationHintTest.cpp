@@ -35,13 +35,7 @@ QStringList hints(const QSignalSpy& spy) {
 
 class ApplicationHintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // The hint is one for the application; start every test from "no hint".
-        QWidget nothing;
-        QStatusTipEvent empty{QString()};
-        QApplication::sendEvent(&nothing, &empty);
-    }
-    ApplicationHint& m_hint = ApplicationHint::instance();
+    ApplicationHint m_hint; // from "no hint", watching the application for this test only
 };
 
 TEST_F(ApplicationHintTest, EnteringAButtonGivesItsLongHintAndLeavingItAnEmptyOne) {

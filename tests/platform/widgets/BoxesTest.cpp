@@ -3,7 +3,6 @@
 
 #include "Boxes.h"
 
-#include "ApplicationTitle.h"
 #include "ScriptedBoxes.h"
 
 #include <QAbstractButton>
@@ -120,11 +119,8 @@ TEST(RealBoxes, NoticeIsCaptionedWithTheProgramFileNameWithoutIcon) {
 }
 
 TEST(RealBoxes, ErrorIsCaptionedWithTheApplicationTitleAndEndsItsTextWithAFullStop) {
-    const QString before = applicationTitle();
-    setApplicationTitle(QStringLiteral("ＫＥＳＴＯＷ"));
     BoxDriver driver(pressKey(Qt::Key_Return));
     currentBoxes().error(nullptr, QStringLiteral("ファイルが見つかりません"));
-    setApplicationTitle(before);
 
     ASSERT_TRUE(driver.seen().found);
     EXPECT_EQ(driver.seen().caption, QStringLiteral("ＫＥＳＴＯＷ"));

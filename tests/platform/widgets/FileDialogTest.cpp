@@ -1,6 +1,8 @@
 #include "FileDialog.h"
 
 #include "ModalDialogs.h"
+#include "ScriptedFileDialogs.h"
+#include "TypedPaths.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -115,6 +117,33 @@ TEST(FileDialogClosing, NothingOfTheDialogStaysOnScreenAfterATypedPathAndEnter) 
     }
 }
 
+// Paths typed into the name field never block the window, in every kind of dialog.
+TEST(FileDialogTyping, APathThatBlocksAReaderDoesNotBlockTheWindow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QStringList paths = testing::blockingPaths(dir.path());
+    for (const FileDialog::Mode mode :
+         {FileDialog::Mode::Open, FileDialog::Mode::Save, FileDialog::Mode::Folder}) {
+        QWidget window;
+        FileDialog fileDialog(&window, QStringLiteral("dialog"), mode,
+                              QStringLiteral("ログ|*.log"));
+        bool typed = false;
+        testing::FileDialogScript script([&](QFileDialog& shown) -> std::optional<QString> {
+            shown.show();
+            auto* name = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name) {
+                testing::typeWithoutBlocking(*name, paths);
+                typed = true;
+            }
+            shown.hide();
+            return std::nullopt;
+        });
+        EXPECT_FALSE(fileDialog.execute());
+        script.uninstall();
+        EXPECT_TRUE(typed);
+    }
+}
+
 // The folder dialog chooses existing folders only, and offers the folder chosen last again.
 TEST(FileDialogMaking, TheFolderDialogChoosesFolders) {
     QWidget window;
@@ -127,7 +156,7 @@ TEST(FileDialogMaking, TheFolderDialogChoosesFolders) {
 
     const QString folder = QDir::tempPath();
     QString offered;
-    FileDialog::setRunner([&](QFileDialog& shown) {
+    testing::FileDialogScript script([&](QFileDialog& shown) {
         offered = shown.directory().absolutePath();
         return std::optional<QString>(folder);
     });
@@ -135,7 +164,7 @@ TEST(FileDialogMaking, TheFolderDialogChoosesFolders) {
     EXPECT_EQ(fileDialog.fileName(), folder);
     EXPECT_TRUE(fileDialog.execute());
     EXPECT_EQ(offered, QDir(folder).absolutePath());
-    FileDialog::setRunner({});
+    script.uninstall();
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "Fonts.h"
 
-#include "Cp932.h"
-
 #include <QApplication>
 #include <QFont>
 #include <QFontInfo>
@@ -42,37 +40,43 @@ TEST(FontSubstitution, TheFacesTheLayoutsNameResolveToInstalledJapaneseFaces) {
     }
 }
 
-QImage drawn(const QFont& font, const QString& text) {
+QImage drawnDigit(const QFont& font, QChar digit) {
     const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 4, metrics.height() + 4,
-                 QImage::Format_Grayscale8);
+    QImage image(metrics.maxWidth() + 4, metrics.height() + 4, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(2, 2 + metrics.ascent(), text);
-    painter.end();
+    painter.drawText(2, 2 + metrics.ascent(), QString(digit));
     return image;
 }
 
-// Control bytes show as their control pictures, on screen and on paper; unless a face draws
-// them, each is the same missing-glyph box and NUL, LF, FF, ESC and DEL look alike.
-TEST(ControlPictures, EveryControlByteLooksDifferentInTheLayoutsFaces) {
-    for (const char* face : {"ＭＳ 明朝", "System"}) {
-        SCOPED_TRACE(face);
-        const QFont font = pixelFont(QString::fromUtf8(face), 13);
-        std::vector<QImage> images;
-        for (const char byte : {'\x00', '\x0a', '\x0c', '\x1b', '\x7f', '\x01', '\x0d'}) {
-            const QString shown = decodeCp932(std::string_view(&byte, 1));
-            ASSERT_EQ(shown.size(), 1);
-            SCOPED_TRACE(static_cast<int>(shown.at(0).unicode()));
-            EXPECT_TRUE(QFontMetrics(font).inFontUcs4(shown.at(0).unicode()));
-            const QImage image = drawn(font, shown);
-            for (const QImage& other : images)
-                EXPECT_NE(image, other);
-            images.push_back(image);
+// Pixels dark in one image and light in the other.
+int clearlyDifferentPixels(const QImage& one, const QImage& other) {
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x) {
+            const int a = qGray(one.pixel(x, y));
+            const int b = qGray(other.pixel(x, y));
+            if ((a < 96 && b > 160) || (b < 96 && a > 160))
+                ++count;
         }
-    }
+    return count;
+}
+
+// The digits a count is read by stay apart in the status line's face: at 11 pixels the
+// Mincho's 8 differs from its 6 in 3 pixels and from its 0 in 4, and is read as either.
+TEST(StatusLineFont, KeepsTheRoundDigitsApart) {
+    const QFont font = statusLineFont();
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 12);
+    const QString digits = QStringLiteral("03689");
+    for (qsizetype i = 0; i < digits.size(); ++i)
+        for (qsizetype j = 0; j < i; ++j) {
+            SCOPED_TRACE((QString(digits.at(j)) + digits.at(i)).toStdString());
+            EXPECT_GE(clearlyDifferentPixels(drawnDigit(font, digits.at(i)),
+                                             drawnDigit(font, digits.at(j))),
+                      5);
+        }
 }
 
 // The menu bar and its drop-down menus share the system's menu face, whatever face the window

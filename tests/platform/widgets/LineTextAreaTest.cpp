@@ -5,16 +5,21 @@
 #include "ChildWidgets.h"
 #include "Cp932.h"
 #include "Fonts.h"
+#include "TabColumns.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -36,11 +41,13 @@ void appendAll(LineTextArea& area, const std::vector<QByteArray>& lines, Append 
     area.appendLines(views);
 }
 
-// What the screen shows, one entry per block of the document.
+// What the screen shows, one entry per block of the document, each control picture as the
+// character standing for its byte.
 QStringList screenLines(const LineTextArea& area) {
     QStringList shown;
     for (QTextBlock block = area.view().document()->begin(); block.isValid(); block = block.next())
-        shown << block.text();
+        shown << area.shownLine(block.blockNumber());
+    EXPECT_EQ(shown.size(), std::max(area.lineCount(), 1));
     return shown;
 }
 
@@ -131,8 +138,7 @@ TEST(LineTextArea, OutOfRangeLineIsEmpty) {
 TEST(LineTextArea, RealTextReadsBackByteForByte) {
     // Holds EB 81, which shows as U+FFFD but must come back unchanged.
     const QByteArray text = testing::readAozora("1872_ruby.txt");
-    if (text.isEmpty())
-        GTEST_SKIP() << "missing 1872_ruby.txt";
+    ASSERT_FALSE(text.isEmpty());
     std::vector<QByteArray> lines = testing::aozoraLines(text);
     const QByteArray saved = text.endsWith("\r\n") ? text : text + "\r\n"; // its last line has none
     for (Append how : {Append::OneByOne, Append::AllAtOnce}) {
@@ -187,16 +193,86 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"Backwards", 9, 1, QString::fromUtf16(u"b\ncd\n\ta\r")}),
     kesto::testing::CaseName());
 
-// The print layout puts tab stops 8 average character widths apart; so does the screen, in
-// whatever font the area is shown.
-TEST(LineTextArea, TabStopsAreEightAverageCharacterWidthsOfItsFont) {
-    LineTextArea area;
-    for (const int pixels : {10, 13, 20}) {
-        SCOPED_TRACE(pixels);
+// A tab moves to the next multiple of 8 half-width columns, in whatever face and size the
+// area is shown.
+TEST(LineTextArea, TabsMoveToTheNextStopOfEightColumns) {
+    for (const int pixels : {11, 13, 20}) {
+        LineTextArea area;
         area.setFont(pixelFont(QStringLiteral("System"), pixels));
-        const QFontMetrics metrics(area.view().font());
-        EXPECT_EQ(area.view().font().pixelSize(), pixels);
-        EXPECT_EQ(area.view().tabStopDistance(), 8 * metrics.averageCharWidth());
+        area.resize(800, 100);
+        area.show();
+        for (const testing::TabColumnCase& c : testing::TabColumnCases) {
+            const QString line = testing::tabColumnLine(c);
+            SCOPED_TRACE(line.toStdString() + " at " + std::to_string(pixels) + " px");
+            const Cp932Encoding bytes = encodeCp932(line);
+            ASSERT_TRUE(bytes.ok());
+            area.clear();
+            area.appendLine(std::string_view(bytes.bytes.constData(),
+                                             static_cast<std::size_t>(bytes.bytes.size())));
+            EXPECT_NEAR(testing::columnOfLastCharacter(area.view()), c.lastColumn, 0.01);
+        }
+    }
+}
+
+// Each control byte shows as a picture that tells which byte it is, and a line holding one is
+// as high as the others: 33 lines, each "a", one control byte and "b", rendered as the user
+// sees them.
+TEST(LineTextArea, ControlPicturesDifferAndKeepTheLineHeight) {
+    for (const int pixels : {11, 13}) {
+        SCOPED_TRACE(pixels);
+        LineTextArea area;
+        area.setFont(pixelFont(QStringLiteral("System"), pixels));
+        std::vector<QByteArray> lines{"ab"};
+        for (int byte = 0; byte < 0x20; ++byte)
+            lines.push_back("a" + QByteArray(1, static_cast<char>(byte)) + "b");
+        lines.push_back("a\x7f"
+                        "b");
+        lines.push_back("ab");
+        appendAll(area, lines, Append::AllAtOnce);
+        const QPlainTextEdit& view = area.view();
+        const int lineHeight = view.fontMetrics().lineSpacing();
+        area.resize(300, (static_cast<int>(lines.size()) + 2) * lineHeight + 40);
+        area.show();
+        QApplication::processEvents();
+        const QImage shot = view.viewport()->grab().toImage();
+
+        const qreal column = halfWidthAdvance(view.font());
+        std::vector<QImage> pictures;
+        int previousTop = -1;
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+            SCOPED_TRACE(i);
+            QTextCursor cursor(view.document()->findBlockByNumber(i));
+            const QRect start = view.cursorRect(cursor);
+            if (previousTop >= 0) {
+                EXPECT_EQ(start.top() - previousTop, lineHeight);
+            }
+            previousTop = start.top();
+            // A picture takes two columns: its "b" starts at column 3, a plain line ends at 2.
+            const QTextLine line = cursor.block().layout()->lineAt(0);
+            const bool plain = i == 0 || i == static_cast<int>(lines.size()) - 1;
+            EXPECT_NEAR((line.cursorToX(2) - line.cursorToX(0)) / column,
+                        plain           ? 2
+                        : i == 1 + '\t' ? 8
+                                        : 3,
+                        0.01);
+            if (plain)
+                continue;
+            cursor.setPosition(cursor.position() + 1);
+            const QRect cell(view.cursorRect(cursor).left(), start.top(), qCeil(2 * column),
+                             start.height());
+            pictures.push_back(shot.copy(cell));
+        }
+        ASSERT_EQ(pictures.size(), 33U);
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            // Something is drawn, the tab (09) aside.
+            QSet<QRgb> colours;
+            for (int y = 0; y < pictures[i].height(); ++y)
+                for (int x = 0; x < pictures[i].width(); ++x)
+                    colours.insert(pictures[i].pixel(x, y));
+            EXPECT_EQ(colours.size() > 1, i != '\t') << "byte " << i;
+            for (std::size_t j = 0; j < i; ++j)
+                EXPECT_NE(pictures[i], pictures[j]) << "bytes " << j << " and " << i;
+        }
     }
 }
 

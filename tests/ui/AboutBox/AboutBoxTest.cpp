@@ -80,10 +80,27 @@ TEST_F(AboutBoxTest, ShowsNameVersionAndAFixedSize) {
     EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
     EXPECT_EQ(child<QLabel>(box, "productName")->text(), QStringLiteral("KESTO for Windows"));
     EXPECT_EQ(child<QLabel>(box, "version")->text(), QStringLiteral("ver 0.00 03"));
+    EXPECT_EQ(child<QLabel>(box, "license")->text(), QStringLiteral("ライセンス GPL-3.0-or-later"));
     EXPECT_FALSE(child<QLabel>(box, "programIcon")->pixmap().isNull());
     EXPECT_FALSE(child<kesto::BitmapButton>(box, "okButton")->icon().isNull());
     EXPECT_EQ(box.minimumSize(), box.maximumSize());
     EXPECT_EQ(box.size(), QSize(280, 198));
+}
+
+// Sized to their texts in the box's face, the labels stay inside the panel and clear of each
+// other and of the picture.
+TEST_F(AboutBoxTest, LabelsFitThePanelWithoutOverlapping) {
+    box.show();
+    const QRect panel = child<QWidget>(box, "framePanel")->contentsRect();
+    std::vector<QRect> parts{child<QLabel>(box, "programIcon")->geometry()};
+    for (const char* name : {"productName", "version", "license", "copyright"}) {
+        const QRect label = child<QLabel>(box, name)->geometry();
+        EXPECT_TRUE(panel.contains(label)) << name;
+        for (const QRect& other : parts)
+            EXPECT_FALSE(label.intersects(other)) << name;
+        parts.push_back(label);
+    }
+    box.hide();
 }
 
 TEST_F(AboutBoxTest, HelpMenuShowsTheBox) {

@@ -1,7 +1,6 @@
 // Printing the contents window's lines: to PDF files whose pages are counted, through the
 // real print dialog, and the failures of the print command.
 
-#include "Aozora.h"
 #include "ChildWidgets.h"
 #include "ContentsFixture.h"
 #include "ContentsWindow.h"
@@ -76,8 +75,6 @@ protected:
 // Short real lines that never wrap, with two form feeds: exactly three pages, each beginning
 // with the line after its form feed.
 TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
-    if (!kesto::testing::aozoraPresent())
-        GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
     // 『春と修羅』 lines of the short poem, all well within the printable width.
     const QList<QByteArray> poem =
         fileBytes(QStringLiteral(KESTO_AOZORA_DIR "/45630_txt_23610.txt")).split('\n');
@@ -95,7 +92,8 @@ TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
     EXPECT_EQ(pageCount(fileBytes(pdfPath())), 3);
     const auto second = pageText(pdfPath(), 2);
     if (!second)
-        GTEST_SKIP() << "pdftotext is not installed; the page texts were not checked";
+        GTEST_SKIP()
+            << "missing pdftotext (Debian: poppler-utils); the page texts were not checked";
     const QString third = *pageText(pdfPath(), 3);
     EXPECT_TRUE(second->trimmed().startsWith(kesto::decodeCp932(lines[2]).trimmed()))
         << second->toStdString();
@@ -107,8 +105,6 @@ TEST_F(ContentsPrintTest, FormFeedsBeginPagesOfARealEntry) {
 // A long real entry takes as many pages as its lines need at least, and nothing is lost to a
 // single page.
 TEST_F(ContentsPrintTest, ALongRealEntryRunsOverManyPages) {
-    if (!kesto::testing::aozoraPresent())
-        GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
     const auto log = aozoraEntry("4363_ruby_5763.txt", 400);
     ASSERT_TRUE(form.fillTitleContents(log->log, 1));
     const int lines = child<kesto::LineTextArea>(form, "textArea")->lineCount();
@@ -152,7 +148,7 @@ TEST_F(ContentsPrintTest, APrintToAMissingFolderReportsTheIoError) {
 // The real dialog offers only what the print command honours; on a machine without printers
 // its PDF printer stays available, and printing through it writes the file.
 TEST_F(ContentsPrintTest, ThePrintDialogKeepsThePdfPrinterWhenThereIsNoOther) {
-    kesto::PrintDialog::setRunner({}); // the real dialog
+    kesto::setPrintDialogRunner(nullptr); // the real dialog
     const auto log = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(log->log, 4));
     const bool noPrinters = QPrinterInfo::availablePrinters().isEmpty();

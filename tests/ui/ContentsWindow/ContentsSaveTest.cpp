@@ -1,7 +1,6 @@
 // Saving the contents window's lines: the saved-contents format byte for byte, failures in the
 // error box with the window left open, and the real save dialog's memory.
 
-#include "Aozora.h"
 #include "ChildWidgets.h"
 #include "ContentsFixture.h"
 #include "ContentsWindow.h"
@@ -174,8 +173,6 @@ TEST_F(ContentsSaveTest, AReadOnlyDirectoryIsReportedAsACreateError) {
 // Every entry of real code page 932 text, split into titles by the log index itself, saves as
 // exactly its stored lines; together the entries give back the log from its first title on.
 TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
-    if (!kesto::testing::aozoraPresent())
-        GTEST_SKIP() << "no Aozora texts in " KESTO_AOZORA_DIR;
     kesto::testing::ScriptedBoxes boxes;
     kesto::testing::ScriptedFileDialogs saveDialogs;
     QTemporaryDir dir;
@@ -231,7 +228,7 @@ TEST(ContentsSaveRealText, EveryEntrySavesItsStoredLinesUnchanged) {
 
 // The real dialog: it offers the path chosen last, and starts at its first filter each time.
 TEST_F(ContentsSaveTest, TheSaveDialogRemembersThePathAndStartsAtItsFirstFilter) {
-    kesto::FileDialog::setRunner({});
+    kesto::setFileDialogRunner(nullptr);
     const auto sample = loadLog(kesto::testing::sampleLog());
     ASSERT_TRUE(form.fillTitleContents(sample->log, 3));
     const QString path = pathOf("chosen.log");

@@ -35,17 +35,12 @@ protected:
     std::unique_ptr<kesto::testing::LoadedLog> log = loadLog(kesto::testing::sampleLog());
 
     QString screenLine(int index) const {
-        return child<kesto::LineTextArea>(form, "textArea")
-            ->view()
-            .document()
-            ->findBlockByNumber(index)
-            .text();
+        return child<kesto::LineTextArea>(form, "textArea")->shownLine(index);
     }
 };
 
 TEST_F(ContentsWindowTest, IsCreatedHiddenWithItsLayout) {
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.windowTitle(), "Form1");
     EXPECT_EQ(form.size(), QSize(614, 367));
     EXPECT_EQ(form.font().family(), "System");
     EXPECT_EQ(form.font().pixelSize(), 13);
@@ -263,7 +258,8 @@ namespace {
 TEST_F(ContentsWindowTest, CopiedLinesPasteIntoTheMessageEditorAndSave) {
     ASSERT_TRUE(form.fillTitleContents(log->log, 4));
     auto* view = child<QPlainTextEdit>(form, "lineView");
-    ASSERT_EQ(view->document()->findBlockByNumber(1).text(), QString::fromUtf16(u"x\u240Ay"));
+    ASSERT_EQ(child<kesto::LineTextArea>(form, "textArea")->shownLine(1),
+              QString::fromUtf16(u"x\u240Ay"));
     QGuiApplication::clipboard()->clear();
     view->selectAll();
     view->copy();

@@ -10,7 +10,9 @@
 #include "HeldLogs.h"
 #include "LineMatcher.h"
 #include "LineTextArea.h"
+#include "StrayLeadCases.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -144,6 +146,29 @@ INSTANTIATE_TEST_SUITE_P(
                  {{1, 0, QStringLiteral("ｶﾞｲﾄﾞ")}}}),
     kesto::testing::CaseName());
 
+// A lead byte standing alone is one character on screen, and the byte after it another: the
+// bar finds and marks that byte where the screen shows it.
+class FindBarStrayLeads : public FindBarTest,
+                          public ::testing::WithParamInterface<kesto::testing::StrayLeadCase> {};
+
+TEST_P(FindBarStrayLeads, MarksWhatTheScreenShows) {
+    const kesto::testing::StrayLeadCase& c = GetParam();
+    show({QByteArray::fromStdString(c.line)});
+    find(QString::fromStdString(c.pattern));
+    std::vector<ScreenSpan> expected;
+    for (const kesto::testing::StrayLeadMatch& match : c.matches)
+        expected.push_back(
+            {1, static_cast<int>(match.screenStart), QString::fromStdString(c.pattern)});
+    std::vector<ScreenSpan> marks = marksOf(area());
+    std::erase_if(marks, [](const ScreenSpan& mark) { return mark.line != 1; }); // the titles
+    EXPECT_EQ(marks, expected);
+    EXPECT_EQ(area().shownLine(1), QString::fromStdString(c.screen));
+}
+
+INSTANTIATE_TEST_SUITE_P(StrayLeads, FindBarStrayLeads,
+                         ::testing::ValuesIn(kesto::testing::strayLeadCases()),
+                         kesto::testing::CaseName());
+
 TEST_F(FindBarTest, EnterAndF3GoOnShiftF3GoesBackAndBothWrapAround) {
     show({"one A", "two A", "three A"});
     find(QStringLiteral("A"));
@@ -209,6 +234,40 @@ TEST_F(FindBarTest, ATextCodePage932CannotHoldIsRefusedAndNothingIsMarked) {
     EXPECT_TRUE(count().contains(QStringLiteral("「€」")));
     EXPECT_TRUE(area().view().extraSelections().isEmpty());
     EXPECT_TRUE(bar().matches().empty());
+}
+
+// A text typed on until it matches nothing leaves no old match selected, as if it were one.
+TEST_F(FindBarTest, WhenNothingMatchesAnyMoreTheSelectionGoes) {
+    show({"abc abd"});
+    find(QStringLiteral("ab"));
+    ASSERT_EQ(selection(), (ScreenSpan{1, 0, QStringLiteral("ab")}));
+    QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(window, "findText"), Qt::Key_unknown,
+                        QStringLiteral("z"), Qt::NoModifier);
+    EXPECT_EQ(count(), QStringLiteral("見つかりません"));
+    EXPECT_FALSE(area().view().textCursor().hasSelection());
+    EXPECT_TRUE(area().view().extraSelections().isEmpty());
+}
+
+// The count has the room of its longest text (99,999 / 99,999, or 見つかりません) from the
+// start: every text fits whole, and nothing in the bar or the window moves as it changes.
+TEST_F(FindBarTest, TheCountHasRoomForItsLongestTextAndNothingMoves) {
+    show({"abc"});
+    find(QStringLiteral("abc"));
+    auto* label = child<QLabel>(window, "matchCount");
+    const QSize size = window.size();
+    const QRect place = label->geometry();
+    for (const QString& text : {QStringLiteral("99,999 / 99,999"), QStringLiteral("見つかりません"),
+                                QStringLiteral("6,997 / 6,997")}) {
+        SCOPED_TRACE(text.toStdString());
+        label->setText(text);
+        QApplication::processEvents();
+        EXPECT_LE(label->sizeHint().width(), label->width());
+        EXPECT_EQ(label->geometry(), place);
+        EXPECT_EQ(window.size(), size);
+    }
+    EXPECT_TRUE(child<FindBar>(window, "findBar")
+                    ->rect()
+                    .contains(child<QWidget>(window, "closeFindButton")->geometry()));
 }
 
 TEST_F(FindBarTest, NoMatchIsSaidAndAnotherTitleStartsWithoutTheBar) {

@@ -2,6 +2,7 @@
 // answers to --help, --version and a wrong command line, where there is no display at all.
 
 #include "CaseName.h"
+#include "KestoVersion.h"
 #include "RunProgram.h"
 
 #include <chrono>
@@ -93,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, KestoCommandLine,
     ::testing::Values(
         AnswerCase{"Help", {"--help"}, NoDisplay, 0, HelpStart, ""},
-        AnswerCase{"Version", {"--version"}, NoDisplay, 0, "kesto " KESTO_VERSION "\n", ""},
+        AnswerCase{"Version",
+                   {"--version"},
+                   NoDisplay,
+                   0,
+                   "kesto " KESTO_VERSION "\n" KESTO_LICENSE_TEXT,
+                   ""},
         // Qt's own options are taken out before the program reads the rest.
         AnswerCase{
             "HelpAfterQtOption", {"-platform", "offscreen", "--help"}, Offscreen, 0, HelpStart, ""},

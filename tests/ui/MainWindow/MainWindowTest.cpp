@@ -1,6 +1,7 @@
 // The main window apart from the open command: its start state, hints in the status line,
 // the exit command and the close box, the help commands and the contents command.
 
+#include "ApplicationHint.h"
 #include "CaseName.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
@@ -17,6 +18,7 @@
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,7 +75,8 @@ TEST_F(MainWindowTest, TheCountsDigitsStayApartOnScreen) {
         SCOPED_TRACE(std::string(c.one) + " against " + c.other);
         EXPECT_GE(clearlyDifferentPixels(drawn(c.one), drawn(c.other)), 4 * c.differingDigits);
     }
-    EXPECT_EQ(QFontInfo(count->font()).pixelSize(), 11);
+    // 12 pixels: at 11 the Mincho's 8 is a 0 with a stroke across (see statusLineFont()).
+    EXPECT_EQ(QFontInfo(count->font()).pixelSize(), 12);
 }
 
 // The menu bar and the menus it opens share the system's menu face, not the window's Mincho.
@@ -108,7 +111,14 @@ void enter(QWidget* widget) {
     QCoreApplication::sendEvent(widget, &enter);
 }
 
-class HintTest : public MainWindowTest, public ::testing::WithParamInterface<HintCase> {};
+class HintTest : public MainWindowTest, public ::testing::WithParamInterface<HintCase> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        form.showHintsOf(hint);
+    }
+    ApplicationHint hint;
+};
 
 TEST_P(HintTest, LongHintReachesTheStatusLine) {
     form.show();
@@ -202,8 +212,9 @@ class HelpCommandTest : public MainWindowTest, public ::testing::WithParamInterf
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        Help::setHelpFile(QStringLiteral(KESTO_HELP_FILE));
+        form.setHelp(&help);
     }
+    Help help{QStringLiteral(KESTO_HELP_FILE)};
 };
 
 TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
@@ -227,6 +238,65 @@ TEST_P(HelpCommandTest, MenuItemOpensTheViewer) {
     }
 }
 
+// F1 is the desktop's key for the help contents.
+TEST_F(MainWindowTest, F1OpensTheHelpContents) {
+    Help help(QStringLiteral(KESTO_HELP_FILE));
+    form.setHelp(&help);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_F1);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    auto* viewer = child<HelpViewer>(form, "helpViewer");
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    const QListWidgetItem* shown = child<QListWidget>(*viewer, "topicList")->currentItem();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->data(HelpViewer::TopicIdRole).toString(), HelpFile::ContentsId);
+    viewer->close();
+}
+
+// F10, and Alt pressed and let go alone, take the keyboard to the menu bar: its first menu
+// is the active one.
+TEST_F(MainWindowTest, F10AndALoneAltActivateTheMenuBar) {
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto* menuBar = child<QMenuBar>(form, "mainMenu");
+    const QAction* fileMenu = child<QMenu>(form, "fileMenu")->menuAction();
+
+    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_F10);
+    EXPECT_EQ(menuBar->activeAction(), fileMenu);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QApplication::processEvents();
+
+    child<QListWidget>(form, "titleList")->setFocus();
+    ASSERT_EQ(menuBar->activeAction(), nullptr);
+    // Keys sent straight to the list pass by Qt's own menu bar handling, which waits for the
+    // shortcut override the window system's keys bring (and under X11 did not act on them):
+    // what happens is the window's own watch for a lone Alt.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &release);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar->activeAction() == fileMenu; }, 1000));
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QApplication::processEvents();
+
+    // Alt with another key between is no lone Alt.
+    child<QListWidget>(form, "titleList")->setFocus();
+    QTest::qWait(50);
+    ASSERT_EQ(menuBar->activeAction(), nullptr);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &press);
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_X, Qt::AltModifier);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &other);
+    QApplication::sendEvent(child<QListWidget>(form, "titleList"), &release);
+    QTest::qWait(50);
+    EXPECT_EQ(menuBar->activeAction(), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, HelpCommandTest,
     ::testing::Values(
@@ -240,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(
     kesto::testing::CaseName());
 
 TEST_F(MainWindowTest, MissingHelpFileIsAnErrorNotACrash) {
-    Help::setHelpFile(folder.filePath(QStringLiteral("KESTOW.HLP")));
+    Help help(folder.filePath(QStringLiteral("KESTOW.HLP")));
+    form.setHelp(&help);
     for (QAction* item :
          {child<QAction>(form, "helpContentsAction"), child<QAction>(form, "helpKeywordAction"),
           child<QAction>(form, "helpUsageAction")})
@@ -317,6 +388,22 @@ TEST_F(ContentsCommandTest, DoubleClickShowsTheTitleUnderItsStoredLine) {
                        third);
     EXPECT_EQ(shows.count, 1);
     EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+}
+
+// Return and the keypad's Enter open the selected title as a double-click does.
+TEST_F(ContentsCommandTest, EnterShowsTheSelectedTitle) {
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::KeypadModifier}) {
+        SCOPED_TRACE(modifiers == Qt::KeypadModifier ? "keypad Enter" : "Return");
+        shows.count = 0;
+        child<QListWidget>(form, "titleList")->setFocus();
+        child<QListWidget>(form, "titleList")->setCurrentRow(2);
+        closeContentsWhenShown();
+        QTest::keyClick(child<QListWidget>(form, "titleList"),
+                        modifiers == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return,
+                        modifiers);
+        EXPECT_EQ(shows.count, 1);
+        EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+    }
 }
 
 TEST_F(ContentsCommandTest, ContentsButtonShowsTheSelectedTitle) {

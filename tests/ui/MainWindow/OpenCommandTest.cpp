@@ -356,7 +356,7 @@ TEST_F(RealBoxesTest, ReplaceQuestionShowsTwoLinesAndCancelKeepsTheLog) {
 
 // The real open dialog: the entries the user sees, then a file typed into it.
 TEST_F(OpenCommandTest, RealDialogOffersLogAndTextFilesAndOpensTheTypedOne) {
-    FileDialog::setRunner({});
+    setFileDialogRunner(nullptr);
     const QString path = writeFile(QStringLiteral("picked.log"), SmallLog);
     QStringList shownEntries;
     QString shownEntry;
@@ -412,7 +412,7 @@ TEST_F(OpenCommandTest, DialogPatternsMatchEitherCase) {
 }
 
 TEST_F(OpenCommandTest, RealDialogCancelledChangesNothing) {
-    FileDialog::setRunner({});
+    setFileDialogRunner(nullptr);
     const auto answer = whenModal([](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);

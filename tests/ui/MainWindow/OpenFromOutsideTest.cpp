@@ -11,11 +11,16 @@
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace kesto::testing {
 namespace {
@@ -245,6 +250,35 @@ TEST_F(DropTest, OneLocalFileIsOpenedAsACopy) {
     EXPECT_EQ(listTexts(), (QStringList{"TITLE 0001", "TITLE 0002", "TITLE 0003"}));
     EXPECT_EQ(child<QLabel>(form, "titleCount")->text(), QStringLiteral("タイトル数 : 3"));
     EXPECT_TRUE(QFileInfo::exists(path));
+}
+
+// A log opened from outside (the command line opens it as openLogFile does) seeds the open
+// dialog as a log chosen in it would: the next showing starts in its folder with its name.
+TEST_F(DropTest, ALogOpenedFromOutsideSeedsTheOpenDialog) {
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> ways{
+        {"command line", [&](const QString& path) { form.openLogFile(path); }},
+        {"drop", [&](const QString& path) { dragAndDrop(path); }},
+    };
+    for (const auto& [name, openFromOutside] : ways) {
+        SCOPED_TRACE(name);
+        const QString file = QString::fromLatin1(name).remove(u' ') + QStringLiteral(".LOG");
+        const QString path = writeFile(file, menuLog(3));
+        boxes.confirmAnswers = {true}; // replacing the log the first way held
+        openFromOutside(path);
+        ASSERT_EQ(form.windowTitle(), QStringLiteral("KESTO - ") + file);
+        QString shownFolder;
+        dialogs.whileOffered = [&](QFileDialog& dialog) {
+            shownFolder = dialog.directory().absolutePath();
+        };
+        const int runs = dialogs.runs();
+        boxes.confirmAnswers = {false}; // the held log stays: no dialog
+        form.openLog();
+        boxes.confirmAnswers = {true};
+        form.openLog();
+        ASSERT_EQ(dialogs.runs(), runs + 1);
+        EXPECT_EQ(dialogs.offered.back().path, path);
+        EXPECT_EQ(shownFolder, QFileInfo(path).absolutePath());
+    }
 }
 
 TEST_F(DropTest, DroppedFileThatIsNotALogIsReported) {

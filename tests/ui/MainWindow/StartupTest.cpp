@@ -4,24 +4,28 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
-#include "ApplicationTitle.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "Help.h"
+#include "HelpViewer.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "PrintDialog.h"
+#include "ScriptedBoxes.h"
 #include "SearchWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -34,14 +38,42 @@ using kesto::testing::child;
 
 class StartupTest : public ::testing::Test {};
 
-TEST_F(StartupTest, ConfigurationSetsTitleAndHelpFile) {
+TEST_F(StartupTest, TheWindowsCarryTheTitleAndTheHelpFile) {
     configureApplication();
-    EXPECT_EQ(kesto::applicationTitle(), QStringLiteral("ＫＥＳＴＯＷ"));
-    EXPECT_EQ(kesto::Help::helpFile(), QStringLiteral("KESTOW.HLP"));
     // Qt would append its application display name to every caption the window system shows.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     const ApplicationWindows windows;
+    EXPECT_EQ(windows.help().helpFile(), QStringLiteral("KESTOW.HLP"));
     EXPECT_EQ(windows.mainWindow().windowIconText(), QStringLiteral("ＫＥＳＴＯＷ"));
+}
+
+// The help viewer is one of the windows the start-up code owns: made over the main window at
+// the first help command, the same one at every command after it, and gone with the windows.
+TEST_F(StartupTest, TheHelpViewerIsMadeAtTheFirstHelpCommandAndGoesWithTheWindows) {
+    kesto::testing::ScriptedBoxes boxes;
+    QPointer<kesto::HelpViewer> viewer;
+    {
+        const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+        EXPECT_EQ(windows.help().viewer(), nullptr);
+        windows.mainWindow().showHelpContents();
+        ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+        viewer = windows.help().viewer();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->parentWidget(), &windows.mainWindow());
+        EXPECT_TRUE(viewer->isVisible());
+        windows.mainWindow().showHelpUsage();
+        EXPECT_EQ(windows.help().viewer(), viewer);
+    }
+    EXPECT_TRUE(viewer.isNull());
+}
+
+// The status line's hints come from the hint watcher the windows were made with.
+TEST_F(StartupTest, TheMainWindowShowsTheLongHintsOfTheApplication) {
+    const ApplicationWindows windows;
+    MainWindow& window = windows.mainWindow();
+    QStatusTipEvent tip(QStringLiteral("ログを開きます"));
+    QApplication::sendEvent(child<QWidget>(window, "titleList"), &tip);
+    EXPECT_EQ(child<QLabel>(window, "statusLine")->text(), QStringLiteral("ログを開きます"));
 }
 
 // Qt's own texts read Japanese after start-up, whatever the system's locale: the context menu
@@ -62,21 +94,26 @@ TEST_F(StartupTest, QtsOwnTextsAreJapanese) {
     EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
-TEST_F(StartupTest, WindowsAreCreatedInOrderAndOnlyTheMainWindowIsShown) {
+// Start-up makes and shows the main window alone; every other window comes at its first use,
+// once, in whatever order the user asks for them, and stays hidden until it is shown.
+TEST_F(StartupTest, OnlyTheMainWindowIsMadeAtStartUpAndTheOthersAtTheirFirstUse) {
     const ApplicationWindows windows;
-    EXPECT_EQ(windows.createdWindows(),
-              (QStringList{"MainWindow", "AboutBox", "ContentsWindow", "MessageEditor"}));
+    EXPECT_EQ(windows.createdWindows(), QStringList{"MainWindow"});
     EXPECT_TRUE(windows.mainWindow().isVisible());
-    EXPECT_FALSE(windows.aboutBox().isVisible());
-    EXPECT_FALSE(windows.contentsWindow().isVisible());
-    EXPECT_FALSE(windows.messageEditor().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-
     QWidgetList shown;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
             shown.append(window);
     EXPECT_EQ(shown, QWidgetList{&windows.mainWindow()});
+
+    MessageEditor& editor = windows.messageEditor();
+    EXPECT_EQ(&windows.messageEditor(), &editor);
+    EXPECT_FALSE(windows.aboutBox().isVisible());
+    EXPECT_FALSE(windows.contentsWindow().isVisible());
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(windows.createdWindows(),
+              (QStringList{"MainWindow", "MessageEditor", "AboutBox", "ContentsWindow"}));
 }
 
 // The search window costs as much to make as three windows: it comes with the first search,
@@ -90,8 +127,7 @@ TEST_F(StartupTest, TheSearchWindowIsMadeAtTheFirstSearchOnly) {
     SearchWindow& search = windows.searchWindow();
     EXPECT_TRUE(search.isVisible());
     EXPECT_EQ(&windows.searchWindow(), &search);
-    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "AboutBox", "ContentsWindow",
-                                                     "MessageEditor", "SearchWindow"}));
+    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "SearchWindow"}));
     search.close();
 }
 

@@ -12,6 +12,7 @@
 #include "ScriptedBoxes.h"
 #include "ScriptedFileDialogs.h"
 #include "SpeedButton.h"
+#include "TabColumns.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
 #include <vector>
 
 using kesto::testing::child;
@@ -128,11 +130,19 @@ protected:
     MessageEditor editor;
 };
 
-// Tab stops every 8 average character widths of the editor's face, as on paper.
-TEST_F(EditorTest, TabStopsAreEightAverageCharacterWidths) {
-    const auto* area = child<QPlainTextEdit>(editor, "textArea");
+// A tab moves to the next multiple of 8 half-width columns, as in the contents window and on
+// paper.
+TEST_F(EditorTest, TabsMoveToTheNextStopOfEightColumns) {
+    auto* area = child<QPlainTextEdit>(editor, "textArea");
     EXPECT_EQ(area->font().pixelSize(), 13);
-    EXPECT_EQ(area->tabStopDistance(), 8 * QFontMetrics(area->font()).averageCharWidth());
+    editor.show();
+    for (const kesto::testing::TabColumnCase& c : kesto::testing::TabColumnCases) {
+        const QString line = kesto::testing::tabColumnLine(c);
+        SCOPED_TRACE(line.toStdString());
+        area->setPlainText(line);
+        EXPECT_NEAR(kesto::testing::columnOfLastCharacter(*area), c.lastColumn, 0.01);
+    }
+    editor.hide();
 }
 
 TEST_F(EditorTest, FreshEditorSavesNothingAndClosesWithoutAQuestion) {
@@ -316,6 +326,18 @@ protected:
     }
 };
 
+// Shift+F10 opens the popup menu as the Menu key does, at the text cursor.
+TEST_F(EditorTest, ShiftF10OpensThePopupMenuAtTheCursor) {
+    show();
+    auto* text = child<QPlainTextEdit>(editor, "textArea");
+    QTest::keyClicks(text, "abc");
+    QTest::keyClick(text, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = child<QMenu>(editor, "editMenu");
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), text->viewport()->mapToGlobal(text->cursorRect().bottomLeft()));
+    menu->hide();
+}
+
 TEST_P(PopupStates, FollowSelectionAndClipboard) {
     show();
     QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "abc");
@@ -435,15 +457,26 @@ TEST_F(EditorTest, UndoingEveryChangeStillCountsAsModified) {
     EXPECT_EQ(boxes.textsOf(ShownBox::Confirm), std::vector<QString>{CancelQuestion});
 }
 
-TEST_F(EditorTest, OwnCloseClosesAModifiedEditorWithoutAQuestion) {
-    EXPECT_TRUE(showModally([&] {
-        QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "x");
-        QTest::keyClick(child<QPlainTextEdit>(editor, "textArea"), Qt::Key_Escape);
-        ASSERT_TRUE(editor.isVisible()) << "Escape is not one of the ways to close";
+// The close box, Alt+F4 and Escape close a modified editor without a question; the text
+// stays for the next showing.
+TEST_F(EditorTest, OwnCloseAndEscapeCloseAModifiedEditorWithoutAQuestion) {
+    const std::vector<std::pair<const char*, std::function<void()>>> closings{
         // What the close box and Alt+F4 do: the window system asks the window to close.
-        editor.windowHandle()->close();
-    }));
-    EXPECT_TRUE(boxes.shown.empty());
+        {"close box", [&] { editor.windowHandle()->close(); }},
+        {"Escape",
+         [&] { QTest::keyClick(child<QPlainTextEdit>(editor, "textArea"), Qt::Key_Escape); }},
+    };
+    QString typed;
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.first);
+        EXPECT_TRUE(showModally([&] {
+            QTest::keyClicks(child<QPlainTextEdit>(editor, "textArea"), "x");
+            closing.second();
+        }));
+        typed += QLatin1Char('x');
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(Text(), typed + QStringLiteral("\n"));
+    }
 }
 
 TEST_F(EditorTest, SaveIntoAMissingFolderReportsAndStaysOpen) {
@@ -642,7 +675,7 @@ TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
 // The real dialog, as the user meets it: it replaces an existing file without asking,
 // and offers the same file again next time.
 TEST_F(EditorTest, RealSaveDialog) {
-    kesto::FileDialog::setRunner({});
+    kesto::setFileDialogRunner(nullptr);
     const QString path = pathOf(QStringLiteral("OLD.MIL"));
     ASSERT_TRUE(writeFileBytes(path, "an older and longer message"));
     auto atTheDialog = [&](const std::function<void(QFileDialog*)>& act) {

@@ -4,7 +4,6 @@
 
 #include "FolderSearch.h"
 
-#include "Aozora.h"
 #include "IoError.h"
 #include "SearchFixture.h"
 #include "Unprivileged.h"
@@ -77,8 +76,6 @@ TEST_F(FolderSearchTest, ReadsTheLogFilesBelowTheFolderInPathOrderAndListsTheUnr
 TEST_F(FolderSearchTest, CancelStopsTheWorkersAndNothingArrivesAfterIt) {
     // Searching all of it would take seconds.
     const QString logs = archive(3000);
-    if (logs.isEmpty())
-        GTEST_SKIP() << "the Aozora texts are missing";
     const int threadsBefore = unnamedThreadCount();
     // Folded, so that every line is decoded and normalised: the slow kind of search.
     start(QStringLiteral("の"), SearchWindow::Scope::Folder, true, logs);
@@ -103,8 +100,6 @@ TEST_F(FolderSearchTest, CancelStopsTheWorkersAndNothingArrivesAfterIt) {
 
 TEST_F(FolderSearchTest, ASecondSearchCancelsTheFirst) {
     const QString logs = archive(3000);
-    if (logs.isEmpty())
-        GTEST_SKIP() << "the Aozora texts are missing";
     write("small/one.LOG", crLfLines({"0001)=J TITLE 0001", "needle"}));
 
     start(QStringLiteral("の"), SearchWindow::Scope::Folder, true, logs);

@@ -7,7 +7,6 @@
 // system gives to other programs (on a shared machine, 100 ms and more now and then), which
 // no program can bound; it is recorded beside the result, and the benchmark reports it.
 
-#include "Aozora.h"
 #include "SearchFixture.h"
 
 #include <QDir>
@@ -36,8 +35,6 @@ double threadMilliseconds() {
 // found on most lines, so that hits stream in as fast as they can.
 TEST_F(ResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurnsOfItsLoop) {
     const QString logs = archive(300); // 300 logs of about 290 KB
-    if (logs.isEmpty())
-        GTEST_SKIP() << "the Aozora texts are missing";
     child<QAction>(mainWindow(), "searchFolderAction")->trigger();
     QTest::qWait(50); // the window's first showing is done before the probe starts
     QElapsedTimer clock;
@@ -68,7 +65,7 @@ TEST_F(ResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurns
     EXPECT_EQ(search().results().rowCount(), static_cast<int>(SearchWindow::MaxListedHits));
     EXPECT_TRUE(child<QLabel>(search(), "hitCount")
                     ->text()
-                    .endsWith(QStringLiteral("（最初の 100000 行を表示）")))
+                    .endsWith(QStringLiteral("（最初の 100,000 行を表示）")))
         << child<QLabel>(search(), "hitCount")->text().toStdString();
 }
 

@@ -2,8 +2,8 @@
 // The program's windows as start-up makes them, with scripted boxes and file dialogs, and the
 // steps a user takes in the search window.
 
-#include "Aozora.h"
 #include "ChildWidgets.h"
+#include "GeneratedText.h"
 #include "HeldLogs.h"
 #include "MainWindow.h"
 #include "ModalDialogs.h"
@@ -54,13 +54,11 @@ protected:
     QString write(const QString& name, const QByteArray& bytes) {
         return writeLogFile(folder.filePath(name), bytes);
     }
-    // A folder of `copies` logs of real text, each a hard link to one file of about 290 KB, so
-    // that a long search costs no disk space. Empty when the Aozora texts are missing.
+    // A folder of `copies` logs of Japanese text, each a hard link to one file of about
+    // 290 KB with "の" on most of its 2 600 lines, so that a long search costs no disk space.
     QString archive(int copies) {
-        const QByteArray text = readAozora("1872_ruby.txt");
-        if (text.isEmpty())
-            return {};
-        const QString original = write("archive/0000.LOG", "0001)=J AOZORA\r\n" + text);
+        const QString original =
+            write("archive/0000.LOG", "0001)=J VOLUME\r\n" + generatedJapaneseText(2600));
         for (int i = 1; i < copies; ++i) {
             const QString name =
                 folder.filePath(QStringLiteral("archive/%1.LOG").arg(i, 4, 10, QLatin1Char('0')));

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTextBlock>
 
@@ -230,6 +231,132 @@ TEST_F(SearchWindowTest, TheBrowseButtonChoosesAFolderThroughTheFolderDialog) {
     auto* dialog = search().findChild<QFileDialog*>(QStringLiteral("folderDialog"));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+}
+
+// After an open that failed the main window shows no log (its old lines are still in the
+// store): the search window says so, finds nothing there, and drops the hits it listed from it.
+TEST_F(SearchWindowTest, AfterAFailedOpenTheHeldLogScopeHasNoLogAndItsHitsAreGone) {
+    open(write("held.log", HeldLog));
+    run(QStringLiteral("A"), SearchWindow::Scope::HeldLog);
+    ASSERT_EQ(search().results().rowCount(), 3);
+    search().close();
+
+    open(folder.filePath(QStringLiteral("nonexist.LOG")));
+    ASSERT_EQ(boxes.textsOf(ShownBox::Error).size(), 1U);
+    EXPECT_EQ(mainWindow().windowTitle(), QStringLiteral("KESTO - nonexist.LOG"));
+    child<QAction>(mainWindow(), "searchLogAction")->trigger();
+    EXPECT_EQ(child<QLabel>(search(), "heldLogName")->text(),
+              QStringLiteral("（ログが読み込まれていません）"));
+    EXPECT_EQ(search().results().rowCount(), 0);
+    EXPECT_EQ(child<QLabel>(search(), "hitCount")->text(), QString());
+    child<QLineEdit>(search(), "searchText")->setText(QStringLiteral("A"));
+    child<QPushButton>(search(), "searchButton")->click();
+    EXPECT_EQ(boxes.textsOf(ShownBox::Notice),
+              std::vector<QString>{QStringLiteral("ログが読み込まれていません。")});
+    EXPECT_EQ(search().results().rowCount(), 0);
+}
+
+// While hits are listed, opening the window again from either menu item keeps the scope they
+// were found in; with none listed, the menu item's scope is chosen.
+TEST_F(SearchWindowTest, ReopeningKeepsTheScopeOfTheListedHits) {
+    const QString held = write("held.log", HeldLog);
+    open(held);
+    run(QStringLiteral("A"), SearchWindow::Scope::Folder, false, folder.path());
+    ASSERT_GT(search().results().rowCount(), 0);
+    search().close();
+    child<QAction>(mainWindow(), "searchLogAction")->trigger();
+    EXPECT_TRUE(child<QRadioButton>(search(), "folderScope")->isChecked());
+    search().close();
+
+    // Another log read in place of the held one leaves folder hits as they are.
+    open(held);
+    child<QAction>(mainWindow(), "searchLogAction")->trigger();
+    EXPECT_GT(search().results().rowCount(), 0);
+    EXPECT_TRUE(child<QRadioButton>(search(), "folderScope")->isChecked());
+}
+
+// Counts are written with the locale's thousands separators, in the status and on the bar.
+TEST_F(SearchWindowTest, CountsAreGroupedInThousands) {
+    QByteArray log = "0001)=J TITLE\r\n";
+    for (int line = 0; line < 1234; ++line)
+        log += "A\r\n";
+    open(write("many.log", log));
+    run(QStringLiteral("A"), SearchWindow::Scope::HeldLog);
+    EXPECT_EQ(child<QLabel>(search(), "hitCount")->text(),
+              QStringLiteral("該当 1,234 行　1 ファイルを検索しました"));
+}
+
+// The status has the room of its longest text from the start and the window never widens as it
+// changes; the progress bar keeps the room of its widest count and shows no count before a
+// search; the buttons stay in view after a cancel.
+TEST_F(SearchWindowTest, TheStatusLineHasRoomForItsLongestTextAndNothingMoves) {
+    child<QAction>(mainWindow(), "searchFolderAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&search()));
+    const QSize size = search().size();
+    auto* status = child<QLabel>(search(), "hitCount");
+    auto* bar = child<QProgressBar>(search(), "progressBar");
+    EXPECT_FALSE(bar->isTextVisible());
+    const QRect barPlace = bar->geometry();
+    const QRect closePlace = child<QPushButton>(search(), "closeButton")->geometry();
+
+    status->setText(search().longestStatus());
+    EXPECT_TRUE(search().longestStatus().contains(QStringLiteral("999,999,999")));
+    bar->setRange(0, 999999);
+    bar->setValue(999999);
+    bar->setFormat(QStringLiteral("999,999 / 999,999"));
+    bar->setTextVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(search().size(), size);
+    EXPECT_LE(status->sizeHint().width(), status->width());
+    EXPECT_LE(bar->sizeHint().width(), bar->width());
+    EXPECT_EQ(bar->geometry(), barPlace);
+    EXPECT_EQ(child<QPushButton>(search(), "closeButton")->geometry(), closePlace);
+    EXPECT_TRUE(search().rect().contains(closePlace));
+
+    run(QStringLiteral("A"), SearchWindow::Scope::Folder, false, folder.path());
+    child<QPushButton>(search(), "cancelButton")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(search().size(), size);
+    EXPECT_EQ(child<QPushButton>(search(), "closeButton")->geometry(), closePlace);
+}
+
+// Alt+D puts the focus into the folder field, choosing the folder scope.
+TEST_F(SearchWindowTest, AltDMovesTheFocusIntoTheFolderField) {
+    child<QAction>(mainWindow(), "searchLogAction")->trigger();
+    search().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&search()));
+    QTest::keyClick(child<QLineEdit>(search(), "searchText"), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(child<QRadioButton>(search(), "folderScope")->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(search(), "folderPath"));
+}
+
+// The window is centred at its first showing only: later showings keep where the user put it.
+TEST_F(SearchWindowTest, TheWindowKeepsThePlaceTheUserMovedItTo) {
+    child<QAction>(mainWindow(), "searchLogAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&search()));
+    const QPoint moved = search().pos() + QPoint(-37, 23);
+    search().move(moved);
+    search().close();
+    child<QAction>(mainWindow(), "searchFolderAction")->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&search()));
+    EXPECT_EQ(search().pos(), moved);
+}
+
+// The folder chooser opens at the folder typed in the field.
+TEST_F(SearchWindowTest, TheFolderChooserOpensAtTheTypedFolder) {
+    write("inner/a.log", HeldLog);
+    const QString typed = folder.filePath(QStringLiteral("inner"));
+    QString shownFolder;
+    QString caption;
+    dialogs.whileOffered = [&](QFileDialog& dialog) {
+        shownFolder = dialog.directory().absolutePath();
+        caption = dialog.windowTitle();
+    };
+    child<QAction>(mainWindow(), "searchFolderAction")->trigger();
+    child<QLineEdit>(search(), "folderPath")->setText(typed);
+    child<QPushButton>(search(), "browseButton")->click();
+    EXPECT_EQ(shownFolder, typed);
+    EXPECT_EQ(caption, QStringLiteral("フォルダの選択"));
 }
 
 } // namespace

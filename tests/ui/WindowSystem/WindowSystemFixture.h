@@ -15,7 +15,7 @@ class WindowSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!windowSystemMissing().isEmpty())
-            GTEST_SKIP() << "no window system to test: " << windowSystemMissing().toStdString();
+            GTEST_SKIP() << windowSystemMissing().toStdString() << ": no window system to test";
     }
 };
 

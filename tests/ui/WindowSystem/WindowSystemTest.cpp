@@ -1,13 +1,17 @@
 // What the window system is given: the captions it shows and the sizes of the windows, frame
 // included, as a user sees them under X11, with and without a window manager.
 
+#include "AboutBox.h"
 #include "Boxes.h"
 #include "CaseName.h"
 #include "ContentsWindow.h"
 #include "HeldLogs.h"
+#include "Help.h"
+#include "HelpViewer.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "ModalDialogs.h"
+#include "SearchWindow.h"
 #include "Startup.h"
 #include "WindowSystemFixture.h"
 #include "XServer.h"
@@ -16,10 +20,14 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace kesto::testing {
 namespace {
@@ -78,6 +86,103 @@ TEST_F(WindowCaptions, AreExactlyTheTextsTheWindowsGive) {
     });
     EXPECT_TRUE(currentBoxes().confirm(&windows.mainWindow(), QStringLiteral("よろしいですか？")));
     EXPECT_EQ(boxCaption, quoted(QStringLiteral("確認")));
+}
+
+QMargins frameExtents(const QWidget& window);
+
+// What xprop prints for a property without the " = " form (WM_TRANSIENT_FOR, WM_NORMAL_HINTS).
+QString printedProperty(const QWidget& window, const char* property) {
+    return runXClient(
+        QStringLiteral("xprop"),
+        {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(property)});
+}
+
+// The box's minimum and maximum sizes as the window manager reads them; both empty when unset.
+std::pair<QString, QString> sizeLimits(const QWidget& window) {
+    const QString hints = printedProperty(window, "WM_NORMAL_HINTS");
+    const auto read = [&hints](const char* which) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(
+                QStringLiteral("%1 size: (\\d+ by \\d+)").arg(QString::fromLatin1(which)))
+                .match(hints);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
+    return {read("minimum"), read("maximum")};
+}
+
+using WindowKinds = WindowSystemTest;
+
+// Every box is a dialog above the window that asked, which the window manager may not resize
+// (nor so maximise), and every window, boxes included, carries the program's icon.
+TEST_F(WindowKinds, BoxesAreFixedDialogsOfTheirWindowAndEveryWindowHasTheIcon) {
+    configureApplication();
+    const ApplicationWindows windows;
+    showAndWait(windows.mainWindow());
+    const auto hasIcon = [](const QWidget& window) {
+        return !windowProperty(window.winId(), "_NET_WM_ICON").isEmpty();
+    };
+    EXPECT_TRUE(hasIcon(windows.mainWindow()));
+    for (QWidget* window :
+         std::initializer_list<QWidget*>{&windows.aboutBox(), &windows.contentsWindow(),
+                                         &windows.messageEditor(), &windows.searchWindow()}) {
+        SCOPED_TRACE(window->metaObject()->className());
+        showAndWait(*window);
+        EXPECT_TRUE(hasIcon(*window));
+        window->hide();
+    }
+
+    const QString owner = QStringLiteral("0x%1").arg(windows.mainWindow().winId(), 0, 16);
+    const std::vector<std::pair<const char*, std::function<void()>>> boxes{
+        {"confirm", [&] { currentBoxes().confirm(&windows.mainWindow(), QStringLiteral("？")); }},
+        {"notice", [&] { currentBoxes().notice(&windows.mainWindow(), QStringLiteral("注意")); }},
+        {"error", [&] { currentBoxes().error(&windows.mainWindow(), QStringLiteral("失敗")); }},
+    };
+    for (const auto& [name, ask] : boxes) {
+        SCOPED_TRACE(name);
+        ModalWatchdog watchdog(20);
+        const auto answer = whenModal([&](QWidget* modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+            EXPECT_TRUE(windowProperty(modal->winId(), "_NET_WM_WINDOW_TYPE")
+                            .startsWith(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
+            EXPECT_TRUE(printedProperty(*modal, "WM_TRANSIENT_FOR").trimmed().endsWith(owner))
+                << printedProperty(*modal, "WM_TRANSIENT_FOR").toStdString();
+            const auto [minimum, maximum] = sizeLimits(*modal);
+            EXPECT_FALSE(minimum.isEmpty());
+            EXPECT_EQ(minimum, maximum);
+            EXPECT_TRUE(hasIcon(*modal));
+            if (framedByWindowManager()) {
+                EXPECT_FALSE(windowProperty(modal->winId(), "_NET_WM_ALLOWED_ACTIONS")
+                                 .contains(QStringLiteral("MAXIMIZE")));
+            }
+            modal->close();
+        });
+        ask();
+    }
+}
+
+// The about box is centred by its frame, as every window is: under a window manager the frame
+// adds a title bar on top, and centring the client area alone would put the box that much low.
+TEST_F(WindowKinds, TheAboutBoxFrameIsCentredOnTheScreen) {
+    const ApplicationWindows windows;
+    AboutBox& box = windows.aboutBox();
+    ModalWatchdog watchdog(20);
+    QRect frame;
+    QRect screen;
+    const auto look = whenModal([&](QWidget* modal) {
+        EXPECT_EQ(modal, &box);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        if (framedByWindowManager()) {
+            EXPECT_TRUE(QTest::qWaitFor([modal] { return !frameExtents(*modal).isNull(); }));
+            // Once framed, the box is moved to its centred place.
+            QTest::qWait(100);
+        }
+        frame = modal->frameGeometry();
+        screen = modal->screen()->availableGeometry();
+        modal->close();
+    });
+    box.exec();
+    EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2)
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
 }
 
 struct OuterCase {
@@ -146,6 +251,72 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const ApplicationWindows& w) -> QWidget& { return w.messageEditor(); },
                   {601, 320}}),
     kesto::testing::CaseName());
+
+// The window's frame on the screen, as the X server and the window manager have it: the
+// client's absolute place and size, grown by the frame's extents.
+QRect outerRect(const QWidget& window) {
+    const QString info = runXClient(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-id"), QString::number(window.winId())});
+    const auto read = [&info](const char* field) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("%1: +(-?\\d+)").arg(QString::fromLatin1(field)))
+                .match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    const QRect client(read("Absolute upper-left X"), read("Absolute upper-left Y"), read("Width"),
+                       read("Height"));
+    return client.marginsAdded(frameExtents(window));
+}
+
+QString described(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+using HelpPlacement = WindowSystemTest;
+
+// A window manager on a loaded machine may take seconds to frame and move a window.
+constexpr int WaitLimit = 15000;
+
+// The main window, centred on the 1280 x 1024 screen, leaves some 350 pixels on either side:
+// the help opens there, frame and all, covering none of the main window and leaving none of
+// itself off the screen.
+TEST_F(HelpPlacement, TheHelpOpensBesideTheMainWindowWithoutCoveringIt) {
+    const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+    MainWindow& main = windows.mainWindow();
+    showAndWait(main);
+    // Settled: framed, at its outer size, centred.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&main] {
+            return outerRect(main).size() == QSize(580, 324) &&
+                   (!framedByWindowManager() || !frameExtents(main).isNull()) &&
+                   (outerRect(main).center() - QPoint(640, 512)).manhattanLength() <= 2;
+        },
+        WaitLimit))
+        << described(outerRect(main)).toStdString();
+
+    ModalWatchdog watchdog(20);
+    main.showHelpContents();
+    HelpViewer* viewer = windows.help().viewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    if (framedByWindowManager()) {
+        ASSERT_TRUE(
+            QTest::qWaitFor([viewer] { return !frameExtents(*viewer).isNull(); }, WaitLimit));
+    }
+    const QRect screen(0, 0, 1280, 1024);
+    const auto placedWell = [&] {
+        const QRect help = outerRect(*viewer);
+        return !help.intersects(outerRect(main)) && screen.contains(help) && help.width() >= 320;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(placedWell, WaitLimit))
+        << "help " << described(outerRect(*viewer)).toStdString() << ", main "
+        << described(outerRect(main)).toStdString();
+    viewer->hide();
+}
 
 } // namespace
 } // namespace kesto::testing

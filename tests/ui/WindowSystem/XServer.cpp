@@ -51,13 +51,13 @@ XServer::~XServer() {
 bool XServer::start(bool windowManager) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty()) {
-        m_whyNot = QStringLiteral("Xvfb is not installed (package xvfb)");
+        m_whyNot = QStringLiteral("missing Xvfb (Debian: xvfb)");
         return false;
     }
     for (const char* client : {"xprop", "xwininfo"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(client)).isEmpty()) {
-            m_whyNot = QStringLiteral("%1 is not installed (package x11-utils)")
-                           .arg(QString::fromLatin1(client));
+            m_whyNot =
+                QStringLiteral("missing %1 (Debian: x11-utils)").arg(QString::fromLatin1(client));
             return false;
         }
     // The server writes the number of the free display it took to the descriptor it is given.
@@ -86,7 +86,7 @@ bool XServer::start(bool windowManager) {
 
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (openbox.isEmpty()) {
-        m_whyNot = QStringLiteral("openbox is not installed (package openbox)");
+        m_whyNot = QStringLiteral("missing openbox (Debian: openbox)");
         return false;
     }
     m_windowManager = spawn({openbox.toStdString()}, -1);

@@ -1,0 +1,90 @@
+#include "UnitTable.h"
+
+#include "Cp932.h"
+#include "Cp932Units.h"
+
+namespace kesto {
+
+namespace {
+
+DecodedUnit decoded(std::string_view unit) {
+    DecodedUnit result;
+    const QString text = decodeCp932(unit, ControlBytes::Keep);
+    if (text.size() != 1)
+        return result;
+    result.character = text[0].unicode();
+    result.decodable =
+        result.character != 0xFFFD && !(result.character >= 0xE000 && result.character <= 0xF8FF);
+    if (!result.decodable)
+        return result;
+    const Cp932Encoding encoded = encodeCp932(text);
+    if (encoded.ok() && encoded.bytes.size() == 1)
+        result.reencoded = static_cast<unsigned char>(encoded.bytes[0]);
+    else if (encoded.ok() && encoded.bytes.size() == 2)
+        result.reencoded =
+            static_cast<std::uint16_t>(static_cast<unsigned char>(encoded.bytes[0]) << 8 |
+                                       static_cast<unsigned char>(encoded.bytes[1]));
+    return result;
+}
+
+} // namespace
+
+const UnitTable& UnitTable::instance() {
+    static const UnitTable table;
+    return table;
+}
+
+UnitTable::UnitTable() {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char single = static_cast<char>(byte);
+        m_single[static_cast<std::size_t>(byte)] = decoded(std::string_view(&single, 1));
+    }
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!isLeadByte(static_cast<unsigned char>(lead)))
+            continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (!isSecondByte(static_cast<unsigned char>(trail)))
+                continue;
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            m_pairs[static_cast<std::size_t>(lead << 8 | trail)] =
+                decoded(std::string_view(pair, 2));
+        }
+    }
+}
+
+const DecodedUnit& UnitTable::unitAt(std::string_view bytes, std::size_t offset,
+                                     std::size_t& length) const {
+    length = unitLength(bytes, offset);
+    const auto first = static_cast<unsigned char>(bytes[offset]);
+    if (length == 1)
+        return m_single[first];
+    return m_pairs[static_cast<std::size_t>(first << 8 |
+                                            static_cast<unsigned char>(bytes[offset + 1]))];
+}
+
+void appendCp932AsUtf8(std::string_view bytes, std::string& out) {
+    const UnitTable& table = UnitTable::instance();
+    out.reserve(out.size() + bytes.size() * 3 / 2);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++at;
+            continue;
+        }
+        std::size_t length = 1;
+        const char16_t c = table.unitAt(bytes, at, length).character;
+        // Every unit decodes to a character of the Basic Multilingual Plane.
+        if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        at += length;
+    }
+}
+
+} // namespace kesto

@@ -1,0 +1,41 @@
+#pragma once
+// Every code page 932 unit decoded once, for converters that run over whole archives: a table
+// lookup per character, with the same answers as decodeCp932 gives (it is built from it).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kesto {
+
+struct DecodedUnit {
+    char16_t character = 0; // as the screen decodes it, control bytes kept (U+FFFD: none)
+    bool decodable = false; // false for U+FFFD and the user-defined rows F0-F9 (private use)
+    // What the message editor's encoder writes for `character`: 0 when it refuses it, else
+    // the code (one byte, or lead << 8 | trail). Differs from the unit's own code for the NEC
+    // and IBM duplicates, whose character Windows writes under one code only.
+    std::uint16_t reencoded = 0;
+};
+
+class UnitTable {
+public:
+    // Built on first use (a few tens of milliseconds), then shared by every thread: the table
+    // is read-only once made.
+    static const UnitTable& instance();
+
+    // The unit that starts at `offset` (< bytes.size()) and its length, by the codec's units.
+    const DecodedUnit& unitAt(std::string_view bytes, std::size_t offset,
+                              std::size_t& length) const;
+
+private:
+    UnitTable();
+    std::array<DecodedUnit, 256> m_single{};
+    std::array<DecodedUnit, 65536> m_pairs{};
+};
+
+// Appends the UTF-8 of `bytes` decoded as the screen decodes them (control bytes kept, U+FFFD
+// for a unit without a character): decodeCp932(bytes, ControlBytes::Keep).toUtf8(), by table.
+void appendCp932AsUtf8(std::string_view bytes, std::string& out);
+
+} // namespace kesto
