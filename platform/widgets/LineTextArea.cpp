@@ -145,6 +145,14 @@ void LineTextArea::scrollToStart() {
     m_view->ensureCursorVisible();
 }
 
+bool LineTextArea::scrollPage(int direction) {
+    QScrollBar* bar = m_view->verticalScrollBar();
+    const int before = bar->value();
+    bar->triggerAction(direction > 0 ? QAbstractSlider::SliderPageStepAdd
+                                     : QAbstractSlider::SliderPageStepSub);
+    return bar->value() != before;
+}
+
 // Control bytes show as pictures, so no decoded line holds a line break of its own: one
 // stored line is one block of the document.
 void LineTextArea::appendLine(std::string_view bytes) {

@@ -43,6 +43,9 @@ public:
 
     // Puts the cursor on the first line and scrolls it into view.
     void scrollToStart();
+    // Scrolls one page on (`direction` 1) or back (-1); false when the view was already at
+    // that end, so that a reader can go on to the next text there.
+    bool scrollPage(int direction);
     // The view that shows the lines, for reading what is on screen; it cannot be changed
     // through this reference.
     const QPlainTextEdit& view() const { return *m_view; }

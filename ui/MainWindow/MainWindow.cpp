@@ -12,9 +12,11 @@
 #include "FileDialog.h"
 #include "Fonts.h"
 #include "Help.h"
+#include "LibraryWindow.h"
 #include "Log.h"
 #include "OuterSize.h"
 #include "ShownName.h"
+#include "ShownNames.h"
 #include "SpeedButton.h"
 #include "ui_MainWindow.h"
 
@@ -170,6 +172,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->contentsButton, &QToolButton::clicked, this, &MainWindow::showSelectedTitle);
     connect(m_ui->searchLogAction, &QAction::triggered, this, &MainWindow::searchHeldLog);
     connect(m_ui->searchFolderAction, &QAction::triggered, this, &MainWindow::searchFolder);
+    connect(m_ui->libraryAction, &QAction::triggered, this, &MainWindow::showLibrary);
     connect(m_ui->exportAction, &QAction::triggered, this, &MainWindow::exportHeldLog);
     // The selection, not the current row: a list view makes its first row current (without
     // selecting it) when it takes the focus, and that is no choice of the user's.
@@ -283,8 +286,10 @@ void MainWindow::openLogFile(const QString& path) {
 }
 
 void MainWindow::openLogSource(const kesto::LogSource& source, int titleNumber) {
-    // The boxes belong above the window the log was chosen in.
-    QWidget* asker = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this;
+    // The boxes belong above the window the log was chosen in (the library window, say).
+    QWidget* asker = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                     : QApplication::activeWindow()    ? QApplication::activeWindow()
+                                                       : this;
     kesto::runCommand(asker, [&] {
         // A log named from outside is opened again even when it is the one held (its file may
         // have changed); a title of the held log is shown from memory.
@@ -300,11 +305,15 @@ void MainWindow::openLogSource(const kesto::LogSource& source, int titleNumber) 
         }
         if (titleNumber <= 0)
             return;
+        raise();
+        activateWindow();
         const int row = kesto::Log::rowOfTitle(titleNumber);
         if (row < m_ui->titleList->count())
             m_ui->titleList->setCurrentRow(row);
-        if (m_contentsWindow)
+        if (m_contentsWindow) {
+            m_contentsWindow->setLogSourceOf([this] { return heldLogSource(); });
             m_contentsWindow->showTitleContents(*m_log, titleNumber);
+        }
     });
 }
 
@@ -445,6 +454,11 @@ void MainWindow::searchHeldLog() {
 void MainWindow::searchFolder() {
     if (m_searchWindowSource)
         m_searchWindowSource().openFor(SearchWindow::Scope::Folder);
+}
+
+void MainWindow::showLibrary() {
+    if (m_libraryWindowSource)
+        m_libraryWindowSource().openWindow();
 }
 
 SearchWindow::HeldLog MainWindow::heldLog() const {

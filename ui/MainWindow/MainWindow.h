@@ -16,6 +16,7 @@
 
 class AboutBox;
 class ContentsWindow;
+class LibraryWindow;
 class ExportDialog;
 
 namespace Ui {
@@ -50,6 +51,11 @@ public:
     // Where the search window comes from: the start-up code makes it at the first search.
     void setSearchWindowSource(std::function<SearchWindow&()> source) {
         m_searchWindowSource = std::move(source);
+    }
+
+    // Where the library window comes from: the start-up code makes it at its first use.
+    void setLibraryWindowSource(std::function<LibraryWindow&()> source) {
+        m_libraryWindowSource = std::move(source);
     }
 
     // The log held for the whole run.
@@ -89,6 +95,7 @@ public Q_SLOTS:
     void showSelectedTitle();
     void searchHeldLog();
     void searchFolder();
+    void showLibrary();
     void exportHeldLog();
     // Shows a hit of the search window: in the held log at once, in another file after opening
     // it by the open command's rules (its question when a log with titles is held).
@@ -118,6 +125,7 @@ private:
     WindowSource<ContentsWindow> m_contentsWindow;
     kesto::Help* m_help = nullptr;
     std::function<SearchWindow&()> m_searchWindowSource;
+    std::function<LibraryWindow&()> m_libraryWindowSource;
     // The log shown. A log being read goes into a log of its own and takes this one's place
     // once it is read, so a cancelled open leaves the shown log as it was.
     std::unique_ptr<kesto::Log> m_log;

@@ -7,6 +7,7 @@
 #include "ContentsWindow.h"
 #include "Fonts.h"
 #include "Help.h"
+#include "LibraryWindow.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "SearchWindow.h"
@@ -39,6 +40,7 @@ ApplicationWindows::ApplicationWindows(const QString& helpFile)
     m_mainWindow->setAboutBoxSource([this]() -> AboutBox& { return aboutBox(); });
     m_mainWindow->setContentsWindowSource([this]() -> ContentsWindow& { return contentsWindow(); });
     m_mainWindow->setSearchWindowSource([this]() -> SearchWindow& { return searchWindow(); });
+    m_mainWindow->setLibraryWindowSource([this]() -> LibraryWindow& { return libraryWindow(); });
     // The application title names the program where its main window is shown minimized.
     m_mainWindow->setWindowIconText(kesto::applicationTitle());
     m_mainWindow->show();
@@ -78,7 +80,17 @@ SearchWindow& ApplicationWindows::searchWindow() const {
     return *m_searchWindow;
 }
 
+LibraryWindow& ApplicationWindows::libraryWindow() const {
+    if (!m_libraryWindow) {
+        make(m_libraryWindow);
+        QObject::connect(m_libraryWindow.get(), &LibraryWindow::openRequested, m_mainWindow.get(),
+                         &MainWindow::openLogSource);
+    }
+    return *m_libraryWindow;
+}
+
 ApplicationWindows::~ApplicationWindows() {
+    m_libraryWindow.reset();
     m_searchWindow.reset();
     m_messageEditor.reset();
     m_contentsWindow.reset();

@@ -9,6 +9,7 @@
 
 class AboutBox;
 class ContentsWindow;
+class LibraryWindow;
 class MainWindow;
 class MessageEditor;
 class SearchWindow;
@@ -44,6 +45,8 @@ public:
     MessageEditor& messageEditor() const;
     kesto::Help& help() const { return *m_help; }
     SearchWindow& searchWindow() const;
+    // Made at the first call too.
+    LibraryWindow& libraryWindow() const;
     // The class names of the windows, in the order they were made.
     QStringList createdWindows() const { return m_created; }
 
@@ -58,6 +61,7 @@ private:
     mutable std::unique_ptr<ContentsWindow> m_contentsWindow;
     mutable std::unique_ptr<MessageEditor> m_messageEditor;
     mutable std::unique_ptr<SearchWindow> m_searchWindow;
+    mutable std::unique_ptr<LibraryWindow> m_libraryWindow;
 };
 
 // Runs the program in the application already made, as its command line asks: the windows and

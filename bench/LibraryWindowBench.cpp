@@ -1,0 +1,331 @@
+// The library window's own costs: a keystroke in the filter and a sort of 70 000 entries, an
+// entry of a 3 MB log shown, the longest turn of its event loop while a library is read, and
+// the read of a 300 MB library against `kesto-index --search` for a rare word on the same
+// files. Every time is the window thread's, with the entries table painted after each step.
+//
+// Targets: keystroke at most 16 ms, sort at most 100 ms, show at most 5 ms, longest_work_ms
+// and longest_wait_ms at most 50, window_to_search at most 1.0.
+
+#include "AozoraLog.h"
+#include "LibraryEntries.h"
+#include "LibraryLogs.h"
+#include "LibraryWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool writeFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
+}
+
+// A session of `posts` numbered posts whose subjects are pieces of real text, each with
+// `bodyLines` lines of it, dated through the year.
+std::string sessionOfPosts(const std::vector<std::string>& pieces, unsigned seed, int posts,
+                           int bodyLines) {
+    std::string log = " PCVAN\r\n";
+    std::size_t next = seed * 7919u % pieces.size();
+    for (int post = 1; post <= posts; ++post) {
+        const int month = 1 + post % 12;
+        const int day = 1 + post % 28;
+        log += "#" + std::to_string(post) + "/" + std::to_string(posts) + " PCS" +
+               std::to_string(10000 + (seed * 31 + static_cast<unsigned>(post)) % 90000) + " 9" +
+               std::to_string(seed % 10) + "/" + std::to_string(month) + "/" + std::to_string(day) +
+               " 21:15\r\n";
+        log += "----------------------------------------\r\n";
+        log += pieces[next++ % pieces.size()].substr(0, 40) + "\r\n";
+        for (int line = 0; line < bodyLines; ++line)
+            log += pieces[next++ % pieces.size()] + "\r\n";
+    }
+    return log + "LOG OUT\r\n";
+}
+
+// 100 logs of 700 posts: 70 200 entries. Written once for the run; empty when the Aozora
+// texts are missing.
+const QString& entryLibrary() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
+        if (pieces.empty() || !folder.isValid())
+            return QString();
+        const QString root = folder.filePath(QStringLiteral("entries"));
+        for (unsigned n = 0; n < 100; ++n) {
+            const QString year = QStringLiteral("%1/%2").arg(root).arg(1990 + n / 20);
+            QDir().mkpath(year);
+            if (!writeFile(QStringLiteral("%1/S%2.LOG").arg(year).arg(n, 3, 10, QLatin1Char('0')),
+                           sessionOfPosts(pieces, n + 1, 700, 2)))
+                return QString();
+        }
+        return root;
+    }();
+    return path;
+}
+
+double threadMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct ReadRun {
+    double seconds = 0;
+    qint64 longestWaitMs = 0; // wall clock between two turns of the event loop
+    double longestWorkMs = 0; // the window thread's own processor time between two turns
+};
+
+ReadRun readInWindow(LibraryWindow& window, const QString& folder) {
+    ReadRun run;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    double lastBusy = threadMilliseconds();
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        const double busy = threadMilliseconds();
+        run.longestWaitMs = std::max(run.longestWaitMs, now - last);
+        run.longestWorkMs = std::max(run.longestWorkMs, busy - lastBusy);
+        last = now;
+        lastBusy = busy;
+    });
+    clock.start();
+    probe.start();
+    window.readFolder(folder);
+    // Until every entry is listed: the read is over only once the window has taken it all.
+    while (window.isReading())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
+    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    probe.stop();
+    return run;
+}
+
+// The window with the entry library read, shown, for the filter and sort benchmarks.
+LibraryWindow* readEntryWindow(benchmark::State& state) {
+    const QString& folder = entryLibrary();
+    if (folder.isEmpty()) {
+        state.SkipWithError("the Aozora texts are missing");
+        return nullptr;
+    }
+    static LibraryWindow* window = [&] {
+        auto* made = new LibraryWindow;
+        made->resize(1000, 640);
+        made->openWindow();
+        readInWindow(*made, folder);
+        return made;
+    }();
+    return window;
+}
+
+// Typing a word into the filter, one keystroke at a time, then taking it out again: the
+// time of each keystroke to the table painted. Arguments: folded, and the word (0 a word found
+// in few titles, 1 a syllable found in many).
+void libraryFilterKeystroke(benchmark::State& state) {
+    LibraryWindow* window = readEntryWindow(state);
+    if (!window)
+        return;
+    auto* filter = window->findChild<QLineEdit*>(QStringLiteral("filterText"));
+    window->findChild<QCheckBox*>(QStringLiteral("filterFoldOption"))
+        ->setChecked(state.range(0) != 0);
+    const QString word = state.range(1) == 0 ? QStringLiteral("ロンドン") : QStringLiteral("のは");
+    std::vector<QString> keystrokes;
+    for (qsizetype length = 1; length <= word.size(); ++length)
+        keystrokes.push_back(word.left(length));
+    for (qsizetype length = word.size() - 1; length >= 0; --length)
+        keystrokes.push_back(word.left(length));
+    double longest = 0;
+    double total = 0;
+    for (auto _ : state) {
+        for (const QString& text : keystrokes) {
+            const double before = threadMilliseconds();
+            filter->setText(text);
+            QApplication::processEvents();
+            const double took = threadMilliseconds() - before;
+            longest = std::max(longest, took);
+            total += took;
+        }
+    }
+    state.counters["entries"] = window->entries().entryCount();
+    state.counters["keystroke_ms"] =
+        total / static_cast<double>(state.iterations() * keystrokes.size());
+    state.counters["longest_keystroke_ms"] = longest;
+}
+BENCHMARK(libraryFilterKeystroke)
+    ->ArgNames({"folded", "common"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// Sorting every entry by a column (the argument), each way round, with the table painted.
+void librarySort(benchmark::State& state) {
+    LibraryWindow* window = readEntryWindow(state);
+    if (!window)
+        return;
+    auto* table = window->findChild<QTableView*>(QStringLiteral("entryList"));
+    const int column = static_cast<int>(state.range(0));
+    double longest = 0;
+    for (auto _ : state) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            const double before = threadMilliseconds();
+            // As a click on the header sorts (QTableView::sortByColumn would sort twice).
+            table->horizontalHeader()->setSortIndicator(column, order);
+            QApplication::processEvents();
+            longest = std::max(longest, threadMilliseconds() - before);
+        }
+    }
+    table->sortByColumn(-1, Qt::AscendingOrder);
+    state.counters["entries"] = window->entries().entryCount();
+    state.counters["longest_sort_ms"] = longest;
+}
+BENCHMARK(librarySort)
+    ->ArgName("column")
+    ->DenseRange(LibraryEntries::LogColumn, LibraryEntries::LinesColumn)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// An entry of one 3 MB log and then of another, shown in turn: every showing reads its log
+// again, as the window keeps entries, not lines.
+void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
+    const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
+    QTemporaryDir folder;
+    if (pieces.empty() || !folder.isValid()) {
+        state.SkipWithError("the Aozora texts are missing");
+        return;
+    }
+    for (unsigned n = 0; n < 2; ++n) {
+        // 11 999 lines of about 250 bytes: 3 MB, a title every 40 lines.
+        std::string log = " PCVAN\r\n";
+        std::size_t next = n * 1000;
+        for (int line = 2; line < 11999; ++line) {
+            if (line % 40 == 0)
+                log += "#" + std::to_string(line) + "/1 PCS12345";
+            while (log.size() - log.rfind('\n') < 250)
+                log += pieces[next++ % pieces.size()].substr(0, 40);
+            log += "\r\n";
+        }
+        writeFile(folder.filePath(QStringLiteral("BIG%1.LOG").arg(n)), log);
+    }
+    LibraryWindow window;
+    window.resize(1000, 640);
+    window.openWindow();
+    readInWindow(window, folder.path());
+    auto* table = window.findChild<QTableView*>(QStringLiteral("entryList"));
+    const int rows = window.entries().rowCount();
+    int row = 0;
+    double longest = 0;
+    double shown = 0;
+    double painted = 0;
+    for (auto _ : state) {
+        row = (row + rows / 2 + 1) % rows; // the other log each time
+        const double before = threadMilliseconds();
+        table->setCurrentIndex(window.entries().index(row, 0));
+        const double filled = threadMilliseconds();
+        QApplication::processEvents();
+        const double after = threadMilliseconds();
+        shown += filled - before;
+        painted += after - before;
+        longest = std::max(longest, filled - before);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["log_bytes"] = static_cast<double>(window.logs().log(0).bytes);
+    // The log read again and the entry in the text area; then with the window painted.
+    state.counters["show_ms"] = shown / runs;
+    state.counters["longest_show_ms"] = longest;
+    state.counters["painted_ms"] = painted / runs;
+}
+BENCHMARK(libraryShowEntryOfA3MegabyteLog)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+constexpr int ArchiveMegabytes = 300;
+
+// 300 MB of session logs of real text, as the search benchmark makes them.
+const QString& largeArchive() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
+        if (pieces.empty() || !folder.isValid())
+            return QString();
+        const QString root = folder.filePath(QStringLiteral("logs"));
+        std::size_t written = 0;
+        for (unsigned n = 0; written < std::size_t{ArchiveMegabytes} * 1024 * 1024; ++n) {
+            const QString year = QStringLiteral("%1/year%2").arg(root).arg(1990 + n / 50);
+            QDir().mkpath(year);
+            const std::string log = kesto::bench::aozoraLog(pieces, n + 1, 11000);
+            if (!writeFile(QStringLiteral("%1/S%2.LOG").arg(year).arg(n, 5, 10, QLatin1Char('0')),
+                           log))
+                return QString();
+            written += log.size();
+        }
+        return root;
+    }();
+    return path;
+}
+
+double searchSeconds(const QString& folder) {
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(KESTO_INDEX_BINARY),
+                  {QStringLiteral("--search"), QStringLiteral("ロンドン"), folder});
+    process.waitForFinished(-1);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+// The whole library of the 300 MB archive listed in the window, every entry in its table,
+// against the command line's search for a rare word over the same files.
+void libraryReadAgainstSearch(benchmark::State& state) {
+    const QString& folder = largeArchive();
+    if (folder.isEmpty()) {
+        state.SkipWithError("the Aozora texts are missing");
+        return;
+    }
+    LibraryWindow window;
+    window.resize(1000, 640);
+    window.openWindow();
+    QApplication::processEvents();
+    searchSeconds(folder); // the archive into the page cache
+    double windowTotal = 0;
+    double searchTotal = 0;
+    qint64 longestWait = 0;
+    double longestWork = 0;
+    for (auto _ : state) {
+        const ReadRun run = readInWindow(window, folder);
+        const double search = searchSeconds(folder);
+        state.SetIterationTime(run.seconds);
+        windowTotal += run.seconds;
+        searchTotal += search;
+        longestWait = std::max(longestWait, run.longestWaitMs);
+        longestWork = std::max(longestWork, run.longestWorkMs);
+    }
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["entries"] = window.entries().entryCount();
+    state.counters["window_s"] = windowTotal / runs;
+    state.counters["search_s"] = searchTotal / runs;
+    state.counters["window_to_search"] = windowTotal / searchTotal;
+    state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
+    state.counters["longest_work_ms"] = longestWork;
+}
+BENCHMARK(libraryReadAgainstSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

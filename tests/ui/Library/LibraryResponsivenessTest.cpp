@@ -1,0 +1,135 @@
+// The library window keeps answering while a large library is read, and 中止 stops the read at
+// once. Run alone (RUN_SERIAL), so that other suites do not take the processor from it.
+//
+// What the window itself spends between two turns of its loop is its own thread's processor
+// time, and that is what is held to 50 ms; the wall-clock wait, which also holds whatever the
+// system gives to other programs, is recorded beside it.
+
+#include "LibraryEntries.h"
+#include "LibraryFixture.h"
+#include "LibraryLogs.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+using kesto::testing::child;
+using kesto::testing::sessionLog;
+using kesto::testing::str;
+
+double threadMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+class LibraryResponsivenessTest : public kesto::testing::LibraryTest {
+protected:
+    // 300 logs of 700 posts each (hard links to one file of about 600 KB, so that the library
+    // costs no disk space) in ten folders, and a ZIP of ten more: 218 000 entries or so.
+    QString largeLibrary() {
+        const QString big = dir.filePath(QStringLiteral("big"));
+        EXPECT_TRUE(QDir().mkpath(big));
+        const QByteArray session = sessionLog(12, 700, QStringLiteral("大"), 12);
+        const QString original = big + QStringLiteral("/ORIGINAL.LOG");
+        EXPECT_TRUE(kesto::testing::writeFileBytes(original, session));
+        for (int i = 1; i < 300; ++i) {
+            const QString folder = big + QStringLiteral("/%1").arg(i % 10);
+            QDir().mkpath(folder);
+            const QString name = folder + QStringLiteral("/%1.LOG").arg(i, 4, 10, QLatin1Char('0'));
+            if (::link(QFile::encodeName(original).constData(),
+                       QFile::encodeName(name).constData()) != 0)
+                ADD_FAILURE() << "cannot link " << name.toStdString();
+        }
+        std::vector<kesto::testing::ZipMember> members;
+        for (int i = 0; i < 10; ++i)
+            members.push_back({"M" + std::to_string(i) + ".LOG", session.toStdString()});
+        kesto::testing::writeZip(str(big + QStringLiteral("/PACKED.ZIP")), members);
+        return big;
+    }
+};
+
+// Sorted by date while it is read, so that every batch is sorted in with the rest.
+TEST_F(LibraryResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurnsOfItsLoop) {
+    const QString big = largeLibrary();
+    child<QAction>(windows.mainWindow(), "libraryAction")->trigger();
+    child<QTableView>(library(), "entryList")
+        ->sortByColumn(LibraryEntries::DateColumn, Qt::DescendingOrder);
+    QTest::qWait(50);
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestWait = 0;
+    double lastBusy = threadMilliseconds();
+    double longestWork = 0;
+    QTimer probe;
+    probe.setInterval(5);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        const double busy = threadMilliseconds();
+        longestWait = std::max(longestWait, now - lastTick);
+        longestWork = std::max(longestWork, busy - lastBusy);
+        lastTick = now;
+        lastBusy = busy;
+    });
+    clock.start();
+    probe.start();
+    library().readFolder(big);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !library().isReading(); }, 120'000));
+    QTest::qWait(2 * 300); // the last entries sorted in
+    probe.stop();
+
+    EXPECT_LE(longestWork, 50.0) << "most the window's thread worked between two turns, ms";
+    RecordProperty("longest_wait_ms", static_cast<int>(longestWait));
+    RecordProperty("longest_work_ms", static_cast<int>(longestWork));
+    RecordProperty("read_ms", static_cast<int>(clock.elapsed()));
+    EXPECT_EQ(library().logs().logCount(), 310);
+    EXPECT_EQ(child<QProgressBar>(library(), "progressBar")->value(), 310);
+    const int perLog = kesto::testing::TitlesBeforePosts + 700 + kesto::testing::TitlesAfterPosts;
+    EXPECT_EQ(library().entries().entryCount(), 310 * perLog);
+    EXPECT_EQ(library().entries().rowCount(), 310 * perLog);
+    EXPECT_FALSE(library().entries().holdsUnshownEntries());
+}
+
+TEST_F(LibraryResponsivenessTest, CancelStopsTheReadAndKeepsWhatWasListed) {
+    const QString big = largeLibrary();
+    child<QAction>(windows.mainWindow(), "libraryAction")->trigger();
+    auto* cancel = child<QPushButton>(library(), "cancelButton");
+    // 中止 as soon as the first logs are listed, while the rest are still being read.
+    bool enabledWhileReading = false;
+    QMetaObject::Connection firstLogs =
+        QObject::connect(&library().logs(), &QAbstractItemModel::rowsInserted, cancel, [&] {
+            QObject::disconnect(firstLogs);
+            QTimer::singleShot(0, cancel, [&] {
+                enabledWhileReading = cancel->isEnabled();
+                cancel->click();
+            });
+        });
+    library().readFolder(big);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !library().isReading(); }, 30'000));
+    EXPECT_TRUE(enabledWhileReading);
+    EXPECT_FALSE(cancel->isEnabled());
+    const int listed = library().logs().logCount();
+    QTest::qWait(500); // nothing of the cancelled read comes after
+    EXPECT_EQ(library().logs().logCount(), listed);
+    EXPECT_LT(listed, 310);
+    EXPECT_TRUE(child<QLabel>(library(), "statusLabel")
+                    ->text()
+                    .endsWith(QStringLiteral("（中止しました）")));
+    EXPECT_EQ(library().entries().rowCount(), library().entries().entryCount());
+
+    // A new read after it starts afresh and ends.
+    library().readFolder(root);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !library().isReading(); }, 30'000));
+    EXPECT_EQ(library().logs().logCount(), 5);
+}
+
+} // namespace
