@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # KESTO: the two commands a user needs are `make run` and `make test`.
 # Both install whatever Debian packages are missing first.
 

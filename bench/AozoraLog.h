@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Session logs made of real code page 932 text: the Aozora texts cut into lines of a session's
 // length at character boundaries, between the entry titles and the member IDs a session shows.

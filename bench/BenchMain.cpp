@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Benchmarks run with one QApplication on the offscreen platform, so that window benchmarks
 // and the log index benchmarks share a run and their ratios can be compared.
 

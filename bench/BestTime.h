@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The shortest time a piece of work takes over many runs: what it needs when nothing else on
 // the machine gets in its way, the figure the ratios between benchmarks are made of.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The code page 932 boundary on the largest entry a log can hold: 11999 lines of 255 bytes,
 // decoded for the screen (against ICU alone on the same bytes) and, for the message editor,
 // encoded back as one text.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contents window with the largest entry a log can hold: 11999 lines of 255 bytes.
 // showLargestEntry is measured against a bare QPlainTextEdit::setPlainText of the same decoded
 // text, saveLargestEntry against one write() of the same bytes, findInLargestEntry (the find

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The export: the conversion of stored lines to UTF-8 on one core, and the export window on a
 // generated archive of 100 MB of session logs: the longest time its event loop waited while
 // the export ran (target at most 50 ms) and the time from 中止 to the export's end (target at

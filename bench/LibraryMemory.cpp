@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library of a folder read as the window reads it, every entry kept: how long it took,
 // how many logs and entries it found, and the resident memory the entries hold; then how long
 // the largest log takes to be read again, as showing one of its entries reads it.

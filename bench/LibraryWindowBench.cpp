@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library window's own costs: a keystroke in the filter and a sort of 70 000 entries, an
 // entry of a 3 MB log shown, the longest turn of its event loop while a library is read, and
 // the read of a 300 MB library against `kesto-index --search` for a rare word on the same

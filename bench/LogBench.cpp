@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The log index on a full store: loading and scanning against the floor of simply finding
 // every CR of the same bytes with memchr.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's costs: opening a full log into the title list against the log index's own
 // load and scan of the same file, and the program's start-up against a bare main window.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes an archive of session logs for the folder search comparison:
 //     kesto_search_archive AOZORA_FOLDER OUTPUT_FOLDER MEGABYTES [LINES [PER_FOLDER]]
 // Logs of LINES lines each (11 000), in folders of PER_FOLDER (50), until the archive holds

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Exact and folded search over one full log (11 999 stored lines of real text) against the
 // floor of letting memchr look through the same line bytes for a byte that is not there.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The folder search in the search window against `kesto-index --search` on the same archive of
 // 300 MB of session logs, and the longest time the window's event loop waited while it ran.
 //

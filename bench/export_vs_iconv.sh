@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Export and package checking against the plain tools on the same files, all cores each:
 #     bench/export_vs_iconv.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR [OUTPUT_DIR]]
 # Builds an archive of about 320 MB of session logs from the Aozora texts (once; it is kept in

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A real-looking archive of session logs for looking at the library window: years of sessions
 as the service wrote them (log-in banner, news, mail, board lists, numbered posts, log-out)
 with subjects and bodies cut from the Aozora Bunko texts, in yearly folders, one year packed

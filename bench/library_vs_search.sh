@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The library against the search and against unzip, on the archive of the search benchmark:
 #     bench/library_vs_search.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR]
 # 1. kesto-index --library over the folders of logs, against kesto-index --search for a rare

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Folder search: kesto-index --search against ripgrep's own CP932 search on the same archive.
 #     bench/search_vs_rg.sh BIN_DIR AOZORA_DIR [ARCHIVE_DIR [SMALL_DIR]]
 # Builds an archive of about 320 MB of session logs from the Aozora texts (once; it is kept in

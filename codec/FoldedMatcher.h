@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Folded matching: the pattern and each line are decoded as the screen decodes them (bytes that
 // do not decode as U+FFFD) and compared after NFKC normalisation and case folding, so that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Every code page 932 unit decoded once, for converters that run over whole archives: a table
 // lookup per character, with the same answers as decodeCp932 gives (it is built from it).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Checks a BagIt package: every checksum of its manifests, its Payload-Oxum, and that no
 // payload file is missing or extra.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // report.tsv: every place where an export's text does not stand for the stored bytes one for
 // one, so that nothing is changed or dropped without a word.

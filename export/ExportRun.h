@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // An export of logs, files or archive members, into a file or a folder: read on worker
 // threads, written through the safe save, with report.tsv beside it and, on request, as a

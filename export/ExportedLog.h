@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One log as an export sees it: its stored lines cut into titles, what is known of its file,
 // and which part of it is exported.

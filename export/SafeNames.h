@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // File names for exported logs, made from the names of logs and archive members: readable
 // (code page 932 names decoded to UTF-8), never a path (no "/", no ".."), no control

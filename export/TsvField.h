@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A text as one field of a tab-separated row: TAB, LF, CR, ESC, every other control byte and
 // the backslash written as escapes, so that a row stays one row with its number of fields.

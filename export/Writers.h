@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The three forms of an exported log. Each returns the bytes of one file and tells the report
 // where the text does not stand for the stored bytes.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes as a .zip or .lzh archive: listed, and every log member read into a log, as
 // the library and the folder search read them; and the same bytes as a member's stored name,
 // decoded for the screen and judged safe or not. Nothing may crash, hang or leak, a listing

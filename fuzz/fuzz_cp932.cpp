@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The code page 932 boundary on arbitrary input. The bytes are decoded as a log line would be:
 // one character per unit, U+FFFD exactly where a unit has no character, the same character
 // for a pair wherever it stands. Read as UTF-16 units, the same input is encoded as the

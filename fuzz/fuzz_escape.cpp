@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The escapers of kesto-index's rows on arbitrary bytes: whatever a path or a line holds, a
 // row stays one line of printable bytes, and the escapes can be read back to exactly the bytes
 // (escapeBytes) or to exactly the text the windows show (escapeUtf8).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes as a pattern and a line for the folded search: a match is reported exactly
 // when the line, decoded and folded as a whole, holds the folded pattern; its bytes lie inside
 // the line, start at a character and hold the pattern when folded on their own; and a search

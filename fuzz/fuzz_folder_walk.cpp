@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The folder walk over trees made from the input: folders, files, symbolic links and FIFOs
 // with arbitrary byte names. The walk must list exactly the log files a plain model of the
 // tree says (regular files and links to them, named .LOG or .TXT in any case, not below a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes as the help file: the parser either refuses them with a Failure or gives
 // topics that hold what the viewer relies on (the two topics every help file has, unique ids,
 // titles, keywords found again by the keyword search).

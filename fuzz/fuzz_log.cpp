@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes as a log file: Log::load, then every listed title's extent, kind and display
 // text and the title of every line, checked against plain reference rules written here. The
 // two logs live for the whole run, as the main window's log does: every input is read over

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary line bytes and page sizes through the print layout: every run lies inside its
 // page (but for a single character wider than the page, which is printed anyway at the left
 // edge), runs come in reading order, and every character of the lines is placed exactly once.

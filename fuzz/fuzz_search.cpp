@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Arbitrary bytes as a pattern and a line: the exact search must find exactly the places a
 // plain walk over the line's characters finds (the pattern starting and ending at a character
 // boundary), from every offset, without reading outside the line (the line is copied to a

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs every fuzz target of a fuzz build at once, each on a core of its own, for SECONDS each:
 #     fuzz/run.sh BUILD_DIR SECONDS ARTIFACT_DIR
 # The targets, their input limits and seed folders kept elsewhere come from

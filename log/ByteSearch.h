@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Byte-wise search for fixed literals in line texts. A literal is searched for by letting
 // memchr skip to its rarest byte and comparing the rest only there: on Japanese text the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How code page 932 bytes group into characters: the one rule the search, the marks and the
 // screen's decoder share. A byte 81-9F or E0-FC begins a double-byte character when the byte

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Exact search over stored line texts. A match covers whole characters of the line, counted
 // from its start by the rule of Cp932Units.h (the units the screen shows). A plain byte search

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One log held in memory as the code page 932 bytes of its lines, with the index of the titles
 // that begin its entries. Standard library only: nothing here decodes text or knows a window.

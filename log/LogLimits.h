@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How much of a log the program keeps: fixed limits, so that a log of any size is held in the
 // same few megabytes and a line can never outgrow its buffer.

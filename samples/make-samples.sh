@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Rebuilds the shipped samples from their UTF-8 sources: code page 932 with CR LF line ends,
 # as the old terminal programs wrote them.
 set -eu

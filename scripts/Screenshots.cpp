@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pictures of the program's windows for the README, made by the program itself: the real
 // windows on Qt's offscreen platform, each grabbed into a PNG file.
 //

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Puts the copyright and licence lines at the top of every source file of the tree, in the
 # comment form its type takes, so that `reuse lint` finds them. Files that hold no comment
 # (pictures, logs, test data, the help file) are not touched: .reuse/dep5 names their

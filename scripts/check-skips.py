@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Reads the JUnit file of a ctest run (ctest --output-junit) and lists every test that skipped,
 # with the reason GoogleTest gave. A test skips only for what this machine cannot give it (no
 # root, no mount namespace); a reason that begins with "missing" (a file, a program that

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Draws the speed button glyphs, the about box pictures and the program icon.
 
 Run from anywhere: python3 scripts/draw_images.py

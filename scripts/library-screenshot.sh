@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The picture of the library window for the README: the real program on a virtual X display
 # with a window manager (Xvfb and openbox), its library window opened with Ctrl+L and reading
 # an archive of session logs made from the Aozora texts (bench/library_archive.py), a log of

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the screenshot program and makes the README's pictures in docs/ from the shipped
 # sample log, on Qt's offscreen platform (no display needed).
 set -eu

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The picture of the search window for the README: the real program's search window on a
 # virtual X display with a window manager (Xvfb and openbox), after a folder search of the
 # shipped sample log and two more logs made from it and from an Aozora text, grabbed from the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // .zip and .lzh archives read in place through libarchive: what they hold, and one member's
 // bytes fed to a log. Nothing is ever unpacked to disk, and a member's name is never used as

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The search for a window: runSearch on a thread of its own, its results delivered as queued
 // signals on the thread that owns this object, so the window never waits for the workers.

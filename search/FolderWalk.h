@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Which files a search reads. Paths are the system's bytes (std::string), as given or joined
 // below the given folder, so that what kesto-index prints names each file as the user wrote it.

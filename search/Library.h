@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The library: every log below the folders and archives given, read once in the background,
 // with each listed title of each log as one entry. Entries, not lines, are kept: a log's lines

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // What a search looks for, built once from the user's text and shared by the windows and
 // kesto-index: exact (bytes at a character boundary) or folded (width and case ignored).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Where a log's bytes come from: a file, or a member of a .zip or .lzh archive. Paths are the
 // system's bytes; a member's name is its bytes as the archive stores them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Every log below the paths given, archive members included, and the reading of one of them
 // by a worker that goes through an archive's members in order.

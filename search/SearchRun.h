@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The search itself: files read in parallel by a pool of workers, each with a log of its
 // own (one log per worker at a time, read by the same code as opening a log), results handed

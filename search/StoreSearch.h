@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One search over the lines of a held log: the folder search runs it on each file it reads,
 // the search window on the log the main window holds.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // kesto-index --export FORMAT --output DIR [--crlf] [--jis-forms] [--bag] [--force] PATH...
 // kesto-index --verify BAG

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kesto-index: the log index on the command line, for scripts and for checking the index
 // against real logs. It runs the core of the open command and prints the title list.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The least a Qt Widgets program does to show a main window, ended the same way.
 
 #include "ExitWhenPainted.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A bare main window that draws one line of Japanese text: the least any window showing text
 // pays, since its first text loads the font database. Ended the same way as the others.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Ends a start-up probe the moment its main window has been painted for the first time:
 // start-up is over then, and tearing the windows down is not part of it.

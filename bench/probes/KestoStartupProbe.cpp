@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's real start-up, ended as soon as the main window has been painted.
 
 #include "ExitWhenPainted.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A failure that ends the running command, with its UTF-8 text (shown followed by "。").
 // Saving, printing and the help file all end a command this way, and the command guard

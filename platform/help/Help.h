@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The application's help file and the three help commands, shown in our own viewer. The
 // start-up code owns the one Help of the run, and with it the viewer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The help file: topics with an id, a title, keywords and a body, read from our own plain
 // text format (described at the top of resources/help/KESTOW.HLP).

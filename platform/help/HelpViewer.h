@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Our help viewer: a window with the list of topics, a keyword search and the text of the
 // chosen topic, wrapped to its pane. It is created once and reused; closing it only hides it.

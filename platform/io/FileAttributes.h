@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The extended attributes a file carries beyond its mode and owner: a POSIX ACL
 // (system.posix_acl_access), user.* attributes (a browser's origin of a download), trusted.*

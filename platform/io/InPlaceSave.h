@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Saving by rewriting the file itself, for where a new file could not keep what the old one
 // had: other names (hard links) see the new bytes, and owner, group, mode and attributes stay.

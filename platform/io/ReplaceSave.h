@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Saving through a new file renamed over the old one: a crash or a full disk can never leave a
 // half-written file, but the file is a new one, so this is only right where the new file can

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Saving a file so that nothing is ever lost: either exactly the new bytes end up in the file,
 // or the failure is reported and the old bytes can be had back (in the file, or in the backup

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The steps the two ways of saving share: an owned file descriptor, full-length writes, the
 // names of the files a save leaves beside the saved one, and the kinds of failure a save

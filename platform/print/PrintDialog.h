@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's print dialog and the printer it sets up: made at the first print, since a
 // printer and its dialog cost more to make than a window, and kept for the run so that the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The application's hint event: the long hint of whatever is under the pointer, or of the
 // highlighted menu item, as one signal (empty when the pointer rests on nothing with a hint).

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A push button that lays out its glyph and caption the old way: the glyph a fixed margin from
 // the left edge, the caption centred in the space to the right of it. Qt centres the pair

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The three message boxes every window uses, behind one seam that tests can replace. The file
 // and print dialogs have seams of the same shape: an interface, the one in force, and a way

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Icons and type names of files from their names and their kind alone, never from what they
 // hold. Qt's own provider reads the start of a file whose name does not tell its type, and

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Control characters (00-1F and 7F) drawn legibly, on screen and on paper: the character's
 // abbreviation (NUL, ESC, DEL...) in small letters on a box in the text's colour, filling a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's open, save and folder dialogs: built from a "name|pattern|name|pattern..."
 // filter, made at their first use, and showing the path chosen last again at the next run.

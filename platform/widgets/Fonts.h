@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The faces the layouts name ("ＭＳ 明朝", "System") mapped to installed Japanese faces, and
 // fonts sized in pixels, which a layout file cannot hold.

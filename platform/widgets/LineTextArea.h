@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A read-only text area showing stored log lines, one stored line per screen line, decoded for
 // the screen, while it keeps the original bytes of every line for saving, printing and

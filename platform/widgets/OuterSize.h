@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Window sizes given as outer sizes, frame included, as the layouts mean them, and acting
 // once the window manager has framed a window.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A raised tool button whose glyph file holds the normal and the disabled image side by side,
 // with the colour of the lower-left pixel transparent, and a "short|long" hint.

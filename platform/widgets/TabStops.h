@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Tab stops of a text area every 8 half-width columns of its font, as the print layout places
 // them, kept so when the font changes. A full-width character takes two columns.

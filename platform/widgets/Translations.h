@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Qt's own texts in Japanese: the file and print dialogs, Qt's questions, the context menus
 // of text fields. The whole interface is Japanese, whatever the system's locale says.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // File names as bytes, shown as text: UTF-8 where they are, else code page 932, else with the
 // bytes that decode as neither escaped; always one line.
 

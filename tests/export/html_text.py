@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Prints what a reader of an exported page sees: each section's heading and preformatted text,
 one section after another, as a real HTML parser reads them (entities resolved)."""
 import sys

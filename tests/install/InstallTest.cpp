@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The installed tree, as a desktop, a manual reader and a software centre meet it: this build
 // installed into a fresh prefix, its files checked, and Debian's validators run on the entry
 // and the metainfo where they are installed.

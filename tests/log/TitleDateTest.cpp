@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The date an entry was written: the first date of a line, and of a title's line and the four
 // lines after it.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library over real folders and archives: the walk into .zip and .lzh, what bad archives
 // leave in the log rows, entries with their kinds and dates, the byte cap, cancel.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The search suites need Qt's event loop for the window front, nothing with windows.
 
 #include <QCoreApplication>

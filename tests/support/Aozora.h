@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The Aozora Bunko texts in tests/data/aozora: real code page 932 bytes with CR LF line ends.
 // They are part of the tree, so a test that reads one fails, never skips, when it is missing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reaching a window's parts in tests the way Qt names them: by object name, as set in the
 // window's form. A missing part fails the test at once instead of crashing it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Lines joined the way logs and saved contents are written: each line followed by CR LF, the
 // last one too. Works for std::string and QByteArray lines alike.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A chain of folders below `root` whose full path is longer than the system takes in one call
 // (PATH_MAX), with a log at the bottom. Made and removed one level at a time relative to the

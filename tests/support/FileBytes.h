@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A file's whole bytes, read and written the plain way, for checking what the program wrote
 // and for preparing the files it reads.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Japanese text made up on the spot, for tests that need volume rather than particular bytes:
 // long folder searches, the hit cap, a window that must keep answering. Every line is valid

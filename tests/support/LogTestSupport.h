@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Small helpers for the log index tests: real files in a private folder, and callbacks that
 // record what the index reported.

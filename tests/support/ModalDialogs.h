@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Driving modal windows in tests: act on the modal window a command opens from inside its
 // loop, and never let a window left open hang the suite.

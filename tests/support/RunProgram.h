@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Running a program as a user would from a shell, its output kept byte for byte in files, and
 // reading a file's whole bytes: for the suites of the command-line programs, without Qt.

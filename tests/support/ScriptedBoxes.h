@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A scripted answerer for the message boxes: records every box shown and answers
 // confirmations from a queue (OK when the queue is empty).

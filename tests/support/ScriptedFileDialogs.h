@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A scripted answerer for the file dialogs: answers every open and save dialog from a queue
 // (cancel when the queue is empty) and records what each run offered.

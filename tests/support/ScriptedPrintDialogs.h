@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A scripted answerer for the print dialog: every print goes to the PDF file `pdfPath`, or is
 // cancelled when `pdfPath` is empty; each run of the dialog is counted.

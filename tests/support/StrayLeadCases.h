@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Lines where a lead byte stands alone (before a byte that cannot be a second byte, or at the
 // end), with what a search for a typed text finds in them. The screen shows such a lead byte

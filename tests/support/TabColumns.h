@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // One table of lines with tabs and the column at which each line's last character starts, for
 // every place that lays out tabs: the contents window's text area, the message editor and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Typing paths into a dialog's field must never block the window thread: Qt's completion asks
 // about each typed path there, and a file that blocks when read (/proc/kmsg) or opened (a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Tests run as root in CI, and root ignores permission bits. A test about them runs itself
 // again, alone, as an unprivileged user (uid and gid 65534, no groups):

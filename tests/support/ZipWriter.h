@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // ZIP archives made at test time with libarchive's writer: member names given as the bytes to
 // store (unmarked, as the archivers of the time wrote them), deflated or stored, optionally

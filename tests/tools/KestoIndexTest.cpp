@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kesto-index end to end: the built program run on real files, its output compared byte for
 // byte.
 

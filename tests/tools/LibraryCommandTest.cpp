@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kesto-index --library end to end, its rows checked against the plain index of the same logs;
 // archive members in --search; texts in UTF-8 by default under a UTF-8 locale.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // kesto-index --search end to end: the built program on real files and folders.
 
 #include "DeepFolder.h"

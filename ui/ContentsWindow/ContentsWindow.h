@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The contents window: the lines of one title, saved byte-exact or printed.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The find bar at the bottom of the contents window: finds a text in the lines the text area
 // keeps (their bytes, never the screen text), marks every match and selects the current one.

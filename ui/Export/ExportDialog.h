@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The export window: asks for the format, the options and the target of an export of one or
 // more logs (or one entry of a log), runs it off the window thread with its progress and a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The entries pane's model: every listed title of the logs shown, in one table, narrowed by a
 // text (matched against the display text by the search's own matcher) and a kind, and sorted

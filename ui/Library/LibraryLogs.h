@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The logs pane's model: every log of the library in the walk's order, as a tree by folder and
 // archive below the folder read. It owns the logs (their entries included); the entries pane

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The library read for a window: readLibrary on a thread of its own, the logs it reads handed
 // over on the thread that owns this object. Logs that come while the window is busy wait in

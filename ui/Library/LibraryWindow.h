@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The library window: every log below a folder (and in its .zip and .lzh archives) read in the
 // background, listed by folder and archive on the left; every entry of the logs chosen in one

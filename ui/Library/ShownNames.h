@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // How the library names its logs on screen. Paths stay bytes everywhere else; they become text
 // only here, to be shown: a path as the system's file names are decoded, an archive member's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Reading a log off the window thread. A log of a few megabytes is read before the eye can
 // tell; a huge file (tens of gigabytes of one endless line) takes as long as the disk needs.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Where a window finds a window it opens: one given outright, or one the start-up code makes
 // the first time it is asked for. Used like a pointer.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The hits of one search as the results list shows them: file, title, line number and the line
 // with its match. The list keeps the workers' own batches of hits as they came, so that taking

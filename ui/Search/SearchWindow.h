@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The search window: finds a text in the log the main window holds or in every log of a
 // folder, and lists the hits as they come. A folder is searched by worker threads; the window

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves `size` bytes of 'n' to `path` with the real save helper and prints what the user would
 // be told ("" for success): a separate process, so that a test can start it with a write fault
 // preloaded.

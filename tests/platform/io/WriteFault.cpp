@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loaded with LD_PRELOAD: the one write() into a file under $KESTO_FAULT_FOLDER that would
 // pass byte $KESTO_FAULT_AFTER of what was written there fails with EIO (or the errno in
 // $KESTO_FAULT_ERRNO), as a failing disk does; every write before and after goes through, so

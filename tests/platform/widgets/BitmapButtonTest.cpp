@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bitmap button: glyph a fixed margin from the left edge, caption centred to its right.
 
 #include "BitmapButton.h"

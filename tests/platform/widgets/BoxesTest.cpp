@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real message boxes, driven as a user would: find the box once it is up, read what it
 // shows, press a button or a key.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The about box: shown from the help menu, closed by enter or its close command, centred at
 // its first showing and found where it was left afterwards.
 

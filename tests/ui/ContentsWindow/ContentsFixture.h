@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Shared pieces of the contents window tests: logs built from bytes, the window with scripted
 // boxes and dialogs, and a way to act while a window is shown modally.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Printing the contents window's lines: to PDF files whose pages are counted, through the
 // real print dialog, and the failures of the print command.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saving the contents window's lines: the saved-contents format byte for byte, failures in the
 // error box with the window left open, and the real save dialog's memory.
 

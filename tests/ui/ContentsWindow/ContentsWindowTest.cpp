@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contents window shown from a log: layout, caption, lines, back, reopen, placement.
 
 #include "ContentsWindow.h"

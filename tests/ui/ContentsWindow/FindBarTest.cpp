@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The find bar of the contents window: matches found on the kept bytes at character
 // boundaries (or folded), every one marked on screen, the current one selected; the keys that
 // open, step through and close it; the text area unchanged by all of it.

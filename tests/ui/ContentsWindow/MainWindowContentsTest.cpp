@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The contents command from the main window: the contents button's enabled state, and a
 // double click or the button showing the chosen title, in the windows the program creates.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The export window on real files and a real worker thread: the format and target it asks for,
 // the question before it writes over a folder, stopping, failures in the error box, and the
 // windows that open it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The entries pane's list over logs made here: sorting by every column (stable, dates by year,
 // month and day with the log's year standing in), narrowing by text (the search's matcher),
 // kind and logs.

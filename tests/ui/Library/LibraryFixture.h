@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // Session logs as the service wrote them, made at test time from text written here, a folder
 // of them with a ZIP and an LZH beside, and the program's windows as start-up makes them with

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library window keeps answering while a large library is read, and 中止 stops the read at
 // once. Run alone (RUN_SERIAL), so that other suites do not take the processor from it.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The library window as a user meets it, on a folder of logs and a ZIP written here: the logs
 // by folder and archive, the entries narrowed and sorted from the window, the reading pane with
 // its keys, its save, and メインウィンドウで開く with the open command's question.

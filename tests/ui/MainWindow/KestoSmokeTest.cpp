@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts the real program on the offscreen platform, lets it come up, and ends it; and its
 // answers to --help, --version and a wrong command line, where there is no display at all.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window apart from the open command: its start state, hints in the status line,
 // the exit command and the close box, the help commands and the contents command.
 

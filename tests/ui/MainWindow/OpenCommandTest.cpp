@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The open command of the main window: confirmation, dialog, caption, list, count and the
 // failures, through scripted boxes; a few cases drive the real boxes and the real dialog.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Logs opened from outside the program: named on the command line (`kesto FILE`) or dropped on
 // the main window. Both go through the open command's own rules.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up: application title and help file, the windows in order, the visible one, and
 // the loop ending with the main window.
 

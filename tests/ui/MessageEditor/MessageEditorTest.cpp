@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The message editor on the offscreen platform: what it saves, when it asks, what survives.
 
 #include "MessageEditor.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files named in code page 932 bytes, as old Japanese disks wrote them (and names that decode
 // as nothing), opened every way a log comes in: the name stays its bytes up to the read, and
 // the windows show it decoded, one line.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The folder search in the window: which files it reads, unreadable files listed, hits
 // streamed in file order, cancel and a second search stopping the workers, and a window that
 // keeps answering while the workers run.

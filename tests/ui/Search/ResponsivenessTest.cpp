@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window keeps answering while the workers search: its event loop is probed while a folder
 // search streams hits as fast as it can. Run alone (RUN_SERIAL), so that other suites do not
 // take the processor from it.

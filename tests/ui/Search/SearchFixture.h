@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // The program's windows as start-up makes them, with scripted boxes and file dialogs, and the
 // steps a user takes in the search window.

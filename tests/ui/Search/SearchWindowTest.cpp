@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The search menu and the search window on the held log: what a hit lists, and how choosing a
 // hit shows its title in the contents window, also from another file by the open command's
 // rules.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window system suites: one private X server for the run, the windows on Qt's xcb
 // platform, and, when KESTO_WINDOW_MANAGER is set, openbox framing them.
 

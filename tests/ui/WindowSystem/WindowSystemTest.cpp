@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the window system is given: the captions it shows and the sizes of the windows, frame
 // included, as a user sees them under X11, with and without a window manager.
 

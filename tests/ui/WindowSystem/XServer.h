@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 // A private X server (Xvfb) for tests of what the window system is given, optionally with a
 // window manager (openbox) framing the windows. Started before the QApplication, which then
