@@ -106,9 +106,10 @@ void FolderSearch::start(std::vector<std::string> files,
             deliver(generation, [this, summary] {
                 m_running = false;
                 Q_EMIT finished(summary);
-                // Every batch of hits before this was delivered and let go of.
-                ::malloc_trim(0);
             });
+            // Here and not on the window's thread: giving back a large heap takes tens of
+            // milliseconds, which the window would not answer in.
+            ::malloc_trim(0);
             state->done = true;
         });
     m_current = run;

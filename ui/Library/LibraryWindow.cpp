@@ -6,6 +6,7 @@
 #include "Boxes.h"
 #include "CommandGuard.h"
 #include "Cp932.h"
+#include "ExportDialog.h"
 #include "FileDialog.h"
 #include "FindBar.h"
 #include "FoldedMatcher.h"
@@ -140,6 +141,7 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     connect(m_ui->folderPath, &QLineEdit::returnPressed, this, &LibraryWindow::startReading);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &LibraryWindow::cancelReading);
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->exportButton, &QPushButton::clicked, this, &LibraryWindow::exportLogs);
     connect(m_ui->saveButton, &QPushButton::clicked, this, &LibraryWindow::saveEntry);
     connect(m_ui->printButton, &QPushButton::clicked, this, &LibraryWindow::printEntry);
     connect(m_ui->openInMainButton, &QPushButton::clicked, this, &LibraryWindow::openInMainWindow);
@@ -399,6 +401,28 @@ void LibraryWindow::applyKindFilter() {
     m_entries->setKindFilter(
         kind.isValid() ? std::optional(static_cast<kesto::TitleKind>(kind.toInt())) : std::nullopt);
     showStatus();
+}
+
+void LibraryWindow::exportLogs() {
+    const std::optional<std::vector<bool>> selected = selectedLogs();
+    std::vector<kesto::LogSource> sources;
+    std::vector<std::int64_t> modified;
+    for (int index = 0; index < m_logs->logCount(); ++index) {
+        const kesto::LibraryLog& log = m_logs->log(index);
+        if (log.failure || (selected && !(*selected)[static_cast<std::size_t>(index)]))
+            continue;
+        sources.push_back(log.source);
+        modified.push_back(log.modified);
+    }
+    if (sources.empty())
+        return;
+    if (!m_exportDialog)
+        m_exportDialog = new ExportDialog(this);
+    // A member of an archive carries the time the archive gives it, as the logs pane shows.
+    m_exportDialog->setSourceReader([modified](std::size_t index, const kesto::LogSource& source) {
+        return kesto::readSourceBytes(source, modified[index]);
+    });
+    m_exportDialog->exportLogs(std::move(sources));
 }
 
 std::optional<std::vector<bool>> LibraryWindow::selectedLogs() const {

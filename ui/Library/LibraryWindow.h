@@ -31,6 +31,8 @@ class FileDialog;
 class PrintDialog;
 } // namespace kesto
 
+class ExportDialog;
+
 class LibraryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +62,8 @@ public Q_SLOTS:
     void saveEntry();
     void printEntry();
     void openInMainWindow();
+    // Exports the logs selected in the logs pane, or every log read when none is selected.
+    void exportLogs();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +93,7 @@ private:
 
     std::unique_ptr<Ui::LibraryWindow> m_ui;
     LibraryLogs* m_logs;
+    ExportDialog* m_exportDialog = nullptr; // made at the first export
     LibraryEntries* m_entries;
     LibraryReading* m_reading;
     kesto::FileDialog* m_folderDialog;

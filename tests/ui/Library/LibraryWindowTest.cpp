@@ -6,6 +6,7 @@
 // its keys, its save, and メインウィンドウで開く with the open command's question.
 
 #include "ContentsWindow.h"
+#include "ExportDialog.h"
 #include "FileBytes.h"
 #include "HeldLogs.h"
 #include "LibraryEntries.h"
@@ -24,8 +25,10 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTreeView>
 #include <set>
 
@@ -386,6 +389,40 @@ TEST_F(LibraryWindowTest, IsMadeOnceAndKeepsItsLibraryWhenClosed) {
     EXPECT_EQ(windows.createdWindows().count(QStringLiteral("LibraryWindow")), 1);
     EXPECT_EQ(child<QAction>(windows.mainWindow(), "libraryAction")->shortcut(),
               QKeySequence(QStringLiteral("Ctrl+L")));
+}
+
+// エクスポート hands the export window the logs selected (the members of the ZIP), or
+// every log read when none is selected; each comes out as a file of the folder chosen.
+TEST_F(LibraryWindowTest, ExportsTheSelectedLogsOrEveryLog) {
+    const auto exportInto = [&](const QString& folder) {
+        dialogs.answers.push_back(folder);
+        QTimer acting;
+        acting.setInterval(5);
+        QObject::connect(&acting, &QTimer::timeout, [&] {
+            auto* shown = qobject_cast<ExportDialog*>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            acting.stop();
+            QObject::connect(shown, &ExportDialog::exportEnded, shown,
+                             [shown] { shown->reject(); });
+            child<QRadioButton>(*shown, "textFormatButton")->setChecked(true);
+            child<QPushButton>(*shown, "exportButton")->click();
+        });
+        acting.start();
+        child<QPushButton>(library(), "exportButton")->click();
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    };
+    selectLogRows({logRow(QStringLiteral("TSUSHIN.ZIP"))});
+    EXPECT_EQ(exportInto(dir.filePath(QStringLiteral("one"))),
+              (QStringList{QStringLiteral("EMPTY.TXT.txt"), QStringLiteral("report.tsv"),
+                           QStringLiteral("九一年一月.LOG.txt")}));
+
+    logList()->clearSelection();
+    int readable = 0;
+    for (int log = 0; log < library().logs().logCount(); ++log)
+        readable += !library().logs().log(log).failure;
+    EXPECT_EQ(exportInto(dir.filePath(QStringLiteral("all"))).size(), readable + 1);
+    EXPECT_TRUE(boxes.textsOf(kesto::testing::ShownBox::Error).empty());
 }
 
 } // namespace
