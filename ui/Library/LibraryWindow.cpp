@@ -51,8 +51,8 @@ const QString SaveFilter =
 
 // The window lists read logs in slices of about this many milliseconds, so that it answers
 // the user between them however fast the logs come.
-constexpr int ListingSliceMs = 6;
-constexpr std::size_t EntriesPerSlice = 5000;
+constexpr int ListingSliceMs = 4;
+constexpr std::size_t EntriesPerSlice = 2500;
 // The entries of logs read since reach the table this often, not at every slice: every
 // change of a table of a hundred thousand rows costs the view a pass over them.
 constexpr int ShowEntriesIntervalMs = 250;

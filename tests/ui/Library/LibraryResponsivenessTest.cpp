@@ -106,17 +106,15 @@ TEST_F(LibraryResponsivenessTest, CancelStopsTheReadAndKeepsWhatWasListed) {
     const QString big = largeLibrary();
     child<QAction>(windows.mainWindow(), "libraryAction")->trigger();
     auto* cancel = child<QPushButton>(library(), "cancelButton");
-    // 中止 as soon as the first logs are listed, while the rest are still being read.
+    // 中止 at the first turn of the event loop after the read starts, while it is surely still
+    // running (however fast the machine reads, the window lists what was read only in its own
+    // turns, and a cancel drops what it has not listed).
     bool enabledWhileReading = false;
-    QMetaObject::Connection firstLogs =
-        QObject::connect(&library().logs(), &QAbstractItemModel::rowsInserted, cancel, [&] {
-            QObject::disconnect(firstLogs);
-            QTimer::singleShot(0, cancel, [&] {
-                enabledWhileReading = cancel->isEnabled();
-                cancel->click();
-            });
-        });
     library().readFolder(big);
+    QTimer::singleShot(0, cancel, [&] {
+        enabledWhileReading = cancel->isEnabled();
+        cancel->click();
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !library().isReading(); }, 30'000));
     EXPECT_TRUE(enabledWhileReading);
     EXPECT_FALSE(cancel->isEnabled());
