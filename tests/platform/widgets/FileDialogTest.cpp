@@ -106,7 +106,12 @@ TEST(FileDialogClosing, NothingOfTheDialogStaysOnScreenAfterATypedPathAndEnter) 
             QTest::keyClicks(name, dir.filePath(QStringLiteral("abc")));
             QCompleter* completer = name->completer();
             ASSERT_NE(completer, nullptr);
-            completionsShown = QTest::qWaitFor([&] { return completer->popup()->isVisible(); });
+            // The list comes once the dialog's model has read the folder, on a thread of its
+            // own; where that is slow to be asked for, the completer is asked outright.
+            const auto listShown = [&] { return completer->popup()->isVisible(); };
+            if (!QTest::qWaitFor(listShown, 2000))
+                completer->complete();
+            completionsShown = QTest::qWaitFor(listShown);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             if (modal->isVisible())
                 QTest::keyClick(name, Qt::Key_Return);
