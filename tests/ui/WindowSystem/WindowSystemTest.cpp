@@ -291,15 +291,18 @@ TEST_F(HelpPlacement, TheHelpOpensBesideTheMainWindowWithoutCoveringIt) {
     const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
     MainWindow& main = windows.mainWindow();
     showAndWait(main);
-    // Settled: framed, at its outer size, centred.
+    // Settled: framed and at its outer size. Where it stands does not matter here: the help
+    // must keep clear of it wherever it is.
     ASSERT_TRUE(QTest::qWaitFor(
         [&main] {
             return outerRect(main).size() == QSize(580, 324) &&
-                   (!framedByWindowManager() || !frameExtents(main).isNull()) &&
-                   (outerRect(main).center() - QPoint(640, 512)).manhattanLength() <= 2;
+                   (!framedByWindowManager() || !frameExtents(main).isNull());
         },
         WaitLimit))
         << described(outerRect(main)).toStdString();
+    const QRect settled = outerRect(main);
+    QTest::qWait(100);
+    ASSERT_EQ(outerRect(main), settled) << "the main window still moves";
 
     ModalWatchdog watchdog(20);
     main.showHelpContents();
