@@ -16,7 +16,7 @@ FUZZ_SECONDS ?= 5
 FUZZ_LONG_SECONDS ?= 600
 # fontconfig keeps its caches until the process ends; nothing of ours is hidden by this.
 # Time budgets measure the build, not the program, once the sanitizers slow every step down.
-SANITIZER_SKIPS := ^ResponsivenessTest\.
+SANITIZER_SKIPS := ^ResponsivenessTest\.|^LibraryResponsivenessTest\.TheWindowNever
 SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp):print_suppressions=0 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

@@ -9,6 +9,7 @@
 
 #include "IoError.h"
 #include "SearchFixture.h"
+#include "TimingScale.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -94,7 +95,8 @@ TEST_F(FolderSearchTest, CancelStopsTheWorkersAndNothingArrivesAfterIt) {
     EXPECT_GT(rows, 0); // the hits of the files done came while the search ran
     EXPECT_LT(done, 1000);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return unnamedThreadCount() <= threadsBefore; }, 500))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return unnamedThreadCount() <= threadsBefore; },
+                                500 * kesto::testing::TimingScale))
         << unnamedThreadCount() << " threads, " << threadsBefore << " before the search";
     QTest::qWait(100);
     EXPECT_EQ(search().results().rowCount(), rows);
