@@ -5,6 +5,7 @@
 
 #include "LogTestSupport.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,7 +94,9 @@ TEST(FolderSearch, CancelStopsDeliveryAndTheWorkers) {
         QSignalSpy progress(&search, &FolderSearch::progress);
         QSignalSpy finished(&search, &FolderSearch::finished);
         search.start({q(big)}, matcherFor("needle"));
-        ASSERT_TRUE(progress.wait(10000));
+        // Cancelled at once, while the workers surely still read (the batched pool gets through
+        // 300 files quickly enough to be done before a first progress signal is waited for).
+        QCoreApplication::processEvents();
         search.cancel();
         EXPECT_FALSE(search.isRunning());
         const qsizetype seen = progress.size();
