@@ -37,15 +37,16 @@ double threadMilliseconds() {
 
 class LibraryResponsivenessTest : public kesto::testing::LibraryTest {
 protected:
-    // 300 logs of 700 posts each (hard links to one file of about 600 KB, so that the library
-    // costs no disk space) in ten folders, and a ZIP of ten more: 218 000 entries or so.
+    // 150 logs of 700 posts each (hard links to one file of about 600 KB, so that the library
+    // costs no disk space) in ten folders, and a ZIP of ten more: 112 000 entries or so, as
+    // many as the 300 MB archive of real logs holds.
     QString largeLibrary() {
         const QString big = dir.filePath(QStringLiteral("big"));
         EXPECT_TRUE(QDir().mkpath(big));
         const QByteArray session = sessionLog(12, 700, QStringLiteral("大"), 12);
         const QString original = big + QStringLiteral("/ORIGINAL.LOG");
         EXPECT_TRUE(kesto::testing::writeFileBytes(original, session));
-        for (int i = 1; i < 300; ++i) {
+        for (int i = 1; i < 150; ++i) {
             const QString folder = big + QStringLiteral("/%1").arg(i % 10);
             QDir().mkpath(folder);
             const QString name = folder + QStringLiteral("/%1.LOG").arg(i, 4, 10, QLatin1Char('0'));
@@ -94,11 +95,11 @@ TEST_F(LibraryResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetwe
     RecordProperty("longest_wait_ms", static_cast<int>(longestWait));
     RecordProperty("longest_work_ms", static_cast<int>(longestWork));
     RecordProperty("read_ms", static_cast<int>(clock.elapsed()));
-    EXPECT_EQ(library().logs().logCount(), 310);
-    EXPECT_EQ(child<QProgressBar>(library(), "progressBar")->value(), 310);
+    EXPECT_EQ(library().logs().logCount(), 160);
+    EXPECT_EQ(child<QProgressBar>(library(), "progressBar")->value(), 160);
     const int perLog = kesto::testing::TitlesBeforePosts + 700 + kesto::testing::TitlesAfterPosts;
-    EXPECT_EQ(library().entries().entryCount(), 310 * perLog);
-    EXPECT_EQ(library().entries().rowCount(), 310 * perLog);
+    EXPECT_EQ(library().entries().entryCount(), 160 * perLog);
+    EXPECT_EQ(library().entries().rowCount(), 160 * perLog);
     EXPECT_FALSE(library().entries().holdsUnshownEntries());
 }
 
@@ -121,7 +122,7 @@ TEST_F(LibraryResponsivenessTest, CancelStopsTheReadAndKeepsWhatWasListed) {
     const int listed = library().logs().logCount();
     QTest::qWait(500); // nothing of the cancelled read comes after
     EXPECT_EQ(library().logs().logCount(), listed);
-    EXPECT_LT(listed, 310);
+    EXPECT_LT(listed, 160);
     EXPECT_TRUE(child<QLabel>(library(), "statusLabel")
                     ->text()
                     .endsWith(QStringLiteral("（中止しました）")));
