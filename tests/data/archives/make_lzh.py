@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 KESTO developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the LZH archives the archive tests read (run from anywhere; needs Debian's jlha-utils).
 
 TSUSHIN.LZH holds, in this order:
