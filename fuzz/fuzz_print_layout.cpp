@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A line without text advances at least half a text height, as every real font does;
     // only then does the page rule keep a run of text above the bottom edge.
     metrics.charHeight = (metrics.textHeight + 1) / 2 + (data[4] >> 7) * metrics.textHeight / 2;
-    metrics.averageCharWidth = data[5] & 0x3F;
+    metrics.halfWidthAdvance = data[5] & 0x3F;
 
     // The rest: lines as the store holds them (cut at CR LF, at most 255 bytes), so that TAB,
     // LF, FF and a lone CR reach the layout inside a line.
@@ -93,9 +93,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QString& line : lines)
         expected += printedCharacters(line);
     QString placed;
+    // A control byte's picture takes a cell two columns wide, whatever its character's width
+    // in the font.
+    const auto widthOfRun = [&metrics](const kesto::PlacedRun& run) {
+        return run.controlPicture ? qRound(2 * metrics.halfWidthAdvance)
+                                  : metrics.textWidth(run.text);
+    };
     const kesto::PlacedRun* previous = nullptr;
     for (const kesto::PlacedRun& run : pages.runs) {
-        const int width = metrics.textWidth(run.text);
+        const int width = widthOfRun(run);
         check(!run.text.isEmpty(), "no empty runs");
         check(run.page >= 0 && run.page < pages.pageCount, "on a printed page");
         check(run.x >= 0 && run.y >= 0, "below and right of the top-left corner");
@@ -104,14 +110,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(run.y == 0 || run.y + metrics.textHeight <= metrics.pageHeight,
               "above the bottom edge");
         if (previous != nullptr) {
-            const bool later = run.page > previous->page ||
-                               (run.page == previous->page &&
-                                (run.y > previous->y ||
-                                 (run.y == previous->y &&
-                                  run.x >= previous->x + metrics.textWidth(previous->text))));
+            const bool later =
+                run.page > previous->page ||
+                (run.page == previous->page &&
+                 (run.y > previous->y ||
+                  (run.y == previous->y && run.x >= previous->x + widthOfRun(*previous))));
             check(later, "runs in reading order, never on top of each other");
         }
-        placed += run.text;
+        if (run.controlPicture) {
+            // The picture stands for the control character itself, one to a run.
+            check(run.text.size() == 1 &&
+                      (run.text[0].unicode() < 0x20 || run.text[0].unicode() == 0x7F),
+                  "a picture is one control character");
+            const char16_t c = run.text[0].unicode();
+            placed += c == 0x7F ? QChar(0x2421) : QChar(char16_t(0x2400 + c));
+        } else {
+            placed += run.text;
+        }
         previous = &run;
     }
     check(placed == expected, "every character placed once, in order");
