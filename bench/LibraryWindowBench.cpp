@@ -10,6 +10,7 @@
 // and longest_wait_ms at most 50, window_to_search at most 1.0.
 
 #include "AozoraLog.h"
+#include "EventLoopProbe.h"
 #include "LibraryEntries.h"
 #include "LibraryLogs.h"
 #include "LibraryWindow.h"
@@ -82,12 +83,6 @@ const QString& entryLibrary() {
     return path;
 }
 
-double threadMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 struct ReadRun {
     double seconds = 0;
     qint64 longestWaitMs = 0; // wall clock between two turns of the event loop
@@ -96,28 +91,17 @@ struct ReadRun {
 
 ReadRun readInWindow(LibraryWindow& window, const QString& folder) {
     ReadRun run;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    double lastBusy = threadMilliseconds();
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        const double busy = threadMilliseconds();
-        run.longestWaitMs = std::max(run.longestWaitMs, now - last);
-        run.longestWorkMs = std::max(run.longestWorkMs, busy - lastBusy);
-        last = now;
-        lastBusy = busy;
-    });
-    clock.start();
+    kesto::testing::EventLoopProbe probe;
     probe.start();
     window.readFolder(folder);
     // Until every entry is listed: the read is over only once the window has taken it all.
     while (window.isReading())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
-    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.seconds = static_cast<double>(probe.clock().nsecsElapsed()) / 1e9;
     probe.stop();
+    run.longestWaitMs = probe.longestWaitMs();
+    run.longestWorkMs = probe.longestWorkMs();
     return run;
 }
 
@@ -158,10 +142,10 @@ void libraryFilterKeystroke(benchmark::State& state) {
     double total = 0;
     for (auto _ : state) {
         for (const QString& text : keystrokes) {
-            const double before = threadMilliseconds();
+            const double before = kesto::testing::threadMilliseconds();
             filter->setText(text);
             QApplication::processEvents();
-            const double took = threadMilliseconds() - before;
+            const double took = kesto::testing::threadMilliseconds() - before;
             longest = std::max(longest, took);
             total += took;
         }
@@ -190,11 +174,11 @@ void librarySort(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            const double before = threadMilliseconds();
+            const double before = kesto::testing::threadMilliseconds();
             // As a click on the header sorts (QTableView::sortByColumn would sort twice).
             table->horizontalHeader()->setSortIndicator(column, order);
             QApplication::processEvents();
-            longest = std::max(longest, threadMilliseconds() - before);
+            longest = std::max(longest, kesto::testing::threadMilliseconds() - before);
         }
     }
     table->sortByColumn(-1, Qt::AscendingOrder);
@@ -241,11 +225,11 @@ void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
     double painted = 0;
     for (auto _ : state) {
         row = (row + rows / 2 + 1) % rows; // the other log each time
-        const double before = threadMilliseconds();
+        const double before = kesto::testing::threadMilliseconds();
         table->setCurrentIndex(window.entries().index(row, 0));
-        const double filled = threadMilliseconds();
+        const double filled = kesto::testing::threadMilliseconds();
         QApplication::processEvents();
-        const double after = threadMilliseconds();
+        const double after = kesto::testing::threadMilliseconds();
         shown += filled - before;
         painted += after - before;
         longest = std::max(longest, filled - before);

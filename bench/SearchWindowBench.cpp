@@ -11,6 +11,7 @@
 // window thread's own processor time between two turns of its loop).
 
 #include "AozoraLog.h"
+#include "EventLoopProbe.h"
 #include "SearchWindow.h"
 
 #include <QApplication>
@@ -79,12 +80,6 @@ struct WindowRun {
     double longestWorkMs = 0; // the window thread's own processor time between two turns
 };
 
-double threadMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 WindowRun windowSeconds(SearchWindow& window, const QString& text, bool folded,
                         const QString& folder) {
     window.findChild<QLineEdit*>(QStringLiteral("searchText"))->setText(text);
@@ -93,27 +88,15 @@ WindowRun windowSeconds(SearchWindow& window, const QString& text, bool folded,
     QApplication::processEvents();
 
     WindowRun run;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    double lastBusy = threadMilliseconds();
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        const double busy = threadMilliseconds();
-        run.longestWaitMs = std::max(run.longestWaitMs, now - last);
-        run.longestWorkMs = std::max(run.longestWorkMs, busy - lastBusy);
-        last = now;
-        lastBusy = busy;
-    });
-    clock.start();
+    kesto::testing::EventLoopProbe probe;
     probe.start();
     window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
     while (window.isSearching())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    run.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    run.seconds = static_cast<double>(probe.clock().nsecsElapsed()) / 1e9;
     probe.stop();
-    run.longestWaitMs = std::max(run.longestWaitMs, clock.elapsed() - last);
+    run.longestWaitMs = probe.longestWaitMs();
+    run.longestWorkMs = probe.longestWorkMs();
     return run;
 }
 

@@ -3,9 +3,11 @@
 
 #include "Printing.h"
 
+#include "CommandGuard.h"
 #include "ControlPictures.h"
 #include "Cp932.h"
 #include "Failure.h"
+#include "PrintDialog.h"
 #include "PrintLayout.h"
 #include "SafeSave.h"
 #include "TabStops.h"
@@ -171,6 +173,16 @@ void printLines(QPrinter& printer, const std::vector<QByteArray>& lines, const Q
         printToPdfFile(printer, decoded, font, copies);
     else
         paintPages(printer, decoded, font, copies);
+}
+
+void printEntryLines(QWidget* window, PrintDialog& dialog, const std::vector<QByteArray>& lines) {
+    QPrinter* printer = dialog.execute();
+    if (!printer)
+        return;
+    runCommand(window, [&] {
+        printer->setDocName(QString());
+        printLines(*printer, lines, QFont(QStringLiteral("System"), 10));
+    });
 }
 
 } // namespace kesto

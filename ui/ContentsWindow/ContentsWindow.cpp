@@ -141,16 +141,9 @@ void ContentsWindow::openMessageEditor() {
 }
 
 void ContentsWindow::printContents() {
-    QPrinter* printer = m_printDialog->execute();
-    if (!printer)
-        return;
-    // The window answers its buttons while the job runs; the back button may empty the
-    // text area then, so the job prints from its own (shared, not copied) list of lines.
-    const std::vector<QByteArray> lines = m_ui->textArea->lines();
-    kesto::runCommand(this, [&] {
-        printer->setDocName(QString());
-        kesto::printLines(*printer, lines, QFont(QStringLiteral("System"), 10));
-    });
+    // The back button may empty the text area while the job runs: the job prints from its own
+    // (shared, not copied) list of lines.
+    kesto::printEntryLines(this, *m_printDialog, m_ui->textArea->lines());
 }
 
 void ContentsWindow::exportContents() {

@@ -566,16 +566,8 @@ void LibraryWindow::saveEntry() {
 void LibraryWindow::printEntry() {
     if (!m_shownEntry.isValid())
         return;
-    QPrinter* printer = m_printDialog->execute();
-    if (!printer)
-        return;
-    // The window answers the user while the job runs and may show another entry: the job
-    // prints from its own list of lines.
-    const std::vector<QByteArray> lines = m_ui->textArea->lines();
-    kesto::runCommand(this, [&] {
-        printer->setDocName(QString());
-        kesto::printLines(*printer, lines, QFont(QStringLiteral("System"), 10));
-    });
+    // Another entry may be shown while the job runs: the job prints from its own lines.
+    kesto::printEntryLines(this, *m_printDialog, m_ui->textArea->lines());
 }
 
 void LibraryWindow::openInMainWindow() {

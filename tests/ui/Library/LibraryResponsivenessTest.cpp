@@ -4,10 +4,11 @@
 // The library window keeps answering while a large library is read, and 中止 stops the read at
 // once. Run alone (RUN_SERIAL), so that other suites do not take the processor from it.
 //
-// What the window itself spends between two turns of its loop is its own thread's processor
-// time, and that is what is held to 50 ms; the wall-clock wait, which also holds whatever the
-// system gives to other programs, is recorded beside it.
+// What the window itself spends between two turns of its loop (its own thread's processor
+// time) and the wall-clock wait are recorded; the 50 ms figure is measured by the library
+// window benchmark.
 
+#include "EventLoopProbe.h"
 #include "LibraryEntries.h"
 #include "LibraryFixture.h"
 #include "LibraryLogs.h"
@@ -28,12 +29,6 @@ namespace {
 using kesto::testing::child;
 using kesto::testing::sessionLog;
 using kesto::testing::str;
-
-double threadMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 class LibraryResponsivenessTest : public kesto::testing::LibraryTest {
 protected:
@@ -69,22 +64,7 @@ TEST_F(LibraryResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetwe
     child<QTableView>(library(), "entryList")
         ->sortByColumn(LibraryEntries::DateColumn, Qt::DescendingOrder);
     QTest::qWait(50);
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestWait = 0;
-    double lastBusy = threadMilliseconds();
-    double longestWork = 0; // recorded
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        const double busy = threadMilliseconds();
-        longestWait = std::max(longestWait, now - lastTick);
-        longestWork = std::max(longestWork, busy - lastBusy);
-        lastTick = now;
-        lastBusy = busy;
-    });
-    clock.start();
+    kesto::testing::EventLoopProbe probe;
     probe.start();
     library().readFolder(big);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !library().isReading(); }, 120'000));
@@ -93,9 +73,9 @@ TEST_F(LibraryResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetwe
 
     // The 50 ms figure is the benchmark's to measure (bench/LibraryWindowBench): here the
     // turn is recorded, and the read must end with every entry listed and sorted in.
-    RecordProperty("longest_wait_ms", static_cast<int>(longestWait));
-    RecordProperty("longest_work_ms", static_cast<int>(longestWork));
-    RecordProperty("read_ms", static_cast<int>(clock.elapsed()));
+    RecordProperty("longest_wait_ms", static_cast<int>(probe.longestWaitMs()));
+    RecordProperty("longest_work_ms", static_cast<int>(probe.longestWorkMs()));
+    RecordProperty("read_ms", static_cast<int>(probe.clock().elapsed()));
     EXPECT_EQ(library().logs().logCount(), 160);
     EXPECT_EQ(child<QProgressBar>(library(), "progressBar")->value(), 160);
     const int perLog = kesto::testing::TitlesBeforePosts + 700 + kesto::testing::TitlesAfterPosts;

@@ -10,6 +10,7 @@
 // system gives to other programs (on a shared machine, 100 ms and more now and then), which
 // no program can bound; it is recorded beside the result, and the benchmark reports it.
 
+#include "EventLoopProbe.h"
 #include "SearchFixture.h"
 
 #include <QDir>
@@ -27,43 +28,22 @@ using kesto::testing::child;
 
 class ResponsivenessTest : public kesto::testing::SearchTest {};
 
-// Processor time of the calling thread, in milliseconds.
-double threadMilliseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 // The window's event loop is probed every 5 ms while the workers search 300 logs with a text
 // found on most lines, so that hits stream in as fast as they can.
 TEST_F(ResponsivenessTest, TheWindowNeverWorksMoreThan50MillisecondsBetweenTurnsOfItsLoop) {
     const QString logs = archive(300); // 300 logs of about 290 KB
     child<QAction>(mainWindow(), "searchFolderAction")->trigger();
     QTest::qWait(50); // the window's first showing is done before the probe starts
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestWait = 0;
-    double lastBusy = threadMilliseconds();
-    double longestWork = 0;
-    QTimer probe;
-    probe.setInterval(5);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        const double busy = threadMilliseconds();
-        longestWait = std::max(longestWait, now - lastTick);
-        longestWork = std::max(longestWork, busy - lastBusy);
-        lastTick = now;
-        lastBusy = busy;
-    });
-    clock.start();
+    kesto::testing::EventLoopProbe probe;
     probe.start();
     start(QStringLiteral("の"), SearchWindow::Scope::Folder, false, logs);
     ASSERT_TRUE(finish(60));
     probe.stop();
 
-    EXPECT_LE(longestWork, 50.0) << "most the window's thread worked between two turns, ms";
-    RecordProperty("longest_wait_ms", static_cast<int>(longestWait));
-    RecordProperty("longest_work_ms", static_cast<int>(longestWork));
+    EXPECT_LE(probe.longestWorkMs(), 50.0)
+        << "most the window's thread worked between two turns, ms";
+    RecordProperty("longest_wait_ms", static_cast<int>(probe.longestWaitMs()));
+    RecordProperty("longest_work_ms", static_cast<int>(probe.longestWorkMs()));
     EXPECT_EQ(child<QProgressBar>(search(), "progressBar")->value(), 300);
     EXPECT_EQ(search().results().rowCount(), static_cast<int>(SearchWindow::MaxListedHits));
     EXPECT_TRUE(child<QLabel>(search(), "hitCount")
