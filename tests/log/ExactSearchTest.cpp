@@ -15,7 +15,7 @@ namespace kesto {
 namespace {
 
 using testing::CaseName;
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::TempDir;
 
 constexpr std::size_t None = std::string_view::npos;
@@ -233,9 +233,8 @@ TEST(TitleOfLine, LinesOfTitlesPastThe799thBelongToNone) {
     TempDir dir;
     Log log;
     kesto::testing::Recorder recorder;
-    const LoadResult result =
-        log.load(dir.write("full.log", makeLines(1000, [](int) { return "LOG OUT"; })),
-                 recorder.callbacks());
+    const LoadResult result = log.load(
+        dir.write("full.log", joinCrLf(1000, [](int) { return "LOG OUT"; })), recorder.callbacks());
     ASSERT_EQ(result.titles, 1000);
     EXPECT_EQ(log.titleOfLine(1), 1);
     EXPECT_EQ(log.titleOfLine(799), 799);

@@ -13,7 +13,7 @@
 namespace kesto {
 namespace {
 
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::Recorder;
 using testing::storedLines;
 using testing::TempDir;
@@ -133,7 +133,7 @@ struct CapacityCase {
     bool linesDropped;
 };
 
-const std::string FullLog = makeLines(11999, numberedLine);
+const std::string FullLog = joinCrLf(11999, numberedLine);
 
 // A log takes 11999 lines; a file holding more is cut there and the user told once, with the
 // lines that fit stored. Only a line that was really left out counts: what follows the last
@@ -146,8 +146,8 @@ const std::vector<CapacityCase> CapacityCases = {
     {"OneEmptyLineMore", FullLog + "\r\n", true},
     {"OneLineMoreWithoutLineEnd", FullLog + "x", true},
     {"LfAfterCrAloneIsNoLine", FullLog.substr(0, FullLog.size() - 1) + "\nL12000", true},
-    {"Lines12000", makeLines(12000, numberedLine), true},
-    {"Lines12500", makeLines(12500, numberedLine), true},
+    {"Lines12000", joinCrLf(12000, numberedLine), true},
+    {"Lines12500", joinCrLf(12500, numberedLine), true},
 };
 
 class ReadLogCapacity : public ::testing::TestWithParam<CapacityCase> {};
@@ -187,9 +187,9 @@ TEST(ReadLogReplacement, AShorterLogReplacesALongerOne) {
     TempDir dir;
     Log log;
     Recorder recorder;
-    log.load(dir.write("long.log", makeLines(5000, numberedLine)), recorder.callbacks());
+    log.load(dir.write("long.log", joinCrLf(5000, numberedLine)), recorder.callbacks());
     const LoadResult result = log.load(
-        dir.write("short.log", makeLines(100, [](int i) { return "S" + std::to_string(i); })),
+        dir.write("short.log", joinCrLf(100, [](int i) { return "S" + std::to_string(i); })),
         recorder.callbacks());
     EXPECT_EQ(result.lines, 100);
     EXPECT_EQ(log.lineCount(), 100);
@@ -260,7 +260,7 @@ TEST_P(ReadLogFailure, LeavesTheLogEmpty) {
     log.load(
         dir.write(
             "old.log",
-            makeLines(10, [](int i) { return i == 3 ? "LOG OUT" : "old" + std::to_string(i); })),
+            joinCrLf(10, [](int i) { return i == 3 ? "LOG OUT" : "old" + std::to_string(i); })),
         earlier.callbacks());
     ASSERT_TRUE(log.holdsTitles());
 

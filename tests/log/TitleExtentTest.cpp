@@ -13,7 +13,7 @@ static void PrintTo(const LineRange& range, std::ostream* out) {
 
 namespace {
 
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::Recorder;
 using testing::TempDir;
 
@@ -39,7 +39,7 @@ TEST(TitleExtent, LastListedTitleOfAFullListEndsBeforeThe800th) {
     Log log;
     Recorder recorder;
     const LoadResult result =
-        log.load(dir.write("full.log", makeLines(1000, [](int) { return "LOG OUT"; }) + "tail\r\n"),
+        log.load(dir.write("full.log", joinCrLf(1000, [](int) { return "LOG OUT"; }) + "tail\r\n"),
                  recorder.callbacks());
     EXPECT_EQ(result.titles, 1000);
     ASSERT_EQ(log.titleCount(), 799);

@@ -22,7 +22,7 @@ static void PrintTo(const LineRange& range, std::ostream* out) {
 
 namespace {
 
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::Recorder;
 using testing::TempDir;
 
@@ -38,13 +38,6 @@ const std::string LoginText =
 const std::string LogoutText =
     "\x81\x84\x81\x84\x81\x84 \x83\x8D\x83\x4F\x83\x41\x83\x45\x83\x67 \x81\x83\x81\x83\x81\x83";
 const std::string TableFull = "タイトルテーブルがいっぱいになりました！";
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
 
 // Loads `log` the way the open command does.
 struct Loaded {
@@ -136,7 +129,7 @@ class TitleDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(TitleDisplay, ListsEachTitleWithItsTextLineAndKind) {
     const DisplayCase& c = GetParam();
-    Loaded loaded(joined(c.lines));
+    Loaded loaded(joinCrLf(c.lines));
     const Log& log = loaded.log;
     const auto count = static_cast<int>(c.titles.size());
     EXPECT_EQ(loaded.result.titles, count);
@@ -194,7 +187,7 @@ TEST_P(LoadTitlesCapacity, ListsAtMost799CountsAllAndTellsOnce) {
     const bool cut = titles > 799;
     TempDir dir;
     const std::string path =
-        dir.write("titles.log", makeLines(2 * titles, [](int i) {
+        dir.write("titles.log", joinCrLf(2 * titles, [](int i) {
                       return i % 2 ? SENDER " " + std::to_string(i / 2 + 1) : std::string("body");
                   }));
     Log log;

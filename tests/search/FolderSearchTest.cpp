@@ -16,7 +16,7 @@
 namespace kesto {
 namespace {
 
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::TempDir;
 
 std::shared_ptr<const LineMatcher> matcherFor(const QString& text) {
@@ -31,7 +31,7 @@ QString q(const std::string& path) {
 std::string makeFolder(const TempDir& dir, const std::string& name, int count, int lines) {
     std::filesystem::create_directories(dir.path(name));
     const std::string body =
-        makeLines(lines, [](int n) { return n == 1 ? "needle" : "hay hay hay hay"; });
+        joinCrLf(lines, [](int n) { return n == 1 ? "needle" : "hay hay hay hay"; });
     for (int i = 0; i < count; ++i)
         dir.write(name + "/" + std::to_string(100 + i) + ".log", body);
     return dir.path(name);

@@ -14,7 +14,7 @@
 namespace kesto {
 namespace {
 
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::TempDir;
 
 std::shared_ptr<const LineMatcher> matcherFor(const QString& text, bool folded = false) {
@@ -78,7 +78,7 @@ TEST(SearchRun, SearchesTheStoredLinesOnly) {
     TempDir dir;
     // byte 256 of a long line and line 12000 are not stored, so they are not searched
     const std::string longLine = std::string(255, 'x') + "QQ\r\n";
-    const std::string many = makeLines(11999, [](int) { return "x"; }) + "QQ\r\n";
+    const std::string many = joinCrLf(11999, [](int) { return "x"; }) + "QQ\r\n";
     const Collected c = search({dir.write("long.log", longLine), dir.write("many.log", many),
                                 dir.write("ok.log", "QQ\r\n")},
                                *matcherFor("QQ"));
@@ -94,7 +94,7 @@ TEST(SearchRun, ResultsComeInFileOrderAndFailuresInTheirPlace) {
     for (int i = 0; i < 60; ++i) {
         // files of very different sizes, so that workers finish out of order
         const int lines = (i % 7) * 1500 + 1;
-        paths.push_back(dir.write("f" + std::to_string(i) + ".log", makeLines(lines, [i](int n) {
+        paths.push_back(dir.write("f" + std::to_string(i) + ".log", joinCrLf(lines, [i](int n) {
                                       return n == 1 ? "file " + std::to_string(i) : "line";
                                   })));
     }
@@ -122,7 +122,7 @@ TEST(SearchRun, ResultsComeInFileOrderAndFailuresInTheirPlace) {
 TEST(SearchRun, CancelStopsTheWorkersAtOnce) {
     TempDir dir;
     std::filesystem::create_directories(dir.path("many"));
-    const std::string body = makeLines(3000, [](int) { return "some line of text"; });
+    const std::string body = joinCrLf(3000, [](int) { return "some line of text"; });
     for (int i = 0; i < 400; ++i)
         dir.write("many/" + std::to_string(1000 + i) + ".log", body);
     const auto matcher = matcherFor("text");

@@ -6,6 +6,7 @@
 // last one too. Works for std::string and QByteArray lines alike.
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace kesto::testing {
@@ -21,6 +22,16 @@ template <typename Lines> auto joinCrLf(const Lines& lines) {
 
 template <typename Line> Line joinCrLf(std::initializer_list<Line> lines) {
     return joinCrLf(std::vector<Line>(lines));
+}
+
+// `count` lines made by `line(i)` for i = 1 .. count.
+template <typename Text = std::string, typename MakeLine> Text joinCrLf(int count, MakeLine line) {
+    Text joined;
+    for (int i = 1; i <= count; ++i) {
+        joined += line(i);
+        joined += "\r\n";
+    }
+    return joined;
 }
 
 } // namespace kesto::testing

@@ -4,37 +4,19 @@
 #pragma once
 // Logs on disk, loaded by the log itself as the open command loads them, for the window tests.
 
+#include "CrLf.h"
+#include "FileBytes.h"
 #include "Log.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kesto::testing {
-
-// CR LF joined lines, the way logs are written.
-inline QByteArray crLfLines(std::initializer_list<QByteArray> lines) {
-    QByteArray joined;
-    for (const QByteArray& line : lines)
-        joined += line + "\r\n";
-    return joined;
-}
-
-inline QString writeLogFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    return path;
-}
 
 // A log loaded from a file, with the display texts and notices the load reported.
 struct LoadedLog {
@@ -62,7 +44,7 @@ inline std::unique_ptr<LoadedLog> loadLogFile(const QString& path) {
 // Writes `bytes` to a file of its own and loads it.
 inline std::unique_ptr<LoadedLog> loadLog(const QByteArray& bytes) {
     QTemporaryDir dir;
-    return loadLogFile(writeLogFile(dir.filePath(QStringLiteral("fixture.log")), bytes));
+    return loadLogFile(writeFileBytes(dir.filePath(QStringLiteral("fixture.log")), bytes));
 }
 
 // The stored lines of title `titleNumber`, as the save must write them.

@@ -6,11 +6,12 @@
 // record what the index reported.
 
 #include "CaseName.h"
+#include "CrLf.h"
+#include "FileBytes.h"
 #include "Log.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -37,14 +38,9 @@ public:
 
     std::string path(std::string_view name) const { return (m_root / name).string(); }
 
+    // Writes the file `name` in this folder; its path.
     std::string write(std::string_view name, std::string_view bytes) const {
-        const std::string filePath = path(name);
-        std::ofstream out(filePath, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out)
-            throw std::runtime_error("cannot write " + filePath);
-        return filePath;
+        return writeFileBytes(path(name), bytes);
     }
 
     const std::filesystem::path& folder() const { return m_root; }
@@ -69,16 +65,6 @@ inline std::vector<std::string> storedLines(const Log& log) {
     for (int k = 1; k <= log.lineCount(); ++k)
         lines.emplace_back(log.line(k));
     return lines;
-}
-
-// `count` lines made by `line(i)` for i = 1 .. count, each followed by CR LF.
-template <typename MakeLine> std::string makeLines(int count, MakeLine line) {
-    std::string text;
-    for (int i = 1; i <= count; ++i) {
-        text += line(i);
-        text += "\r\n";
-    }
-    return text;
 }
 
 } // namespace kesto::testing

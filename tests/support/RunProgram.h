@@ -2,31 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #pragma once
-// Running a program as a user would from a shell, its output kept byte for byte in files, and
-// reading a file's whole bytes: for the suites of the command-line programs, without Qt.
+// Running a program as a user would from a shell, its output kept byte for byte in files: for
+// the suites of the command-line programs, without Qt.
+
+#include "FileBytes.h"
 
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
 extern char** environ;
 
 namespace kesto::testing {
-
-// The whole of a file's bytes; empty when it cannot be read or is no regular file (a device
-// such as /dev/full would never end).
-inline std::string fileBytes(const std::string& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {};
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct ProgramOutput {
     int exit = -1; // -1 when the program did not start or did not exit
@@ -67,9 +56,10 @@ inline ProgramOutput runProgram(std::vector<std::string> args, const std::string
         waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         output.exit = WEXITSTATUS(status);
     posix_spawn_file_actions_destroy(&actions);
-    output.out = fileBytes(outPath);
+    // The output may go to a device, which is not read back.
+    output.out = fileBytesOrEmpty(outPath);
     if (errPath != outPath)
-        output.err = fileBytes(errPath);
+        output.err = fileBytesOrEmpty(errPath);
     return output;
 }
 

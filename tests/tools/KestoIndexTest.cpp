@@ -12,7 +12,7 @@ namespace kesto {
 namespace {
 
 using testing::fileBytes;
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::Result;
 using testing::runIndex;
 using testing::TempDir;
@@ -66,7 +66,7 @@ TEST(KestoIndex, ReportsNoticesOnStandardError) {
 
     // Said once for the log, however many titles are past the listed ones.
     const Result full =
-        runIndex(dir, {dir.write("full.log", makeLines(2000, [](int) { return "LOG OUT"; }))});
+        runIndex(dir, {dir.write("full.log", joinCrLf(2000, [](int) { return "LOG OUT"; }))});
     EXPECT_EQ(full.exit, 0);
     EXPECT_EQ(full.err, "notice\tタイトルテーブルがいっぱいになりました！\n");
     EXPECT_NE(full.out.find("title\t799\t799\t799\t"), std::string::npos);
@@ -74,7 +74,7 @@ TEST(KestoIndex, ReportsNoticesOnStandardError) {
     EXPECT_TRUE(full.out.ends_with("count\t2000\n"));
 
     // A log cut at the store's 11999 lines says so once, before the titles are counted.
-    const Result cut = runIndex(dir, {dir.write("long.log", makeLines(12001, [](int i) {
+    const Result cut = runIndex(dir, {dir.write("long.log", joinCrLf(12001, [](int i) {
                                                     return i == 1 ? std::string(" PCVAN")
                                                                   : "L" + std::to_string(i);
                                                 }))});

@@ -14,7 +14,7 @@
 namespace kesto {
 namespace {
 
-using testing::makeLines;
+using testing::joinCrLf;
 using testing::Result;
 using testing::runIndex;
 using testing::runIndexUnder;
@@ -66,7 +66,7 @@ std::vector<std::vector<std::string>> rowsOf(const std::string& text) {
 
 TEST(LibraryCommand, RowsAgreeWithThePlainIndexOfTheSameLogs) {
     TempDir dir;
-    const std::vector<std::string> logs = {richLog(3), richLog(40), makeLines(13000, [](int i) {
+    const std::vector<std::string> logs = {richLog(3), richLog(40), joinCrLf(13000, [](int i) {
                                                return i % 100 == 1 ? std::string(" PCVAN")
                                                                    : "L" + std::to_string(i);
                                            })};

@@ -110,7 +110,7 @@ TEST(SearchCommand, AFolderPastTheSystemsPathLengthIsAnError) {
 TEST(SearchCommand, AFailedWriteStopsTheReadingAtOnce) {
     TempDir dir;
     std::filesystem::create_directories(dir.path("logs"));
-    dir.write("logs/a.log", testing::makeLines(2000, [](int) { return "A"; }));
+    dir.write("logs/a.log", testing::joinCrLf(2000, [](int) { return "A"; }));
     const std::string endless = dir.path("logs/b.log");
     const int fd = ::open(endless.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);

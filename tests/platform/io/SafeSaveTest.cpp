@@ -5,6 +5,7 @@
 
 #include "CaseName.h"
 #include "Failure.h"
+#include "FileBytes.h"
 #include "SaveSteps.h"
 #include "Unprivileged.h"
 
@@ -35,6 +36,9 @@
 namespace kesto {
 namespace {
 
+using testing::fileBytes;
+using testing::writeFileBytes;
+
 const QString DiskFull = QStringLiteral("ディスクがいっぱいです");
 // EIO has no text of its own in the table of I/O errors.
 const QString InputOutputError = QStringLiteral("I/O エラー (5)");
@@ -51,18 +55,6 @@ QString saveOutcome(const QString& path, const QByteArray& bytes) {
     } catch (const Failure& failure) {
         return QString::fromUtf8(failure.what());
     }
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 bool makeFile(const QString& path, mode_t mode);
@@ -139,9 +131,9 @@ TEST_P(SafeSaveWriteTest, LeavesExactlyTheNewBytes) {
     const WriteCase& c = GetParam();
     const QString path = pathOf("SAVED.TXT");
     if (!c.oldBytes.isEmpty())
-        writeAll(path, c.oldBytes);
+        writeFileBytes(path, c.oldBytes);
     ASSERT_EQ(saveOutcome(path, c.newBytes), QString());
-    EXPECT_EQ(readAll(path).toHex(' '), c.newBytes.toHex(' '));
+    EXPECT_EQ(fileBytes(path).toHex(' '), c.newBytes.toHex(' '));
     EXPECT_EQ(entries(m_dir.path()), QStringList{"SAVED.TXT"}) << "no temporary file left behind";
 }
 
@@ -189,13 +181,13 @@ TEST_P(SafeSaveRefusalTest, RefusesWithTheCreateErrorAndTouchesNothing) {
         GTEST_SKIP() << "cannot make a " << GetParam().name << " here";
     const mode_t kind = kindAt(path);
     const QStringList before = entries(m_dir.path());
-    const QByteArray bytes = kind == S_IFREG ? readAll(path) : QByteArray();
+    const QByteArray bytes = kind == S_IFREG ? fileBytes(path) : QByteArray();
 
     EXPECT_EQ(saveOutcome(path, "new\r\n"), cannotCreate(path));
     EXPECT_EQ(kindAt(path), kind);
     EXPECT_EQ(entries(m_dir.path()), before);
     if (kind == S_IFREG) {
-        EXPECT_EQ(readAll(path), bytes);
+        EXPECT_EQ(fileBytes(path), bytes);
         setFileFlags(path, 0); // so that the folder can be removed
     }
 }
@@ -218,18 +210,18 @@ INSTANTIATE_TEST_SUITE_P(
         // No write bit at all: read-only for everyone, also for root, who runs this in CI.
         RefusalCase{"FileWithoutWriteBits",
                     [](const QString& path) {
-                        writeAll(path, "old\r\n");
+                        writeFileBytes(path, "old\r\n");
                         return chmod(QFile::encodeName(path).constData(), 0444) == 0;
                     }},
         // Neither a rename over it nor a rewrite may change it, root included.
         RefusalCase{"AppendOnlyFile",
                     [](const QString& path) {
-                        writeAll(path, "old\r\n");
+                        writeFileBytes(path, "old\r\n");
                         return setFileFlags(path, FS_APPEND_FL);
                     }},
         RefusalCase{"ImmutableFile",
                     [](const QString& path) {
-                        writeAll(path, "old\r\n");
+                        writeFileBytes(path, "old\r\n");
                         return setFileFlags(path, FS_IMMUTABLE_FL);
                     }},
         RefusalCase{"LinkToItself",
@@ -252,7 +244,7 @@ TEST_F(SafeSaveTest, RealTextIsSavedUnchanged) {
     const QByteArray text = source.readAll();
     const QString path = pathOf("1872.TXT");
     ASSERT_EQ(saveOutcome(path, text), QString());
-    EXPECT_TRUE(readAll(path) == text);
+    EXPECT_TRUE(fileBytes(path) == text);
 }
 
 // A print to a file reports a file it cannot make by the I/O error text of the cause.
@@ -304,7 +296,7 @@ TEST_F(SafeSaveTest, LongestFileNameIsSaved) {
     const QString path = m_dir.filePath(name);
     ASSERT_EQ(saveOutcome(path, "a\r\n"), QString());
     ASSERT_EQ(saveOutcome(path, "b\r\n"), QString());
-    EXPECT_EQ(readAll(path), "b\r\n");
+    EXPECT_EQ(fileBytes(path), "b\r\n");
     EXPECT_EQ(entries(m_dir.path()), QStringList{name});
 }
 
@@ -345,7 +337,7 @@ TEST_P(SafeSaveKeepTest, SavesAndKeepsWhatTheFileWas) {
     const ino_t before = inodeAt(path);
     const QByteArray text = QByteArray::fromHex("82a082a20d0a"); // あい CR LF
     ASSERT_EQ(saveOutcome(path, text), QString());
-    EXPECT_EQ(readAll(path).toHex(' '), text.toHex(' '));
+    EXPECT_EQ(fileBytes(path).toHex(' '), text.toHex(' '));
     if (c.way == Way::Replaced) {
         EXPECT_NE(inodeAt(path), before) << "replaced by a new file";
     }
@@ -397,7 +389,7 @@ const QByteArray NobodyMayWrite = aclBytes({{1, 6}, {2, 6, 65534}, {4, 4}, {0x10
 const QByteArray NobodyGetsAll = aclBytes({{1, 7}, {2, 7, 65534}, {4, 5}, {0x10, 7}, {0x20, 5}});
 
 bool makeFile(const QString& path, mode_t mode) {
-    writeAll(path, "old contents\r\n");
+    writeFileBytes(path, "old contents\r\n");
     return chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
@@ -447,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  QFile::encodeName(dir + "/SAVED.TXT").constData()) == 0;
                  },
                  [](const QString& dir) {
-                     EXPECT_EQ(readAll(dir + "/OTHER.TXT"), readAll(dir + "/SAVED.TXT"));
+                     EXPECT_EQ(fileBytes(dir + "/OTHER.TXT"), fileBytes(dir + "/SAVED.TXT"));
                      EXPECT_EQ(statusOf(dir + "/OTHER.TXT").st_ino,
                                statusOf(dir + "/SAVED.TXT").st_ino);
                      EXPECT_EQ(statusOf(dir + "/SAVED.TXT").st_nlink, 2u);
@@ -521,14 +513,14 @@ INSTANTIATE_TEST_SUITE_P(
         // bytes wait in the backup beside the file.
         KeepCase{"LargeHardLinkedFileWithoutATemporaryFolder",
                  [](const QString& dir) {
-                     writeAll(dir + "/SAVED.TXT", QByteArray(17 << 20, 'o'));
+                     writeFileBytes(dir + "/SAVED.TXT", QByteArray(17 << 20, 'o'));
                      setenv("TMPDIR", QFile::encodeName(dir + "/gone").constData(), 1);
                      return link(QFile::encodeName(dir + "/SAVED.TXT").constData(),
                                  QFile::encodeName(dir + "/OTHER.TXT").constData()) == 0;
                  },
                  [](const QString& dir) {
                      unsetenv("TMPDIR");
-                     EXPECT_EQ(readAll(dir + "/OTHER.TXT"), readAll(dir + "/SAVED.TXT"));
+                     EXPECT_EQ(fileBytes(dir + "/OTHER.TXT"), fileBytes(dir + "/SAVED.TXT"));
                      EXPECT_EQ(entries(dir), (QStringList{"OTHER.TXT", "SAVED.TXT"}));
                  },
                  Way::InPlace}),
@@ -578,7 +570,7 @@ TEST_P(SafeSavePermissionTest, AsAnOrdinaryUser) {
 
     EXPECT_EQ(QString::fromStdString(outcome), c.saved ? QString() : cannotCreate(path));
     if (c.existing) {
-        EXPECT_EQ(readAll(path), c.saved ? text : old);
+        EXPECT_EQ(fileBytes(path), c.saved ? text : old);
         const struct stat status = statusOf(path);
         EXPECT_EQ(status.st_uid, c.fileOwner);
         EXPECT_EQ(status.st_gid, c.fileGroup);
@@ -646,7 +638,7 @@ TEST_P(SafeSaveSharedFolderLinkTest, FollowsALinkOnlyWhereTheKernelWould) {
     ASSERT_EQ(statusOf(link).st_uid, c.linkOwner);
 
     EXPECT_EQ(saveOutcome(link, "new\r\n"), c.followed ? QString() : cannotCreate(link));
-    EXPECT_EQ(readAll(own), c.followed ? QByteArray("new\r\n") : QByteArray("old contents\r\n"));
+    EXPECT_EQ(fileBytes(own), c.followed ? QByteArray("new\r\n") : QByteArray("old contents\r\n"));
     EXPECT_TRUE(S_ISLNK(statusOf(link).st_mode));
     EXPECT_EQ(entries(shared), QStringList{"SAVED.TXT"});
 }
@@ -674,8 +666,8 @@ TEST_F(SafeSaveTest, BindMountedFileIsRewrittenInPlace) {
     ASSERT_TRUE(QDir().mkdir(disk));
     const QString path = disk + "/SAVED.TXT";
     const QString source = pathOf("SOURCE.TXT");
-    writeAll(path, "under the mount\r\n");
-    writeAll(source, "old contents\r\n");
+    writeFileBytes(path, "under the mount\r\n");
+    writeFileBytes(source, "old contents\r\n");
     const std::string outcome = inChild([&] {
         if (!privateMounts() ||
             mount(QFile::encodeName(source).constData(), QFile::encodeName(path).constData(),
@@ -686,8 +678,8 @@ TEST_F(SafeSaveTest, BindMountedFileIsRewrittenInPlace) {
     if (outcome == "no bind mount")
         GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(outcome, "|SAVED.TXT");
-    EXPECT_EQ(readAll(source), "new\r\n");
-    EXPECT_EQ(readAll(path), "under the mount\r\n");
+    EXPECT_EQ(fileBytes(source), "new\r\n");
+    EXPECT_EQ(fileBytes(path), "under the mount\r\n");
 }
 
 // A rewrite in place that finds no folder for its backup (the file's folder may not be
@@ -714,7 +706,7 @@ TEST_F(SafeSaveTest, RewriteWithNowhereToKeepTheOldBytesWritesNothing) {
     EXPECT_EQ(QString::fromStdString(outcome),
               QStringLiteral("ファイル ") + path +
                   QStringLiteral(" の元の内容を控えるバックアップを作成できません"));
-    EXPECT_EQ(readAll(path), "old contents\r\n");
+    EXPECT_EQ(fileBytes(path), "old contents\r\n");
     EXPECT_EQ(entries(folder), QStringList{"SAVED.TXT"});
     EXPECT_EQ(entries(closed), QStringList{});
 }
@@ -759,7 +751,7 @@ TEST_P(SafeSaveCrashTest, OldBytesCanBeHadBackAfterAKill) {
     QByteArray old;
     for (int i = 0; old.size() < (5 << 19); ++i)
         old += QByteArray::number(i) + "\r\n";
-    writeAll(path, old);
+    writeFileBytes(path, old);
     if (c.hardLinked) {
         ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
                   0);
@@ -802,28 +794,28 @@ TEST_P(SafeSaveCrashTest, OldBytesCanBeHadBackAfterAKill) {
                            : c.backup == BackupAt::Cache ? cacheFolder() + "/SAVED.TXT.kesto-backup"
                                                          : QString();
     if (c.step == saving::SaveStep::RewriteChunkWritten) {
-        EXPECT_FALSE(readAll(path) == old) << "killed part way through the rewrite";
+        EXPECT_FALSE(fileBytes(path) == old) << "killed part way through the rewrite";
     } else {
-        EXPECT_TRUE(readAll(path) == old);
+        EXPECT_TRUE(fileBytes(path) == old);
     }
     if (!backup.isEmpty()) {
-        EXPECT_TRUE(readAll(backup) == old) << "the old bytes are in the backup";
+        EXPECT_TRUE(fileBytes(backup) == old) << "the old bytes are in the backup";
     } else {
         EXPECT_EQ(entries(folder).filter(".kesto-save-").size(), 1) << "the dead save's file";
     }
 
     EXPECT_EQ(asSaver([&] { return saveOutcome(path, "second\r\n").toStdString(); }), "");
-    EXPECT_EQ(readAll(path), "second\r\n");
+    EXPECT_EQ(fileBytes(path), "second\r\n");
     QStringList left{"SAVED.TXT"};
     if (c.hardLinked) {
-        EXPECT_EQ(readAll(other), "second\r\n");
+        EXPECT_EQ(fileBytes(other), "second\r\n");
         left.prepend("OTHER.TXT");
     }
     if (c.backup == BackupAt::Beside)
         left.append("SAVED.TXT.kesto-backup");
     EXPECT_EQ(entries(folder), left) << "the dead save's temporary file is gone";
     if (!backup.isEmpty()) {
-        EXPECT_TRUE(readAll(backup) == old) << "a backup a crash left is never written over";
+        EXPECT_TRUE(fileBytes(backup) == old) << "a backup a crash left is never written over";
     }
     if (c.backup == BackupAt::Cache) {
         EXPECT_EQ(cachedBackups(), QStringList{"SAVED.TXT.kesto-backup"});
@@ -890,7 +882,7 @@ TEST_F(SafeSaveTest, LeftoversOfUnfinishedSavesAreRemovedAtTheNextSave) {
     const bool canGiveAway = getuid() == 0;
     for (const Planted& p : planted) {
         const QString path = pathOf(p.name);
-        writeAll(path, "left\r\n");
+        writeFileBytes(path, "left\r\n");
         if (p.othersFile && canGiveAway) {
             ASSERT_EQ(chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         }
@@ -972,7 +964,7 @@ TEST_P(SafeSaveFaultTest, ReportsTheFailureAndKeepsTheOldFile) {
     const std::string outcome = inChild([&]() -> std::string {
         if (c.fault != Fault::FileSizeLimit && !mountTmpfs(disk))
             return "no tmpfs";
-        writeAll(path, old);
+        writeFileBytes(path, old);
         if (c.hardLinked &&
             link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) != 0)
             return "no hard link";
@@ -988,7 +980,7 @@ TEST_P(SafeSaveFaultTest, ReportsTheFailureAndKeepsTheOldFile) {
         }
         const QString failure = saveOutcome(path, text);
         // The mount ends with the child: check what is left on the disk from here.
-        const bool intact = readAll(path) == old && (!c.hardLinked || readAll(other) == old);
+        const bool intact = fileBytes(path) == old && (!c.hardLinked || fileBytes(other) == old);
         QStringList left = entries(disk);
         left.removeAll("filler");
         return (failure + "|" + (intact ? "intact" : "changed") + "|" + left.join(','))
@@ -1073,7 +1065,7 @@ TEST_P(SafeSaveWriteFaultTest, ReportsTheFailureAndKeepsTheOldBytes) {
     for (int i = 0; old.size() < c.oldBytes; ++i)
         old += QByteArray::number(i) + "\r\n";
     old.truncate(c.oldBytes);
-    writeAll(path, old);
+    writeFileBytes(path, old);
     if (c.hardLinked) {
         ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
                   0);
@@ -1085,24 +1077,24 @@ TEST_P(SafeSaveWriteFaultTest, ReportsTheFailureAndKeepsTheOldBytes) {
     case Expect::OldBytesAndIoError:
         // EIO has no text of its own; a quota counts as a full disk.
         EXPECT_EQ(outcome, c.faultErrno == EIO ? InputOutputError : DiskFull);
-        EXPECT_TRUE(readAll(path) == old) << "the old bytes are back";
+        EXPECT_TRUE(fileBytes(path) == old) << "the old bytes are back";
         EXPECT_EQ(entries(folder), before) << "no temporary file or backup left behind";
         break;
     case Expect::Saved:
         EXPECT_EQ(outcome, QString());
-        EXPECT_TRUE(readAll(path) == QByteArray(c.newBytes, 'n'));
+        EXPECT_TRUE(fileBytes(path) == QByteArray(c.newBytes, 'n'));
         EXPECT_EQ(entries(folder), before) << "no temporary file or backup left behind";
         break;
     case Expect::NotRestored:
         EXPECT_EQ(outcome, QStringLiteral("ファイル ") + path +
                                QStringLiteral(" の元の内容を戻せません。元の内容はバックアップ ") +
                                backup + QStringLiteral(" にあります"));
-        EXPECT_TRUE(readAll(backup) == old) << "the old bytes can be had from the backup";
+        EXPECT_TRUE(fileBytes(backup) == old) << "the old bytes can be had from the backup";
         EXPECT_EQ(entries(folder), before + QStringList{"SAVED.TXT.kesto-backup"});
         break;
     }
     if (c.hardLinked) {
-        EXPECT_TRUE(readAll(other) == readAll(path));
+        EXPECT_TRUE(fileBytes(other) == fileBytes(path));
     }
 }
 

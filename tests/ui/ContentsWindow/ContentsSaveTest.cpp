@@ -83,7 +83,7 @@ TEST_F(ContentsSaveTest, WritesEachStoredLineFollowedByCrLf) {
 TEST_F(ContentsSaveTest, SavingOverALongerFileLeavesOnlyTheNewContents) {
     const auto sample = loadLog(kesto::testing::sampleLog());
     const QString path = pathOf("old.log");
-    ASSERT_TRUE(writeFileBytes(path, QByteArray(4096, 'Z')));
+    writeFileBytes(path, QByteArray(4096, 'Z'));
     save(sample->log, 3, path);
     EXPECT_EQ(fileBytes(path), "LOG OUT\r\n");
     EXPECT_TRUE(boxes.shown.empty());
@@ -131,13 +131,11 @@ TEST_F(ContentsSaveTest, AFileThatCannotBeCreatedIsReportedAndTheWindowStaysOpen
 // A write that the file system refuses part way (here the file size limit, the way a full
 // disk refuses it) is reported, and the file that was there stays as it was.
 TEST_F(ContentsSaveTest, AWriteThatFailsIsReportedAndTheOldFileStays) {
-    QByteArray bigLog = "LOG OUT\r\n";
-    for (int line = 0; line < 200; ++line)
-        bigLog += QByteArray(255, 'x') + "\r\n";
-    const auto big = loadLog(bigLog);
+    const auto big = loadLog("LOG OUT\r\n" +
+                             joinCrLf<QByteArray>(200, [](int) { return QByteArray(255, 'x'); }));
     const QString path = pathOf("kept.log");
     const QByteArray old = "old contents\r\n";
-    ASSERT_TRUE(writeFileBytes(path, old));
+    writeFileBytes(path, old);
     ASSERT_TRUE(form.fillTitleContents(big->log, 1));
 
     rlimit saved{};

@@ -58,12 +58,10 @@ class FindBarTest : public ::testing::Test {
 protected:
     // Shows title 1 of a log whose first title holds `body` after its title line.
     void show(const std::vector<QByteArray>& body) {
-        QByteArray log = "0001)=J TITLE ONE\r\n";
-        for (const QByteArray& line : body)
-            log += line + "\r\n";
-        log += "0002)=J TITLE TWO\r\nlast\r\n";
+        const QByteArray log = "0001)=J TITLE ONE\r\n" + kesto::testing::joinCrLf(body) +
+                               "0002)=J TITLE TWO\r\nlast\r\n";
         held = kesto::testing::loadLogFile(
-            kesto::testing::writeLogFile(folder.filePath("find.log"), log));
+            kesto::testing::writeFileBytes(folder.filePath("find.log"), log));
         ASSERT_EQ(held->loaded.titles, 2);
         ASSERT_TRUE(window.fillTitleContents(held->log, 1));
         window.show();

@@ -49,7 +49,7 @@ protected:
 
     void Open(const char* name, const QByteArray& bytes) {
         const QString path = dir.filePath(QString::fromUtf8(name));
-        ASSERT_TRUE(kesto::testing::writeFileBytes(path, bytes));
+        kesto::testing::writeFileBytes(path, bytes);
         fileDialogs.answers.push_back(path);
         mainWindow->openLog();
     }

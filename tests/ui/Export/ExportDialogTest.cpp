@@ -49,6 +49,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace {
 
 using kesto::testing::child;
+using kesto::testing::fileBytes;
 using kesto::testing::ScriptedBoxes;
 using kesto::testing::ScriptedFileDialogs;
 using kesto::testing::ShownBox;
@@ -71,11 +72,6 @@ kesto::LogSource sourceAt(const QString& path) {
     return {QFile::encodeName(path).toStdString(), std::nullopt};
 }
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ExportDialogTest : public ::testing::Test {
 protected:
     ScriptedBoxes boxes;
@@ -84,7 +80,7 @@ protected:
     QTemporaryDir dir;
 
     QString writeLog(const QString& name, const QByteArray& bytes = sampleLog()) {
-        return kesto::testing::writeLogFile(dir.filePath(name), bytes);
+        return kesto::testing::writeFileBytes(dir.filePath(name), bytes);
     }
     QStringList folderEntries(const QString& name) {
         return QDir(dir.filePath(name)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
@@ -303,7 +299,7 @@ TEST_P(OverwriteTest, AsksBeforeWritingIntoAFolderThatHoldsFiles) {
     const QString folder = dir.filePath(QStringLiteral("出力"));
     QDir().mkpath(folder);
     if (c.folderHoldsFiles)
-        kesto::testing::writeLogFile(folder + QStringLiteral("/old.txt"), "old");
+        kesto::testing::writeFileBytes(folder + QStringLiteral("/old.txt"), "old");
     if (c.answer)
         boxes.confirmAnswers.push_back(*c.answer);
     fileDialogs.answers.push_back(folder);
@@ -433,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QTemporaryDir& d) {
                         return std::vector<kesto::LogSource>{
                             sourceAt(d.filePath(QStringLiteral("GONE.LOG"))),
-                            sourceAt(kesto::testing::writeLogFile(
+                            sourceAt(kesto::testing::writeFileBytes(
                                 d.filePath(QStringLiteral("B.LOG")), sampleLog()))};
                     },
                     [](const QTemporaryDir& d) { return d.filePath(QStringLiteral("out")); },
@@ -445,8 +441,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The file chosen is in a folder that does not exist.
         FailureCase{"FileInAMissingFolder",
                     [](const QTemporaryDir& d) {
-                        return std::vector<kesto::LogSource>{sourceAt(kesto::testing::writeLogFile(
-                            d.filePath(QStringLiteral("A.LOG")), sampleLog()))};
+                        return std::vector<kesto::LogSource>{
+                            sourceAt(kesto::testing::writeFileBytes(
+                                d.filePath(QStringLiteral("A.LOG")), sampleLog()))};
                     },
                     [](const QTemporaryDir& d) { return d.filePath(QStringLiteral("none/x.txt")); },
                     [](const QTemporaryDir& d) {
@@ -459,14 +456,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FolderIsAFile",
                     [](const QTemporaryDir& d) {
                         return std::vector<kesto::LogSource>{
-                            sourceAt(kesto::testing::writeLogFile(
+                            sourceAt(kesto::testing::writeFileBytes(
                                 d.filePath(QStringLiteral("A.LOG")), sampleLog())),
-                            sourceAt(kesto::testing::writeLogFile(
+                            sourceAt(kesto::testing::writeFileBytes(
                                 d.filePath(QStringLiteral("B.LOG")), sampleLog()))};
                     },
                     [](const QTemporaryDir& d) {
-                        return kesto::testing::writeLogFile(d.filePath(QStringLiteral("plain")),
-                                                            "x");
+                        return kesto::testing::writeFileBytes(d.filePath(QStringLiteral("plain")),
+                                                              "x");
                     },
                     [](const QTemporaryDir& d) {
                         return QStringLiteral("フォルダ %1 を作成できません")

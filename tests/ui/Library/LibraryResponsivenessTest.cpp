@@ -40,7 +40,7 @@ protected:
         EXPECT_TRUE(QDir().mkpath(big));
         const QByteArray session = sessionLog(12, 700, QStringLiteral("大"), 12);
         const QString original = big + QStringLiteral("/ORIGINAL.LOG");
-        EXPECT_TRUE(kesto::testing::writeFileBytes(original, session));
+        kesto::testing::writeFileBytes(original, session);
         for (int i = 1; i < 150; ++i) {
             const QString folder = big + QStringLiteral("/%1").arg(i % 10);
             QDir().mkpath(folder);

@@ -304,9 +304,8 @@ TEST_F(LibraryWindowTest, SavesTheEntryByteExactAndPrintsIt) {
     dialogs.answers.push_back(saved);
     child<QPushButton>(library(), "saveButton")->click();
     const auto loaded = kesto::testing::loadLogFile(root + QStringLiteral("/1991/PCVAN1229.LOG"));
-    QByteArray expected;
-    for (const QByteArray& line : kesto::testing::storedLinesOf(loaded->log, 4))
-        expected += line + "\r\n";
+    const QByteArray expected =
+        kesto::testing::joinCrLf(kesto::testing::storedLinesOf(loaded->log, 4));
     EXPECT_EQ(kesto::testing::fileBytes(saved), expected);
     EXPECT_TRUE(expected.startsWith(cp932(QStringLiteral("発信者"))));
 

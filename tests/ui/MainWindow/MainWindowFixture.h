@@ -41,9 +41,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(writeFileBytes(path, bytes)) << path.toStdString();
-        return path;
+        return writeFileBytes(folder.filePath(name), bytes);
     }
 
     // Opens `path` through the open command, with the boxes answering as scripted.

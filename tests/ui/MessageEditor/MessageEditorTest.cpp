@@ -177,7 +177,7 @@ class SavedBytes : public EditorTest, public ::testing::WithParamInterface<SaveC
 TEST_P(SavedBytes, AreTheTextWithCrLfBetweenLines) {
     const QString path = pathOf(QStringLiteral("MESSAGE.UP"));
     // A longer file already there: the save replaces it, without a question.
-    ASSERT_TRUE(writeFileBytes(path, QByteArray(64, 'z')));
+    writeFileBytes(path, QByteArray(64, 'z'));
     show();
     GetParam().edit(editor);
     dialogs.answers.push_back(path);
@@ -272,7 +272,7 @@ class UnsavableText : public EditorTest, public ::testing::WithParamInterface<Re
 
 TEST_P(UnsavableText, IsRefusedAndNothingIsWritten) {
     const QString path = pathOf(QStringLiteral("MAIL.MIL"));
-    ASSERT_TRUE(writeFileBytes(path, "old bytes"));
+    writeFileBytes(path, "old bytes");
     show();
     setClipboardText(GetParam().pasted);
     child<QAction>(editor, "pasteAction")->trigger();
@@ -680,7 +680,7 @@ TEST_F(EditorTest, ContentsWindowsMessageButtonShowsTheEditorModally) {
 TEST_F(EditorTest, RealSaveDialog) {
     kesto::setFileDialogRunner(nullptr);
     const QString path = pathOf(QStringLiteral("OLD.MIL"));
-    ASSERT_TRUE(writeFileBytes(path, "an older and longer message"));
+    writeFileBytes(path, "an older and longer message");
     auto atTheDialog = [&](const std::function<void(QFileDialog*)>& act) {
         QTimer::singleShot(0, [act] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -46,8 +46,8 @@ protected:
         EXPECT_NE(file, nullptr) << path;
         if (file) {
             const QByteArray bytes =
-                crLfLines({"0001)=J TITLE ONE", "a needle", "0002)=J TITLE TWO", "b",
-                           "0003)=J TITLE THREE", "c"});
+                joinCrLf<QByteArray>({"0001)=J TITLE ONE", "a needle", "0002)=J TITLE TWO", "b",
+                                      "0003)=J TITLE THREE", "c"});
             std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), file);
             std::fclose(file);
         }
@@ -153,10 +153,12 @@ public:
                   test.folder.path() + '/' + name.shown);
         ContentsWindow& contents = test.windows.contentsWindow();
         QString shownTitle;
-        auto watch = whenShownModally(contents, [&] {
-            shownTitle = contents.windowTitle();
-            contents.close();
-        });
+        auto watch = whenModal(
+            [&](QWidget*) {
+                shownTitle = contents.windowTitle();
+                contents.close();
+            },
+            &contents);
         test.activate(0);
         EXPECT_EQ(shownTitle, QStringLiteral("0001)=J TITLE ONE"));
         EXPECT_EQ(child<QLabel>(test.search(), "heldLogName")->text(), name.shown);

@@ -22,14 +22,15 @@
 namespace {
 
 using kesto::testing::child;
-using kesto::testing::crLfLines;
+using kesto::testing::fileBytesOrEmpty;
+using kesto::testing::joinCrLf;
 
 // Threads of this process that carry no name of their own: the main thread and the threads
 // the search starts. Qt's own threads (and those it starts lazily) are named.
 int unnamedThreadCount() {
+    // A thread may end between the listing and the read.
     auto nameOf = [](const QString& task) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        return comm.open(QIODevice::ReadOnly) ? comm.readAll() : QByteArray();
+        return fileBytesOrEmpty(QStringLiteral("/proc/self/task/%1/comm").arg(task));
     };
     const QByteArray mainName = nameOf(QString::number(::getpid()));
     int count = 0;
@@ -49,7 +50,7 @@ protected:
 TEST_F(FolderSearchTest, ReadsTheLogFilesBelowTheFolderInPathOrderAndListsTheUnreadable) {
     if (kesto::testing::rerunUnprivileged())
         return;
-    const QByteArray withHit = crLfLines({"0001)=J TITLE 0001", "hit here"});
+    const QByteArray withHit = joinCrLf<QByteArray>({"0001)=J TITLE 0001", "hit here"});
     write("logs/b.txt", withHit);
     write("logs/a.LOG", withHit);
     write("logs/c.dat", withHit);     // not a log name: not read
@@ -105,7 +106,7 @@ TEST_F(FolderSearchTest, CancelStopsTheWorkersAndNothingArrivesAfterIt) {
 
 TEST_F(FolderSearchTest, ASecondSearchCancelsTheFirst) {
     const QString logs = archive(3000);
-    write("small/one.LOG", crLfLines({"0001)=J TITLE 0001", "needle"}));
+    write("small/one.LOG", joinCrLf<QByteArray>({"0001)=J TITLE 0001", "needle"}));
 
     start(QStringLiteral("の"), SearchWindow::Scope::Folder, true, logs);
     ASSERT_TRUE(QTest::qWaitFor([&] { return search().results().rowCount() > 0; }, 10000));

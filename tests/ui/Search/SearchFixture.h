@@ -32,30 +32,13 @@
 
 namespace kesto::testing {
 
-// Calls `act` once `window` is the modal window the application waits on, from inside that
-// wait. Keep the result while the command runs. (ModalDialogs.h's whenModal takes the first
-// modal window it finds, and the search window is one itself.)
-[[nodiscard]] inline std::unique_ptr<QTimer> whenShownModally(QWidget& window,
-                                                              std::function<void()> act) {
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), &window, act] {
-        if (QApplication::activeModalWidget() == &window) {
-            timer->stop();
-            act();
-        }
-    });
-    timer->start();
-    return timer;
-}
-
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
     void TearDown() override { search().close(); }
 
     QString write(const QString& name, const QByteArray& bytes) {
-        return writeLogFile(folder.filePath(name), bytes);
+        return writeFileBytes(folder.filePath(name), bytes);
     }
     // A folder of `copies` logs of Japanese text, each a hard link to one file of about
     // 290 KB with "の" on most of its 2 600 lines, so that a long search costs no disk space.

@@ -23,15 +23,15 @@
 namespace {
 
 using kesto::testing::child;
-using kesto::testing::crLfLines;
+using kesto::testing::joinCrLf;
 using kesto::testing::ShownBox;
-using kesto::testing::whenShownModally;
+using kesto::testing::whenModal;
 
 const QString ReplaceQuestion =
     QStringLiteral("既にログは読み込まれています。\r\n他のログを読み込みますか？");
 
 // Line 1 before the first title; "A" after a katakana whose second byte is 41.
-const QByteArray HeldLog = crLfLines({
+const QByteArray HeldLog = joinCrLf<QByteArray>({
     "CONNECT A",
     "0001)=J TITLE 0001",
     "\x83\x41\x41 body", // アA body
@@ -54,17 +54,19 @@ protected:
     Shown activateAndLook(int row) {
         Shown shown;
         ContentsWindow& contents = windows.contentsWindow();
-        auto watch = whenShownModally(contents, [&] {
-            const QTextCursor cursor =
-                child<kesto::LineTextArea>(contents, "textArea")->view().textCursor();
-            shown = {contents.windowTitle(),
-                     cursor.blockNumber(),
-                     cursor.selectionStart() - cursor.block().position(),
-                     cursor.selectedText(),
-                     child<FindBar>(contents, "findBar")->isVisible(),
-                     child<QLineEdit>(contents, "findText")->text()};
-            contents.close();
-        });
+        auto watch = whenModal(
+            [&](QWidget*) {
+                const QTextCursor cursor =
+                    child<kesto::LineTextArea>(contents, "textArea")->view().textCursor();
+                shown = {contents.windowTitle(),
+                         cursor.blockNumber(),
+                         cursor.selectionStart() - cursor.block().position(),
+                         cursor.selectedText(),
+                         child<FindBar>(contents, "findBar")->isVisible(),
+                         child<QLineEdit>(contents, "findText")->text()};
+                contents.close();
+            },
+            &contents);
         activate(row);
         return shown;
     }
@@ -161,8 +163,9 @@ TEST_F(SearchWindowTest, AHitBeforeTheFirstTitleShowsANoticeOnly) {
 // A hit in a file other than the held log opens it as the open command does: asking first
 // when a log with titles is held, and leaving everything as it was when the user says no.
 TEST_F(SearchWindowTest, AHitInAnotherFileOpensItByTheOpenCommandsRules) {
-    write("logs/first.LOG", crLfLines({"0001)=J FIRST", "needle one"}));
-    write("logs/second.LOG", crLfLines({"0001)=J SECOND", "x", "0002)=J MORE", "a needle"}));
+    write("logs/first.LOG", joinCrLf<QByteArray>({"0001)=J FIRST", "needle one"}));
+    write("logs/second.LOG",
+          joinCrLf<QByteArray>({"0001)=J SECOND", "x", "0002)=J MORE", "a needle"}));
     run(QStringLiteral("needle"), SearchWindow::Scope::Folder, false, folder.filePath("logs"));
     ASSERT_EQ(search().results().rowCount(), 2);
 

@@ -46,8 +46,8 @@ QString quoted(const QString& text) {
 
 // A log of one title, so that the contents window has a caption of its own.
 void fillWithOneTitle(ContentsWindow& contents, Log& log, const QTemporaryDir& dir) {
-    const QString path = testing::writeLogFile(dir.filePath(QStringLiteral("one.LOG")),
-                                               "01)=J BOARD ONE\r\nbody\r\n");
+    const QString path = testing::writeFileBytes(dir.filePath(QStringLiteral("one.LOG")),
+                                                 "01)=J BOARD ONE\r\nbody\r\n");
     ASSERT_EQ(log.load(QFile::encodeName(path).toStdString()).titles, 1);
     ASSERT_TRUE(contents.fillTitleContents(log, 1));
 }
