@@ -11,6 +11,7 @@
 #include "Help.h"
 #include "HelpFile.h"
 #include "HelpViewer.h"
+#include "LineTextArea.h"
 #include "MainWindowFixture.h"
 #include "SpeedButton.h"
 #include "Startup.h"
@@ -337,12 +338,28 @@ protected:
         Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
     }
 
+    QListWidget* titleList() const { return child<QListWidget>(form, "titleList"); }
+    SpeedButton* contentsButton() const { return child<SpeedButton>(form, "contentsButton"); }
+
     // Closes the contents window as soon as it is shown, noting its caption.
     void closeContentsWhenShown() {
         closer = whenModal([this](QWidget* modal) {
             shownCaption = modal->windowTitle();
             modal->close();
         });
+    }
+
+    void doubleClickRow(int row) {
+        const QPoint at = titleList()->visualItemRect(titleList()->item(row)).center();
+        QWidget* viewport = titleList()->viewport();
+        // The order a window system delivers: press, release, press, double click, release.
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &doubleClick);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
     }
 
     struct ShowCounter : QObject {
@@ -358,63 +375,104 @@ protected:
     std::unique_ptr<QTimer> closer;
 };
 
-TEST_F(ContentsCommandTest, FirstSelectionChangeEnablesTheButtonForGood) {
-    EXPECT_FALSE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
-    QTest::mouseClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {},
-                      child<QListWidget>(form, "titleList")
-                          ->visualItemRect(child<QListWidget>(form, "titleList")->item(1))
-                          .center());
-    EXPECT_EQ(child<QListWidget>(form, "titleList")->currentRow(), 1);
-    EXPECT_TRUE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
+// The button waits for the user's first choice of a title, by the mouse or the keys; from
+// then on it stays enabled, through the next log and through a log without titles, where it
+// has nothing to show.
+TEST_F(ContentsCommandTest, TheFirstChoiceEnablesTheButtonForGood) {
+    EXPECT_FALSE(contentsButton()->isEnabled()) << "a log opened, nothing chosen yet";
+    struct Case {
+        const char* way;
+        std::function<void()> choose;
+        int row;
+    };
+    for (const Case& c : {
+             Case{"click",
+                  [this] {
+                      QTest::mouseClick(titleList()->viewport(), Qt::LeftButton, {},
+                                        titleList()->visualItemRect(titleList()->item(1)).center());
+                  },
+                  1},
+             Case{"Down",
+                  [this] {
+                      titleList()->setFocus();
+                      QTest::keyClick(titleList(), Qt::Key_Down);
+                  },
+                  0},
+             Case{"Down from a current row",
+                  [this] {
+                      titleList()->setFocus();
+                      titleList()->setCurrentRow(0);
+                      contentsButton()->setEnabled(false);
+                      QTest::keyClick(titleList(), Qt::Key_Down);
+                  },
+                  1},
+         }) {
+        SCOPED_TRACE(c.way);
+        Open(writeFile(QStringLiteral("a.LOG"), ThreeTitles));
+        contentsButton()->setEnabled(false); // as before the first choice
+        c.choose();
+        EXPECT_EQ(titleList()->currentRow(), c.row);
+        EXPECT_TRUE(contentsButton()->isEnabled());
 
-    Open(writeFile(QStringLiteral("b.LOG"), ThreeTitles));
-    EXPECT_TRUE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
-}
+        Open(writeFile(QStringLiteral("b.LOG"), ThreeTitles));
+        EXPECT_TRUE(contentsButton()->isEnabled());
 
-TEST_F(ContentsCommandTest, KeysChangingTheSelectionEnableTheButton) {
-    child<QListWidget>(form, "titleList")->setFocus();
-    child<QListWidget>(form, "titleList")->setCurrentRow(0);
-    child<kesto::SpeedButton>(form, "contentsButton")->setEnabled(false);
-    QTest::keyClick(child<QListWidget>(form, "titleList"), Qt::Key_Down);
-    EXPECT_EQ(child<QListWidget>(form, "titleList")->currentRow(), 1);
-    EXPECT_TRUE(child<kesto::SpeedButton>(form, "contentsButton")->isEnabled());
-}
-
-TEST_F(ContentsCommandTest, DoubleClickShowsTheTitleUnderItsStoredLine) {
-    closeContentsWhenShown();
-    const QPoint third = child<QListWidget>(form, "titleList")
-                             ->visualItemRect(child<QListWidget>(form, "titleList")->item(2))
-                             .center();
-    // The first press of a double click arrives as a click.
-    QTest::mouseClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {}, third);
-    QTest::mouseDClick(child<QListWidget>(form, "titleList")->viewport(), Qt::LeftButton, {},
-                       third);
-    EXPECT_EQ(shows.count, 1);
-    EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
-}
-
-// Return and the keypad's Enter open the selected title as a double-click does.
-TEST_F(ContentsCommandTest, EnterShowsTheSelectedTitle) {
-    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::KeypadModifier}) {
-        SCOPED_TRACE(modifiers == Qt::KeypadModifier ? "keypad Enter" : "Return");
-        shows.count = 0;
-        child<QListWidget>(form, "titleList")->setFocus();
-        child<QListWidget>(form, "titleList")->setCurrentRow(2);
-        closeContentsWhenShown();
-        QTest::keyClick(child<QListWidget>(form, "titleList"),
-                        modifiers == Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return,
-                        modifiers);
-        EXPECT_EQ(shows.count, 1);
-        EXPECT_EQ(shownCaption, QStringLiteral("03)=J THIRD"));
+        Open(writeFile(QStringLiteral("plain.txt"), "no title here\r\n"));
+        EXPECT_EQ(titleList()->count(), 0);
+        EXPECT_TRUE(contentsButton()->isEnabled());
+        ModalWatchdog watchdog(2);
+        contentsButton()->click();
+        QApplication::processEvents();
+        EXPECT_EQ(shows.count, 0);
+        EXPECT_EQ(boxes.textsOf(ShownBox::Error), std::vector<QString>{});
     }
 }
 
-TEST_F(ContentsCommandTest, ContentsButtonShowsTheSelectedTitle) {
-    child<QListWidget>(form, "titleList")->setCurrentRow(1);
-    closeContentsWhenShown();
-    child<kesto::SpeedButton>(form, "contentsButton")->click();
-    EXPECT_EQ(shows.count, 1);
-    EXPECT_EQ(shownCaption, QStringLiteral("02)=J SECOND"));
+// A double click, Return, the keypad's Enter and the contents button each show the chosen
+// title once, captioned by its stored line, as the modal window; back leaves the selection.
+TEST_F(ContentsCommandTest, EachWayShowsTheChosenTitleOnce) {
+    struct Case {
+        const char* way;
+        std::function<void()> show;
+        int row;
+        QString caption;
+    };
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers) {
+        return [this, k, modifiers] {
+            titleList()->setFocus();
+            titleList()->setCurrentRow(2);
+            QTest::keyClick(titleList(), k, modifiers);
+        };
+    };
+    for (const Case& c : {
+             Case{"double click", [this] { doubleClickRow(2); }, 2, "03)=J THIRD"},
+             Case{"Return", key(Qt::Key_Return, Qt::NoModifier), 2, "03)=J THIRD"},
+             Case{"keypad Enter", key(Qt::Key_Enter, Qt::KeypadModifier), 2, "03)=J THIRD"},
+             Case{"contents button",
+                  [this] {
+                      titleList()->setCurrentRow(1);
+                      contentsButton()->click();
+                  },
+                  1, "02)=J SECOND"},
+         }) {
+        SCOPED_TRACE(c.way);
+        shows.count = 0;
+        ModalWatchdog watchdog;
+        bool shown = false;
+        const auto answer = whenModal([&](QWidget* modal) {
+            shown = true;
+            EXPECT_EQ(modal, &contents);
+            EXPECT_EQ(contents.windowTitle(), c.caption);
+            EXPECT_EQ(child<LineTextArea>(contents, "textArea")->lineCount(), 2);
+            child<SpeedButton>(contents, "backButton")->click();
+        });
+        c.show();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(shows.count, 1);
+        EXPECT_FALSE(contents.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(titleList()->currentRow(), c.row) << "the selection stays";
+    }
 }
 
 // Taking the focus by the keyboard makes the list's first row current without selecting it:

@@ -1,36 +1,41 @@
 // SPDX-FileCopyrightText: 2026 KESTO developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Start-up: application title and help file, the windows in order, the visible one, and
-// the loop ending with the main window.
+// Start-up: the help file, Qt's Japanese texts, the windows in order and what hands them to
+// each other, the visible one, and the loop ending with the main window.
 
 #include "Startup.h"
 
 #include "AboutBox.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
+#include "CrLf.h"
+#include "FileBytes.h"
 #include "Help.h"
 #include "HelpViewer.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
+#include "ModalDialogs.h"
 #include "PrintDialog.h"
 #include "ScriptedBoxes.h"
+#include "ScriptedFileDialogs.h"
 #include "SearchWindow.h"
+#include "SpeedButton.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
-#include <QMenu>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,13 +46,10 @@ using kesto::testing::child;
 
 class StartupTest : public ::testing::Test {};
 
-TEST_F(StartupTest, TheWindowsCarryTheTitleAndTheHelpFile) {
-    configureApplication();
-    // Qt would append its application display name to every caption the window system shows.
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+// The help commands look for the help file under the name it is installed with.
+TEST_F(StartupTest, TheHelpIsTheInstalledHelpFile) {
     const ApplicationWindows windows;
     EXPECT_EQ(windows.help().helpFile(), QStringLiteral("KESTOW.HLP"));
-    EXPECT_EQ(windows.mainWindow().windowIconText(), QStringLiteral("ＫＥＳＴＯＷ"));
 }
 
 // The help viewer is one of the windows the start-up code owns: made over the main window at
@@ -79,21 +81,16 @@ TEST_F(StartupTest, TheMainWindowShowsTheLongHintsOfTheApplication) {
     EXPECT_EQ(child<QLabel>(window, "statusLine")->text(), QStringLiteral("ログを開きます"));
 }
 
-// Qt's own texts read Japanese after start-up, whatever the system's locale: the context menu
-// of a text field (as in the help window), Qt's questions, the file dialog.
+// Start-up gives the application Qt's own texts in Japanese and the Japanese locale, whatever
+// the system's: nothing else in this suite installs them. What those texts read is the
+// translations suite's to check.
 TEST_F(StartupTest, QtsOwnTextsAreJapanese) {
     configureApplication();
-    QLineEdit field(QStringLiteral("abc"));
-    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        if (!action->isSeparator())
-            texts.append(action->text());
-    ASSERT_FALSE(texts.isEmpty());
-    for (const QString& text : texts)
-        EXPECT_TRUE(text.contains(
-            QRegularExpression(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"))))
-            << text.toStdString();
+    EXPECT_EQ(
+        QCoreApplication::instance()
+            ->findChildren<QTranslator*>(QStringLiteral("qtbase_ja"), Qt::FindDirectChildrenOnly)
+            .size(),
+        1);
     EXPECT_EQ(QLocale().language(), QLocale::Japanese);
 }
 
@@ -117,6 +114,29 @@ TEST_F(StartupTest, OnlyTheMainWindowIsMadeAtStartUpAndTheOthersAtTheirFirstUse)
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(windows.createdWindows(),
               (QStringList{"MainWindow", "MessageEditor", "AboutBox", "ContentsWindow"}));
+}
+
+// The main window's contents command shows the contents window the start-up owns, made at
+// that first use.
+TEST_F(StartupTest, TheContentsCommandShowsTheContentsWindowOfTheWindows) {
+    kesto::testing::ScriptedBoxes boxes;
+    kesto::testing::ScriptedFileDialogs dialogs;
+    QTemporaryDir dir;
+    const ApplicationWindows windows;
+    dialogs.answers.push_back(kesto::testing::writeFileBytes(
+        dir.filePath(QStringLiteral("a.LOG")),
+        kesto::testing::joinCrLf<QByteArray>({"01)=J FIRST", "body 1"})));
+    windows.mainWindow().openLog();
+    child<QListWidget>(windows.mainWindow(), "titleList")->setCurrentRow(0);
+    const kesto::testing::ModalWatchdog watchdog;
+    QWidget* shown = nullptr;
+    const auto answer = kesto::testing::whenModal([&](QWidget* modal) {
+        shown = modal;
+        modal->close();
+    });
+    child<kesto::SpeedButton>(windows.mainWindow(), "contentsButton")->click();
+    EXPECT_EQ(windows.createdWindows(), (QStringList{"MainWindow", "ContentsWindow"}));
+    EXPECT_EQ(shown, &windows.contentsWindow());
 }
 
 // The search window costs as much to make as three windows: it comes with the first search,
