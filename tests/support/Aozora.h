@@ -5,10 +5,10 @@
 // The Aozora Bunko texts in tests/data/aozora: real code page 932 bytes with CR LF line ends.
 // They are part of the tree, so a test that reads one fails, never skips, when it is missing.
 
+#include "FileBytes.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QString>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace kesto::testing {
@@ -19,12 +19,7 @@ inline QString aozoraPath(const char* name) {
 
 // The whole file. One that cannot be read fails the test and reads as empty.
 inline QByteArray readAozora(const char* name) {
-    QFile file(aozoraPath(name));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
-        return {};
-    }
-    return file.readAll();
+    return fileBytes(aozoraPath(name));
 }
 
 // The file cut at CR LF, without the line ends.

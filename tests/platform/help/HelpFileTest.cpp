@@ -4,6 +4,7 @@
 #include "HelpFile.h"
 
 #include "Failure.h"
+#include "FileBytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -129,11 +130,8 @@ TEST(HelpFileLoad, AMissingFileOrADirectoryCannotBeOpened) {
 
 TEST(HelpFileLoad, ReadsAFileFromDisk) {
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("KESTOW.HLP")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Good);
-    file.close();
-    EXPECT_EQ(HelpFile::load(file.fileName()).topics().size(), 2u);
+    const QString path = testing::writeFileBytes(dir.filePath(QStringLiteral("KESTOW.HLP")), Good);
+    EXPECT_EQ(HelpFile::load(path).topics().size(), 2u);
 }
 
 struct MatchCase {

@@ -6,6 +6,7 @@
 #include "ChildWidgets.h"
 #include "CommandGuard.h"
 #include "Failure.h"
+#include "FileBytes.h"
 #include "HelpFile.h"
 #include "HelpViewer.h"
 #include "ScriptedBoxes.h"
@@ -52,12 +53,7 @@ const QByteArray Fixture = "@topic contents\n"
                            "\n"
                            "how to use help\n";
 
-void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testing::writeFileBytes;
 
 // The help viewer the commands opened: a window of its own when opened over no window. Fails
 // the test when there is more than one, for the commands share a single viewer.
@@ -131,7 +127,7 @@ void commit(QWidget* widget, const QString& text) {
 
 class HelpCommands : public ::testing::Test {
 protected:
-    void SetUp() override { write(m_path, Fixture); }
+    void SetUp() override { writeFileBytes(m_path, Fixture); }
 
     // The viewer the commands opened, which must be the only one.
     HelpViewer* openedViewer() const {
@@ -200,9 +196,10 @@ TEST_F(HelpCommands, TheViewerOpensBesideItsWindowAndKeepsItsPlaceAndSize) {
 // is narrowed to beside a window on a small screen: nothing runs out of sight to the right,
 // and the text keeps most of the width while the lists keep the rest.
 TEST_F(HelpCommands, TheTextWrapsToItsPaneAtEveryWidth) {
-    write(m_path,
-          Fixture + "@topic long\n@title 長い行\n@keywords 長い行\n\n" +
-              QStringLiteral("長い行は枠の幅で折り返して表示します。").repeated(6).toUtf8() + "\n");
+    writeFileBytes(
+        m_path, Fixture + "@topic long\n@title 長い行\n@keywords 長い行\n\n" +
+                    QStringLiteral("長い行は枠の幅で折り返して表示します。").repeated(6).toUtf8() +
+                    "\n");
     m_help.contents(nullptr);
     HelpViewer* viewer = openedViewer();
     ASSERT_NE(viewer, nullptr);
@@ -306,7 +303,7 @@ TEST_F(HelpCommands, AMissingHelpFileIsOneClearErrorAndLeavesTheViewerAsItWas) {
 }
 
 TEST_F(HelpCommands, AMalformedHelpFileIsReportedNotShown) {
-    write(m_path, "@topic contents\n@title C\n");
+    writeFileBytes(m_path, "@topic contents\n@title C\n");
     EXPECT_THROW(m_help.contents(nullptr), Failure);
 }
 
@@ -321,9 +318,9 @@ TEST(HelpLocation, BesideTheProgramThenInTheDataDirectory) {
     EXPECT_EQ(help.helpFile(), name);
 
     EXPECT_EQ(help.locateHelpFile(), QString());
-    write(installed, Fixture);
+    writeFileBytes(installed, Fixture);
     EXPECT_EQ(help.locateHelpFile(), installed);
-    write(beside, Fixture);
+    writeFileBytes(beside, Fixture);
     EXPECT_EQ(help.locateHelpFile(), beside);
 
     QFile::remove(beside);

@@ -238,10 +238,8 @@ TEST_F(SafeSaveTest, MissingDirectoryNamesThePath) {
 
 TEST_F(SafeSaveTest, RealTextIsSavedUnchanged) {
     // Holds EB 81, a pair outside code page 932: bytes are never decoded on the way.
-    QFile source(QString::fromUtf8(KESTO_AOZORA_DIR) + "/1872_ruby.txt");
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly))
-        << "cannot read " << source.fileName().toStdString();
-    const QByteArray text = source.readAll();
+    const QByteArray text = fileBytes(QString::fromUtf8(KESTO_AOZORA_DIR) + "/1872_ruby.txt");
+    ASSERT_FALSE(text.isEmpty());
     const QString path = pathOf("1872.TXT");
     ASSERT_EQ(saveOutcome(path, text), QString());
     EXPECT_TRUE(fileBytes(path) == text);

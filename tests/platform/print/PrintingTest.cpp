@@ -8,6 +8,7 @@
 #include "ControlPictures.h"
 #include "Cp932.h"
 #include "Failure.h"
+#include "FileBytes.h"
 #include "Unprivileged.h"
 
 #include <QDir>
@@ -35,10 +36,7 @@ void toPdf(QPrinter& printer, const QString& path) {
 
 // Page objects, not the page tree ("/Type /Pages").
 int pdfPageCount(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QString pdf = QString::fromLatin1(file.readAll());
+    const QString pdf = QString::fromLatin1(testing::fileBytes(path));
     return static_cast<int>(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
 }
 
@@ -128,11 +126,8 @@ TEST_P(PrintToUnwritableFile, ReportsTheIoErrorAndLeavesNoPartlyWrittenFile) {
         return;
     const QString target = c.target[0] == '/' ? QString::fromLatin1(c.target) : pathOf(c.target);
     if (std::string_view(c.name) == "ReadOnlyFile") {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-        old.close();
-        ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner));
+        testing::writeFileBytes(target, "old");
+        ASSERT_TRUE(QFile::setPermissions(target, QFileDevice::ReadOwner));
     }
     if (c.target[0] == '/' && !QFileInfo::exists(target))
         GTEST_SKIP() << "missing " << c.target;
@@ -147,9 +142,7 @@ TEST_P(PrintToUnwritableFile, ReportsTheIoErrorAndLeavesNoPartlyWrittenFile) {
         QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     if (std::string_view(c.name) == "ReadOnlyFile") {
         EXPECT_EQ(left, QStringList{QStringLiteral("old.pdf")});
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        EXPECT_EQ(old.readAll(), "old");
+        EXPECT_EQ(testing::fileBytes(target), "old");
     } else {
         EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
     }

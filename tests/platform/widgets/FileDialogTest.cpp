@@ -3,6 +3,7 @@
 
 #include "FileDialog.h"
 
+#include "FileBytes.h"
 #include "ModalDialogs.h"
 #include "ScriptedFileDialogs.h"
 #include "TypedPaths.h"
@@ -88,10 +89,8 @@ TEST(FileDialogClosing, NothingOfTheDialogStaysOnScreenAfterATypedPathAndEnter) 
     for (const FileDialog::Mode mode : {FileDialog::Mode::Open, FileDialog::Mode::Save}) {
         SCOPED_TRACE(mode == FileDialog::Mode::Open ? "open" : "save");
         QTemporaryDir dir;
-        for (const char* name : {"abc1.log", "abc2.log"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
+        for (const char* name : {"abc1.log", "abc2.log"})
+            testing::writeFileBytes(dir.filePath(QString::fromLatin1(name)), {});
         QWidget window;
         window.show();
         FileDialog fileDialog(&window, QStringLiteral("dialog"), mode,

@@ -3,6 +3,7 @@
 
 #include "Translations.h"
 
+#include "FileBytes.h"
 #include "FileDialog.h"
 #include "ModalDialogs.h"
 #include "PrintDialog.h"
@@ -195,9 +196,8 @@ protected:
         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("フォルダ１")));
         for (const auto& [name, size] :
              {std::pair{"ログ１.LOG", 99 * 1024 + 500}, std::pair{"２０２６.TXT", 12}}) {
-            QFile file(folder.filePath(QString::fromUtf8(name)));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(size, 'x'));
+            testing::writeFileBytes(folder.filePath(QString::fromUtf8(name)),
+                                    QByteArray(size, 'x'));
         }
     }
 

@@ -334,11 +334,7 @@ TEST_F(RealBoxesTest, ErrorBoxShowsTheTextFollowedByTheFullStop) {
 
 // The question's CR LF reaches the box as a line break between its two sentences.
 TEST_F(RealBoxesTest, ReplaceQuestionShowsTwoLinesAndCancelKeepsTheLog) {
-    const QString path = folder.filePath(QStringLiteral("a.LOG"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(SmallLog);
-    file.close();
+    const QString path = writeFileBytes(folder.filePath(QStringLiteral("a.LOG")), SmallLog);
     dialogs.answers.push_back(path);
     form.openLog();
     ASSERT_EQ(child<QListWidget>(form, "titleList")->count(), 4);
