@@ -14,25 +14,38 @@
 
 namespace kesto::testing {
 
-// Calls `act` once with the modal window a command is about to wait on, from inside its loop.
-// With `awaited`, only once that window is the modal one: a window shown modally may open
-// another (the search window opens the contents window), and the first would be taken else.
-// Keep the result for as long as the command may run: a modal window that never came must not
-// be answered by a later test.
-[[nodiscard]] inline std::unique_ptr<QTimer> whenModal(std::function<void(QWidget*)> act,
-                                                       const QWidget* awaited = nullptr) {
+namespace detail {
+
+inline std::unique_ptr<QTimer> whenModal(std::function<void(QWidget*)> act,
+                                         const QWidget* awaited) {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(5);
     QObject::connect(timer.get(), &QTimer::timeout,
                      [timer = timer.get(), act = std::move(act), awaited] {
-                         if (QWidget* modal = QApplication::activeModalWidget();
-                             modal && (!awaited || modal == awaited)) {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (modal && (!awaited || modal == awaited)) {
                              timer->stop();
                              act(modal);
                          }
                      });
     timer->start();
     return timer;
+}
+
+} // namespace detail
+
+// Calls `act` once with the modal window a command is about to wait on, from inside its loop.
+// Keep the result for as long as the command may run: a modal window that never came must not
+// be answered by a later test.
+[[nodiscard]] inline std::unique_ptr<QTimer> whenModal(std::function<void(QWidget*)> act) {
+    return detail::whenModal(std::move(act), nullptr);
+}
+
+// The same once `awaited` is the modal window: a window shown modally may open another (the
+// search window opens the contents window), and the first would be taken for it otherwise.
+[[nodiscard]] inline std::unique_ptr<QTimer> whenModal(const QWidget& awaited,
+                                                       std::function<void(QWidget*)> act) {
+    return detail::whenModal(std::move(act), &awaited);
 }
 
 // Closes every modal window still open `seconds` after it was made, reporting each as a

@@ -153,12 +153,10 @@ public:
                   test.folder.path() + '/' + name.shown);
         ContentsWindow& contents = test.windows.contentsWindow();
         QString shownTitle;
-        auto watch = whenModal(
-            [&](QWidget*) {
-                shownTitle = contents.windowTitle();
-                contents.close();
-            },
-            &contents);
+        auto watch = whenModal(contents, [&](QWidget*) {
+            shownTitle = contents.windowTitle();
+            contents.close();
+        });
         test.activate(0);
         EXPECT_EQ(shownTitle, QStringLiteral("0001)=J TITLE ONE"));
         EXPECT_EQ(child<QLabel>(test.search(), "heldLogName")->text(), name.shown);

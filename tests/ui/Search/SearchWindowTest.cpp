@@ -54,19 +54,17 @@ protected:
     Shown activateAndLook(int row) {
         Shown shown;
         ContentsWindow& contents = windows.contentsWindow();
-        auto watch = whenModal(
-            [&](QWidget*) {
-                const QTextCursor cursor =
-                    child<kesto::LineTextArea>(contents, "textArea")->view().textCursor();
-                shown = {contents.windowTitle(),
-                         cursor.blockNumber(),
-                         cursor.selectionStart() - cursor.block().position(),
-                         cursor.selectedText(),
-                         child<FindBar>(contents, "findBar")->isVisible(),
-                         child<QLineEdit>(contents, "findText")->text()};
-                contents.close();
-            },
-            &contents);
+        auto watch = whenModal(contents, [&](QWidget*) {
+            const QTextCursor cursor =
+                child<kesto::LineTextArea>(contents, "textArea")->view().textCursor();
+            shown = {contents.windowTitle(),
+                     cursor.blockNumber(),
+                     cursor.selectionStart() - cursor.block().position(),
+                     cursor.selectedText(),
+                     child<FindBar>(contents, "findBar")->isVisible(),
+                     child<QLineEdit>(contents, "findText")->text()};
+            contents.close();
+        });
         activate(row);
         return shown;
     }
