@@ -6,6 +6,8 @@
 #include "Archive.h"
 #include "FolderWalk.h"
 
+#include <unistd.h>
+
 namespace kesto {
 
 std::string LogSource::displayPath() const {
@@ -14,9 +16,16 @@ std::string LogSource::displayPath() const {
     return file + '/' + *member;
 }
 
-LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks& callbacks) {
-    if (!source.member)
-        return log.load(source.file, callbacks);
+LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks& callbacks,
+                         const std::function<bool()>& stop) {
+    if (!source.member) {
+        if (!stop)
+            return log.load(source.file, callbacks);
+        return log.load(source.file, callbacks,
+                        [&stop](int fd, void* buffer, std::size_t count) -> ssize_t {
+                            return stop() ? 0 : ::read(fd, buffer, count);
+                        });
+    }
     // The name is only ever compared with the names the archive stores: it never reaches a
     // system call, whatever it holds.
     if (isUnsafeMemberName(*source.member))
@@ -26,7 +35,7 @@ LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks
     ArchiveReader reader(source.file);
     if (!reader.moveToNamed(*source.member))
         throw ArchiveError(std::string(archive_texts::MemberMissing));
-    return reader.loadMember(log, callbacks);
+    return reader.loadMember(log, callbacks, stop);
 }
 
 } // namespace kesto

@@ -9,6 +9,7 @@
 #include "Log.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,7 +26,10 @@ struct LogSource {
 };
 
 // Loads the log at `source` into `log` as opening it does. Throws IoError for a file that
-// cannot be read, and ArchiveError (its text in UTF-8) for a member that cannot.
-LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks& callbacks = {});
+// cannot be read, and ArchiveError (its text in UTF-8) for a member that cannot. `stop`,
+// looked at between the blocks of a member, ends its read early (the log is then
+// incomplete): a member inflates to as much as MaxMemberBytes.
+LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks& callbacks = {},
+                         const std::function<bool()>& stop = {});
 
 } // namespace kesto

@@ -80,7 +80,9 @@ BackgroundLoad::Loaded BackgroundLoad::load(QWidget* window, std::unique_ptr<Log
             }};
         try {
             if (source.member) {
-                job->result = loadLogSource(*job->log, source, recording);
+                // A member's read looks at the flag between its blocks, as a file's does.
+                job->result = loadLogSource(*job->log, source, recording,
+                                            [&job] { return job->cancelled.load(); });
             } else {
                 job->result = job->log->load(
                     source.file, recording, [&](int fd, void* buffer, std::size_t count) {
