@@ -17,14 +17,16 @@ std::string LogSource::displayPath() const {
 }
 
 LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks& callbacks,
-                         const std::function<bool()>& stop) {
+                         const SourceRead& read) {
     if (!source.member) {
-        if (!stop)
+        if (!read.stop && !read.readFile)
             return log.load(source.file, callbacks);
-        return log.load(source.file, callbacks,
-                        [&stop](int fd, void* buffer, std::size_t count) -> ssize_t {
-                            return stop() ? 0 : ::read(fd, buffer, count);
-                        });
+        return log.load(
+            source.file, callbacks, [&read](int fd, void* buffer, std::size_t count) -> ssize_t {
+                if (read.stop && read.stop())
+                    return 0;
+                return read.readFile ? read.readFile(fd, buffer, count) : ::read(fd, buffer, count);
+            });
     }
     // The name is only ever compared with the names the archive stores: it never reaches a
     // system call, whatever it holds.
@@ -32,10 +34,10 @@ LoadResult loadLogSource(Log& log, const LogSource& source, const IndexCallbacks
         throw ArchiveError(std::string(archive_texts::UnsafeName));
     if (hasArchiveExtension(*source.member))
         throw ArchiveError(std::string(archive_texts::Nested));
-    ArchiveReader reader(source.file);
+    ArchiveReader reader(source.file, read.readFile);
     if (!reader.moveToNamed(*source.member))
         throw ArchiveError(std::string(archive_texts::MemberMissing));
-    return reader.loadMember(log, callbacks, stop);
+    return reader.loadMember(log, callbacks, read.stop);
 }
 
 } // namespace kesto
