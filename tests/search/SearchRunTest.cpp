@@ -123,6 +123,53 @@ TEST(SearchRun, ResultsComeInFileOrderAndFailuresInTheirPlace) {
     EXPECT_FALSE(c.summary.cancelled);
 }
 
+// Results heavy enough that a batch comes back in several parts and more is made than may wait
+// (600 results of 64 KiB, a slow start on the caller's side), one in fifty failing in prepare:
+// each comes whole, once, in file order, the failures in their place, with one worker or many.
+TEST(SearchRun, HeavyResultsComeWholeInFileOrderAndFailuresInTheirPlace) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path("heavy"));
+    for (int i = 0; i < 600; ++i)
+        dir.write("heavy/" + std::to_string(1000 + i) + ".log", "line A\r\n");
+    const auto matcher = matcherFor("A");
+    const auto heavyText = [](std::size_t fileIndex) {
+        return std::string(64 * 1024, static_cast<char>('a' + fileIndex % 26));
+    };
+    for (const unsigned workers : {1u, 3u, 8u}) {
+        SCOPED_TRACE(workers);
+        SearchCallbacks callbacks;
+        callbacks.prepare = [&](FileResult& result) {
+            if (result.fileIndex % 50 == 7)
+                throw std::runtime_error("prepare failed");
+            result.prepared = heavyText(result.fileIndex);
+        };
+        std::vector<FileResult> files;
+        callbacks.fileDone = [&](FileResult&& result) {
+            if (files.size() < 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            files.push_back(std::move(result));
+        };
+        const std::atomic<bool> cancel{false};
+        const SearchSummary summary =
+            runSearch({dir.path("heavy")}, *matcher, callbacks, cancel, workers);
+        EXPECT_FALSE(summary.cancelled);
+        EXPECT_EQ(summary.failedFiles, 12u);
+        ASSERT_EQ(files.size(), 600u);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            ASSERT_EQ(files[i].fileIndex, i);
+            ASSERT_EQ(files[i].path, dir.path("heavy/" + std::to_string(1000 + i) + ".log"));
+            if (i % 50 == 7) {
+                ASSERT_EQ(files[i].failure, "prepare failed");
+                ASSERT_TRUE(files[i].prepared.empty());
+            } else {
+                ASSERT_FALSE(files[i].failure) << *files[i].failure;
+                ASSERT_EQ(files[i].prepared, heavyText(i));
+                ASSERT_EQ(files[i].hits.size(), 1u);
+            }
+        }
+    }
+}
+
 TEST(SearchRun, CancelStopsTheWorkersAtOnce) {
     TempDir dir;
     std::filesystem::create_directories(dir.path("many"));
