@@ -6,6 +6,7 @@
 // under 100 MB whatever the machine says its cores are.
 
 #include "LogTestSupport.h"
+#include "TimingScale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -89,10 +90,11 @@ TEST(SearchMemory, ManyWorkersAndMillionsOfHitsStayUnder100Megabytes) {
                                  std::to_string(Logs) + "\n");
     RecordProperty("peakResidentKiB", static_cast<int>(measured.peakKib));
     std::printf("peak resident size with 64 workers: %ld KiB\n", measured.peakKib);
-#if !defined(__SANITIZE_ADDRESS__)
-    // (Under the sanitizers every allocation has its shadow and its quarantine: no bound.)
-    EXPECT_LT(measured.peakKib * 1024, 100'000'000);
-#endif
+    // Under the sanitizers (the builds whose timing is scaled) every allocation has its shadow
+    // and its quarantine: the bound is the plain build's.
+    if (testing::TimingScale == 1) {
+        EXPECT_LT(measured.peakKib * 1024, 100'000'000);
+    }
 }
 
 } // namespace
