@@ -241,9 +241,45 @@ ArchiveListing listArchiveBytes(std::string_view bytes) {
 
 ArchiveReader::ArchiveReader() = default;
 
-ArchiveReader::ArchiveReader(const std::string& path) : m_path(path) {
+ArchiveReader::ArchiveReader(const std::string& path, ReadFile readFile)
+    : m_readFile(std::move(readFile)), m_path(path) {
     m_fd = openRegularFile(path);
-    open([this](archive* reader) { return archive_read_open_fd(reader, m_fd, ReadBlockBytes); });
+    if (!m_readFile) {
+        open(
+            [this](archive* reader) { return archive_read_open_fd(reader, m_fd, ReadBlockBytes); });
+        return;
+    }
+    // The same as archive_read_open_fd, with the reads through m_readFile: seeking (the zip
+    // reader looks for the central directory at the end) and skipping stay the system's.
+    m_block = std::make_unique<char[]>(ReadBlockBytes);
+    open([this](archive* reader) {
+        archive_read_set_callback_data(reader, this);
+        archive_read_set_read_callback(
+            reader, [](archive* opened, void* data, const void** buffer) -> la_ssize_t {
+                auto* self = static_cast<ArchiveReader*>(data);
+                for (;;) {
+                    const ssize_t got =
+                        self->m_readFile(self->m_fd, self->m_block.get(), ReadBlockBytes);
+                    if (got < 0 && errno == EINTR)
+                        continue;
+                    if (got < 0)
+                        archive_set_error(opened, errno, "read");
+                    *buffer = self->m_block.get();
+                    return got;
+                }
+            });
+        archive_read_set_seek_callback(
+            reader, [](archive*, void* data, la_int64_t offset, int whence) -> la_int64_t {
+                return ::lseek(static_cast<ArchiveReader*>(data)->m_fd, offset, whence);
+            });
+        archive_read_set_skip_callback(
+            reader, [](archive*, void* data, la_int64_t request) -> la_int64_t {
+                if (::lseek(static_cast<ArchiveReader*>(data)->m_fd, request, SEEK_CUR) < 0)
+                    return 0; // read through instead
+                return request;
+            });
+        return archive_read_open1(reader);
+    });
 }
 
 std::unique_ptr<ArchiveReader> ArchiveReader::fromBytes(std::string_view bytes) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 struct archive;
@@ -70,11 +71,16 @@ std::string memberNameUtf8(std::string_view name);
 // Whether a name would lead out of the folder it is unpacked to: "..", or an absolute path.
 bool isUnsafeMemberName(std::string_view name);
 
+// Reads like read(2) from an open file.
+using ReadFile = std::function<ssize_t(int fd, void* buffer, std::size_t count)>;
+
 // One archive open for reading, walked forward member by member. Used by one thread at a time.
 class ArchiveReader {
 public:
-    // Throws IoError when the file cannot be opened, ArchiveError when it is no archive.
-    explicit ArchiveReader(const std::string& path);
+    // Throws IoError when the file cannot be opened, ArchiveError when it is no archive. The
+    // archive's bytes come through `readFile` when one is given (a test slows the read down),
+    // else through read(2).
+    explicit ArchiveReader(const std::string& path, ReadFile readFile = {});
     // An archive held in memory; `bytes` must outlive the reader.
     static std::unique_ptr<ArchiveReader> fromBytes(std::string_view bytes);
     ~ArchiveReader();
@@ -105,6 +111,8 @@ private:
     void open(const std::function<int(archive*)>& openIt);
     struct archive* m_archive = nullptr;
     int m_fd = -1; // closed with the reader
+    ReadFile m_readFile;
+    std::unique_ptr<char[]> m_block; // what m_readFile reads into
     std::string m_path;
     std::size_t m_next = 0;
     bool m_atMember = false;

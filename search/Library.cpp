@@ -6,23 +6,15 @@
 #include "DisplayText.h"
 #include "Log.h"
 #include "LogSources.h"
+#include "OrderedPool.h"
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
+#include <utility>
 
 namespace kesto {
 
 namespace {
-
-// As in the folder search: the workers may run ahead of the log being handed over, within a
-// number of logs and of bytes waiting, so that one slow log does not stop the pool soon.
-constexpr std::size_t LogsAheadPerWorker = 64;
-constexpr std::size_t WaitingBytesBudget = 64 * 1024 * 1024;
 
 std::size_t sizeInMemory(const LibraryLog& log) {
     std::size_t bytes = sizeof(LibraryLog) + log.source.file.size() + log.prepared.size() +
@@ -75,115 +67,6 @@ LibraryLog readLibraryLog(Log& log, LogSourceReader& reader, const FoundLog& fou
     return read;
 }
 
-class LibraryPool {
-public:
-    LibraryPool(const std::vector<FoundLog>& logs, const std::function<void(LibraryLog&)>& prepare,
-                const std::atomic<bool>& cancel, unsigned workers)
-        : m_logs(logs), m_prepare(prepare), m_cancel(cancel), m_results(logs.size()),
-          m_window(LogsAheadPerWorker * workers) {
-        m_threads.reserve(workers);
-        try {
-            for (unsigned i = 0; i < workers; ++i)
-                m_threads.emplace_back([this] { work(); });
-        } catch (...) {
-            stopAndJoin();
-            throw;
-        }
-    }
-    ~LibraryPool() { stopAndJoin(); }
-    LibraryPool(const LibraryPool&) = delete;
-    LibraryPool& operator=(const LibraryPool&) = delete;
-
-    // The next log in walk order, or nothing once the reading is cancelled.
-    std::optional<LibraryLog> next() {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            if (stopped())
-                return std::nullopt;
-            if (m_results[m_delivered])
-                break;
-            // The caller's flag is not tied to this condition variable: look at it often.
-            m_ready.wait_for(lock, std::chrono::milliseconds(10));
-        }
-        LibraryLog log = std::move(*m_results[m_delivered]);
-        m_results[m_delivered].reset();
-        m_waitingBytes -= sizeInMemory(log);
-        ++m_delivered;
-        lock.unlock();
-        m_room.notify_all();
-        return log;
-    }
-
-private:
-    bool stopped() const {
-        return m_cancel.load(std::memory_order_relaxed) ||
-               m_abandon.load(std::memory_order_relaxed);
-    }
-
-    void work() {
-        Log log; // this worker's own, its buffers reused from one log to the next
-        LogSourceReader reader;
-        const std::function<bool()> stop = [this] { return stopped(); };
-        for (;;) {
-            std::size_t index;
-            {
-                std::unique_lock lock(m_mutex);
-                m_room.wait(lock, [this] {
-                    return stopped() || m_claimed >= m_logs.size() || m_claimed == m_delivered ||
-                           (m_claimed < m_delivered + m_window &&
-                            m_waitingBytes < WaitingBytesBudget);
-                });
-                if (stopped() || m_claimed >= m_logs.size())
-                    return;
-                index = m_claimed++;
-            }
-            LibraryLog result;
-            try {
-                result = readLibraryLog(log, reader, m_logs[index], index, stop);
-                if (m_prepare && !stop())
-                    m_prepare(result);
-            } catch (const std::exception& failure) {
-                result = LibraryLog{};
-                result.source = m_logs[index].source;
-                result.walkIndex = index;
-                result.failure = failure.what();
-            }
-            const std::size_t bytes = sizeInMemory(result);
-            {
-                std::lock_guard lock(m_mutex);
-                m_waitingBytes += bytes;
-                m_results[index] = std::move(result);
-            }
-            m_ready.notify_one();
-        }
-    }
-
-    void stopAndJoin() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_abandon = true;
-        }
-        m_room.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-        m_threads.clear();
-    }
-
-    const std::vector<FoundLog>& m_logs;
-    const std::function<void(LibraryLog&)>& m_prepare;
-    const std::atomic<bool>& m_cancel;
-    std::atomic<bool> m_abandon{false};
-    std::vector<std::optional<LibraryLog>> m_results;
-    const std::size_t m_window;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::condition_variable m_room;
-    std::size_t m_waitingBytes = 0;
-    std::size_t m_claimed = 0;
-    std::size_t m_delivered = 0;
-    std::vector<std::thread> m_threads;
-};
-
 } // namespace
 
 void readLibrary(const std::vector<std::string>& paths, const LibraryCallbacks& callbacks,
@@ -199,10 +82,22 @@ void readLibrary(const std::vector<std::string>& paths, const LibraryCallbacks& 
         callbacks.started(found.logs.size());
     if (found.logs.empty())
         return;
-    if (workers == 0)
-        workers = std::max(1u, std::thread::hardware_concurrency());
-    workers = static_cast<unsigned>(std::min<std::size_t>(workers, found.logs.size()));
-    LibraryPool pool(found.logs, callbacks.prepare, cancel, workers);
+    OrderedPool<LibraryLog>::Job job;
+    job.read = [&](PoolWorker& worker, std::size_t index, const std::function<bool()>& stop) {
+        LibraryLog read = readLibraryLog(worker.log, worker.reader, found.logs[index], index, stop);
+        if (callbacks.prepare && !stop())
+            callbacks.prepare(read);
+        return read;
+    };
+    job.failed = [&](std::size_t index, const char* why) {
+        LibraryLog read;
+        read.source = found.logs[index].source;
+        read.walkIndex = index;
+        read.failure = why;
+        return read;
+    };
+    job.sizeInMemory = [](const LibraryLog& log) { return sizeInMemory(log); };
+    OrderedPool<LibraryLog> pool(found.logs.size(), std::move(job), cancel, workers);
     for (std::size_t done = 0; done < found.logs.size(); ++done) {
         std::optional<LibraryLog> log = pool.next();
         if (!log)

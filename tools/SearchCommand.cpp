@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <atomic>
 #include <exception>
+#include <malloc.h>
 #include <string>
 
 namespace kesto {
@@ -38,6 +39,11 @@ void reportError(const std::string& path, const std::string& text) {
 } // namespace
 
 int runSearchCommand(const SearchOptions& options) {
+    // The rows of a search with many hits are made in large buffers on the workers and freed
+    // on the thread that writes them. Without a fixed threshold the allocator soon takes such
+    // buffers from its heaps and keeps them there once freed; mapped and unmapped instead, the
+    // memory goes back at once and the program stays small for any number of hits.
+    mallopt(M_MMAP_THRESHOLD, 512 * 1024);
     const MatcherOrProblem made = makeLineMatcher(argumentText(options.text), options.folded);
     if (!made.matcher) {
         reportProblem(made.problem);
@@ -82,7 +88,8 @@ int runSearchCommand(const SearchOptions& options) {
             writeTo(stdout, result.prepared);
         };
         const std::atomic<bool> cancel{false};
-        const SearchSummary summary = runSearch(options.paths, *made.matcher, callbacks, cancel);
+        const SearchSummary summary =
+            runSearch(options.paths, *made.matcher, callbacks, cancel, options.workers);
         writeTo(stdout, "matches\t" + std::to_string(summary.matchingLines) + "\t" +
                             std::to_string(filesSearched) + "\n");
         flush(stdout);

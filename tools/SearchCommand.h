@@ -14,6 +14,9 @@ struct SearchOptions {
     bool folded = false;
     bool utf8 = false;
     std::vector<std::string> paths; // at least one
+    // How many workers read the files: 0 for one per core. However many, the search keeps
+    // within its memory budget (it runs no more workers than that allows).
+    unsigned workers = 0;
 };
 
 // Returns the exit status: 0, 1 when a file or folder could not be read, 2 when the text

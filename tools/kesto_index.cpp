@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -304,11 +303,6 @@ int run(const Options& options) {
     case Mode::Contents:
         return printContents(options);
     case Mode::Search:
-        // The rows of a search with many hits are made in large buffers on the workers and freed on
-        // the thread that writes them. Without a fixed threshold the allocator soon takes such
-        // buffers from its heaps and keeps them there once freed; mapped and unmapped instead, the
-        // memory goes back at once and the program stays small for any number of hits.
-        mallopt(M_MMAP_THRESHOLD, 512 * 1024);
         return kesto::runSearchCommand({options.searchText, options.folded,
                                         options.utf8.value_or(kesto::localeIsUtf8()),
                                         options.paths});

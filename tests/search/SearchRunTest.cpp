@@ -3,7 +3,11 @@
 
 #include "SearchRun.h"
 
+#include "Archive.h"
+#include "Library.h"
 #include "LogTestSupport.h"
+#include "TimingScale.h"
+#include "ZipWriter.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -119,6 +123,53 @@ TEST(SearchRun, ResultsComeInFileOrderAndFailuresInTheirPlace) {
     EXPECT_FALSE(c.summary.cancelled);
 }
 
+// Results heavy enough that a batch comes back in several parts and more is made than may wait
+// (600 results of 64 KiB, a slow start on the caller's side), one in fifty failing in prepare:
+// each comes whole, once, in file order, the failures in their place, with one worker or many.
+TEST(SearchRun, HeavyResultsComeWholeInFileOrderAndFailuresInTheirPlace) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path("heavy"));
+    for (int i = 0; i < 600; ++i)
+        dir.write("heavy/" + std::to_string(1000 + i) + ".log", "line A\r\n");
+    const auto matcher = matcherFor("A");
+    const auto heavyText = [](std::size_t fileIndex) {
+        return std::string(64 * 1024, static_cast<char>('a' + fileIndex % 26));
+    };
+    for (const unsigned workers : {1u, 3u, 8u}) {
+        SCOPED_TRACE(workers);
+        SearchCallbacks callbacks;
+        callbacks.prepare = [&](FileResult& result) {
+            if (result.fileIndex % 50 == 7)
+                throw std::runtime_error("prepare failed");
+            result.prepared = heavyText(result.fileIndex);
+        };
+        std::vector<FileResult> files;
+        callbacks.fileDone = [&](FileResult&& result) {
+            if (files.size() < 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            files.push_back(std::move(result));
+        };
+        const std::atomic<bool> cancel{false};
+        const SearchSummary summary =
+            runSearch({dir.path("heavy")}, *matcher, callbacks, cancel, workers);
+        EXPECT_FALSE(summary.cancelled);
+        EXPECT_EQ(summary.failedFiles, 12u);
+        ASSERT_EQ(files.size(), 600u);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            ASSERT_EQ(files[i].fileIndex, i);
+            ASSERT_EQ(files[i].path, dir.path("heavy/" + std::to_string(1000 + i) + ".log"));
+            if (i % 50 == 7) {
+                ASSERT_EQ(files[i].failure, "prepare failed");
+                ASSERT_TRUE(files[i].prepared.empty());
+            } else {
+                ASSERT_FALSE(files[i].failure) << *files[i].failure;
+                ASSERT_EQ(files[i].prepared, heavyText(i));
+                ASSERT_EQ(files[i].hits.size(), 1u);
+            }
+        }
+    }
+}
+
 TEST(SearchRun, CancelStopsTheWorkersAtOnce) {
     TempDir dir;
     std::filesystem::create_directories(dir.path("many"));
@@ -185,6 +236,81 @@ TEST(SearchRun, CancelStopsAWorkerInTheMiddleOfAnEndlessLine) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_TRUE(alone.hits.empty());
     EXPECT_FALSE(alone.failure);
+}
+
+// A member of one endless line that inflates past the most bytes read from a member (64 MiB
+// from a few hundred KB): the read of it must stop at a cancel, not run on to its end.
+const std::string& endlessMemberZip() {
+    static const TempDir dir;
+    static const std::string path = [] {
+        const std::string zip = dir.path("endless.zip");
+        testing::writeZip(zip, {{"ENDLESS.LOG", std::string(MaxMemberBytes + 1, 'x')}});
+        return zip;
+    }();
+    return path;
+}
+
+// Each way a member is read, run until `cancel`; returns whether it gave up (nothing read).
+struct MemberReading {
+    const char* name;
+    std::function<bool(const std::string& zip, const std::atomic<bool>& cancel)> read;
+};
+
+const MemberReading MemberReadings[] = {
+    {"the search's workers",
+     [](const std::string& zip, const std::atomic<bool>& cancel) {
+         const auto matcher = matcherFor("A");
+         return runSearch({zip}, *matcher, {}, cancel, 2).cancelled;
+     }},
+    {"the library's workers",
+     [](const std::string& zip, const std::atomic<bool>& cancel) {
+         std::size_t delivered = 0;
+         LibraryCallbacks callbacks;
+         callbacks.logDone = [&](LibraryLog&&) { ++delivered; };
+         readLibrary({zip}, callbacks, cancel, 2);
+         return delivered == 0;
+     }},
+    {"a member opened on its own",
+     [](const std::string& zip, const std::atomic<bool>& cancel) {
+         Log log;
+         SourceRead read;
+         read.stop = [&cancel] { return cancel.load(); };
+         loadLogSource(log, {zip, std::string("ENDLESS.LOG")}, {}, read);
+         return cancel.load();
+     }},
+};
+
+TEST(SearchRun, CancelStopsAReadInsideAnArchiveMemberWithinATenthOfASecond) {
+    using Clock = std::chrono::steady_clock;
+    const std::string& zip = endlessMemberZip();
+    const auto cancelAfter = std::chrono::milliseconds(20);
+    const auto bound = std::chrono::milliseconds(100) * kesto::testing::TimingScale;
+    // Read to its end, the member takes longer than the cancel and the bound together, or the
+    // test shows nothing (the sanitizers' bound is longer than any read).
+    {
+        const auto start = Clock::now();
+        Log log;
+        EXPECT_TRUE(loadLogSource(log, {zip, std::string("ENDLESS.LOG")}).linesCut);
+        if (kesto::testing::TimingScale == 1) {
+            EXPECT_GT(Clock::now() - start, cancelAfter + bound);
+        }
+    }
+    for (const MemberReading& reading : MemberReadings) {
+        SCOPED_TRACE(reading.name);
+        std::atomic<bool> cancel{false};
+        Clock::time_point cancelledAt;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(cancelAfter);
+            cancelledAt = Clock::now();
+            cancel = true;
+        });
+        const bool gaveUp = reading.read(zip, cancel);
+        const auto returnedAt = Clock::now();
+        canceller.join();
+        EXPECT_TRUE(gaveUp);
+        // The workers are joined before the read returns: they have stopped reading too.
+        EXPECT_LT(returnedAt - cancelledAt, bound);
+    }
 }
 
 TEST(SearchRun, FoldedSearchFindsTheOtherWidths) {

@@ -79,21 +79,16 @@ BackgroundLoad::Loaded BackgroundLoad::load(QWidget* window, std::unique_ptr<Log
                 job->reports.push_back({Report::Notice, std::string(noticeUtf8)});
             }};
         try {
-            if (source.member) {
-                job->result = loadLogSource(*job->log, source, recording);
-            } else {
-                job->result = job->log->load(
-                    source.file, recording, [&](int fd, void* buffer, std::size_t count) {
-                        if (job->cancelled) {
-                            errno = ECANCELED;
-                            return ssize_t(-1);
-                        }
-                        const ssize_t got = readFile(fd, buffer, count);
-                        if (got > 0)
-                            job->bytesRead += static_cast<std::uint64_t>(got);
-                        return got;
-                    });
-            }
+            // A cancel stops the read at its next block, a file's or an archive member's.
+            SourceRead read;
+            read.stop = [&job] { return job->cancelled.load(); };
+            read.readFile = [&](int fd, void* buffer, std::size_t count) {
+                const ssize_t got = readFile(fd, buffer, count);
+                if (got > 0)
+                    job->bytesRead += static_cast<std::uint64_t>(got);
+                return got;
+            };
+            job->result = loadLogSource(*job->log, source, recording, read);
         } catch (...) {
             job->failure = std::current_exception();
         }

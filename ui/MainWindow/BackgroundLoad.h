@@ -64,8 +64,8 @@ public:
     // ArchiveError) is thrown here, on the window thread, with `into` left as it was.
     Loaded load(QWidget* window, std::unique_ptr<Log>& into, const LogSource& source);
 
-    // The read a file's bytes go through (the system's read(2) unless replaced): a test slows
-    // it down to stand for a file too large to wait for.
+    // The read a file's bytes (an archive's, for a member) go through: the system's read(2)
+    // unless replaced; a test slows it down to stand for a file too large to wait for.
     void setReadFile(ReadFile readFile) { m_readFile = std::move(readFile); }
 
 private:

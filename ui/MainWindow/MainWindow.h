@@ -77,8 +77,8 @@ public:
     // its bytes up to the read, so a name that is not UTF-8 (one an old disk wrote in code page
     // 932) opens all the same.
     void openLogSource(const kesto::LogSource& source, int titleNumber = 0);
-    // The read through which opening reads a file's bytes (the system's read(2) unless a test
-    // gives another, to stand for a file too large to wait for).
+    // The read through which opening reads a file's bytes, or an archive's for a member (the
+    // system's read(2) unless a test gives another, to stand for a file too large to wait for).
     void setLogFileReader(std::function<ssize_t(int fd, void* buffer, std::size_t count)> read);
 
 Q_SIGNALS:
