@@ -7,6 +7,8 @@
 #include "AboutBox.h"
 #include "Boxes.h"
 #include "CaseName.h"
+#include "ChildWidgets.h"
+#include "ClippedTexts.h"
 #include "ContentsWindow.h"
 #include "HeldLogs.h"
 #include "Help.h"
@@ -14,6 +16,8 @@
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "ModalDialogs.h"
+#include "PrintDialog.h"
+#include "ScriptedPrintDialogs.h"
 #include "SearchWindow.h"
 #include "Startup.h"
 #include "WindowSystemFixture.h"
@@ -22,6 +26,7 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -186,6 +191,39 @@ TEST_F(WindowKinds, TheAboutBoxFrameIsCentredOnTheScreen) {
     box.exec();
     EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2)
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
+
+using PrintDialogRoom = WindowSystemTest;
+
+// The print dialog the contents window opens, as the window system shows it, framed and at its
+// own size: every text in it whole, on its first page and with its options opened too.
+TEST_F(PrintDialogRoom, EveryTextIsWholeAtTheDialogsOwnSize) {
+    const ApplicationWindows windows;
+    QTemporaryDir dir;
+    Log log;
+    fillWithOneTitle(windows.contentsWindow(), log, dir);
+    ContentsWindow& contents = windows.contentsWindow();
+    showAndWait(contents);
+    QStringList clipped;
+    QStringList clippedWithOptions;
+    PrintDialogScript look([&](QPrintDialog& dialog, QPrinter&) {
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            waitUntilSettled(dialog);
+            clipped = clippedTexts(dialog);
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+                if (button->text().contains(QStringLiteral(">>")))
+                    button->click();
+            waitUntilSettled(dialog);
+            clippedWithOptions = clippedTexts(dialog);
+            dialog.reject();
+        });
+        return dialog.exec() == QDialog::Accepted;
+    });
+    EXPECT_EQ(child<PrintDialog>(contents, "printDialog")->execute(), nullptr);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
+    EXPECT_TRUE(clippedWithOptions.isEmpty()) << clippedWithOptions.join(u'\n').toStdString();
+    contents.hide();
 }
 
 struct OuterCase {
