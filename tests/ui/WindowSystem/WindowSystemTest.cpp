@@ -118,6 +118,60 @@ std::pair<QString, QString> sizeLimits(const QWidget& window) {
     return {read("minimum"), read("maximum")};
 }
 
+QMargins frameExtents(const QWidget& window);
+
+// The buttons drawn on the right of the title bar the window manager framed `window` with:
+// openbox makes each a small square window of its own inside the frame, mapped when shown.
+int titleBarButtons(const QWidget& window) {
+    const auto info = [](const QString& id) {
+        return runXClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    };
+    const auto read = [](const QString& text, const char* field) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("%1: +(-?\\d+)").arg(QString::fromLatin1(field)))
+                .match(text);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    // The frame: the client's ancestor just below the root.
+    QString frame = QString::number(window.winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = runXClient(QStringLiteral("xwininfo"),
+                                        {QStringLiteral("-tree"), QStringLiteral("-id"), frame});
+        const QString root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)"))
+                                 .match(tree)
+                                 .captured(1);
+        const QString parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)"))
+                                   .match(tree)
+                                   .captured(1);
+        if (parent.isEmpty() || parent == root)
+            break;
+        frame = parent;
+    }
+    const QString frameInfo = info(frame);
+    const QRect frameRect(read(frameInfo, "Absolute upper-left X"),
+                          read(frameInfo, "Absolute upper-left Y"), read(frameInfo, "Width"),
+                          read(frameInfo, "Height"));
+    const QString clientInfo = info(QString::number(window.winId()));
+    const int clientTop = read(clientInfo, "Absolute upper-left Y");
+    // Every window inside the frame, with its size and absolute place, as "-tree" lists them.
+    const QString tree = runXClient(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-tree"), QStringLiteral("-id"), frame});
+    const QRegularExpression line(QStringLiteral(
+        "(0x[0-9a-f]+) [^\\n]*? (\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+ +\\+(-?\\d+)\\+(-?\\d+)"));
+    int buttons = 0;
+    for (auto match = line.globalMatch(tree); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const int width = found.captured(2).toInt();
+        const int height = found.captured(3).toInt();
+        const QRect place(found.captured(4).toInt(), found.captured(5).toInt(), width, height);
+        const bool square = width == height && width >= 8 && width <= 32;
+        if (square && place.bottom() < clientTop && place.center().x() > frameRect.center().x() &&
+            info(found.captured(1)).contains(QStringLiteral("IsViewable")))
+            ++buttons;
+    }
+    return buttons;
+}
+
 using WindowKinds = WindowSystemTest;
 
 // Every box is a dialog above the window that asked, which the window manager may not resize
@@ -150,8 +204,14 @@ TEST_F(WindowKinds, BoxesAreFixedDialogsOfTheirWindowAndEveryWindowHasTheIcon) {
         ModalWatchdog watchdog(20);
         const auto answer = whenModal([&](QWidget* modal) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
-            EXPECT_TRUE(windowProperty(modal->winId(), "_NET_WM_WINDOW_TYPE")
-                            .startsWith(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
+            // A dialog; under openbox typed a toolbar before that, the one type for which it
+            // draws no minimise button.
+            const QString types = windowProperty(modal->winId(), "_NET_WM_WINDOW_TYPE");
+            EXPECT_TRUE(types.startsWith(framedByWindowManager()
+                                             ? QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLBAR, "
+                                                              "_NET_WM_WINDOW_TYPE_DIALOG")
+                                             : QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")))
+                << types.toStdString();
             EXPECT_TRUE(printedProperty(*modal, "WM_TRANSIENT_FOR").trimmed().endsWith(owner))
                 << printedProperty(*modal, "WM_TRANSIENT_FOR").toStdString();
             const auto [minimum, maximum] = sizeLimits(*modal);
@@ -159,8 +219,14 @@ TEST_F(WindowKinds, BoxesAreFixedDialogsOfTheirWindowAndEveryWindowHasTheIcon) {
             EXPECT_EQ(minimum, maximum);
             EXPECT_TRUE(hasIcon(*modal));
             if (framedByWindowManager()) {
-                EXPECT_FALSE(windowProperty(modal->winId(), "_NET_WM_ALLOWED_ACTIONS")
-                                 .contains(QStringLiteral("MAXIMIZE")));
+                const QString actions = windowProperty(modal->winId(), "_NET_WM_ALLOWED_ACTIONS");
+                EXPECT_FALSE(actions.contains(QStringLiteral("MAXIMIZE"))) << actions.toStdString();
+                EXPECT_FALSE(actions.contains(QStringLiteral("MINIMIZE"))) << actions.toStdString();
+                EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+                // What openbox draws: a title bar, and on it one button, the close button
+                // (openbox 3.6 draws a maximise button even where it allows no maximising).
+                EXPECT_TRUE(QTest::qWaitFor([modal] { return frameExtents(*modal).top() > 10; }));
+                EXPECT_EQ(titleBarButtons(*modal), 1);
             }
             modal->close();
         });
