@@ -24,7 +24,11 @@
 #include "XServer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
@@ -426,6 +430,98 @@ TEST_F(HelpPlacement, TheHelpOpensBesideTheMainWindowWithoutCoveringIt) {
         << "help " << described(outerRect(*viewer)).toStdString() << ", main "
         << described(outerRect(main)).toStdString();
     viewer->hide();
+}
+
+using RealKeys = WindowSystemTest;
+
+// Keys pressed on the X server's keyboard (XTest, through xdotool), reaching the window that
+// has the focus as a user's keys do.
+void pressOnKeyboard(const QStringList& steps) {
+    runXClient(QStringLiteral("xdotool"), steps);
+    QApplication::processEvents();
+}
+
+void activate(QWidget& window) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, WaitLimit));
+}
+
+// Alt pressed and let go on its own takes the keyboard to the menu bar (its first menu), as
+// F10 does; Alt with another key between does not.
+TEST_F(RealKeys, ALoneAltAndF10ActivateTheMenuBar) {
+    const ApplicationWindows windows;
+    MainWindow& main = windows.mainWindow();
+    showAndWait(main);
+    activate(main);
+    auto* menuBar = child<QMenuBar>(main, "mainMenu");
+    const QAction* fileMenu = child<QMenu>(main, "fileMenu")->menuAction();
+    const auto leaveMenus = [&] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        menuBar->setActiveAction(nullptr);
+        QTest::qWait(50);
+        activate(main);
+        ASSERT_EQ(menuBar->activeAction(), nullptr);
+    };
+
+    pressOnKeyboard({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
+                     QStringLiteral("0.1"), QStringLiteral("keyup"), QStringLiteral("alt")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar->activeAction() == fileMenu; }, 2000));
+    leaveMenus();
+
+    pressOnKeyboard({QStringLiteral("key"), QStringLiteral("F10")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar->activeAction() == fileMenu; }, 2000));
+    leaveMenus();
+
+    // Alt+Home (no shortcut of the program's) is no lone Alt.
+    pressOnKeyboard({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("key"),
+                     QStringLiteral("Home"), QStringLiteral("keyup"), QStringLiteral("alt")});
+    QTest::qWait(200);
+    EXPECT_EQ(menuBar->activeAction(), nullptr);
+}
+
+// F1 over a modal window opens the help there, and the help takes a click: the viewer, first
+// opened over the main window, is not blocked by the modal window it is opened over now.
+TEST_F(RealKeys, F1OverTheContentsWindowOpensAHelpThatTakesClicks) {
+    const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+    QTemporaryDir dir;
+    Log log;
+    fillWithOneTitle(windows.contentsWindow(), log, dir);
+    showAndWait(windows.mainWindow());
+    // Opened over the main window first, which a modal window blocks.
+    windows.mainWindow().showHelpContents();
+    ASSERT_NE(windows.help().viewer(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.help().viewer(), WaitLimit));
+    windows.help().viewer()->hide();
+    ModalWatchdog watchdog(30);
+    int chosenRow = -1;
+    QWidget* viewerParent = nullptr;
+    const auto act = whenModal([&](QWidget* modal) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        activate(*modal);
+        pressOnKeyboard({QStringLiteral("key"), QStringLiteral("F1")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windows.help().viewer() != nullptr; }, WaitLimit));
+        HelpViewer* viewer = windows.help().viewer();
+        if (viewer) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer, WaitLimit));
+            viewerParent = viewer->parentWidget();
+            auto* topics = child<QListWidget>(*viewer, "topicList");
+            // Where the window system has put it, once it stays there.
+            waitUntilSettled(*viewer);
+            const QPoint target =
+                topics->viewport()->mapToGlobal(topics->visualItemRect(topics->item(2)).center());
+            pressOnKeyboard({QStringLiteral("mousemove"), QString::number(target.x()),
+                             QString::number(target.y()), QStringLiteral("click"),
+                             QStringLiteral("1")});
+            static_cast<void>(QTest::qWaitFor([&] { return topics->currentRow() == 2; }, 2000));
+            chosenRow = topics->currentRow();
+            viewer->hide();
+        }
+        modal->close();
+    });
+    windows.contentsWindow().exec();
+    EXPECT_EQ(viewerParent, &windows.contentsWindow());
+    EXPECT_EQ(chosenRow, 2) << "the click did not reach the help";
 }
 
 } // namespace
