@@ -446,8 +446,8 @@ void activate(QWidget& window) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window, WaitLimit));
 }
 
-// Alt pressed and let go on its own takes the keyboard to the menu bar (its first menu), as
-// F10 does; Alt with another key between does not.
+// Alt pressed and let go on its own takes the keyboard to the menu bar, opening its first
+// menu, as F10 does; Alt with another key between does not.
 TEST_F(RealKeys, ALoneAltAndF10ActivateTheMenuBar) {
     const ApplicationWindows windows;
     MainWindow& main = windows.mainWindow();
@@ -464,13 +464,20 @@ TEST_F(RealKeys, ALoneAltAndF10ActivateTheMenuBar) {
         ASSERT_EQ(menuBar->activeAction(), nullptr);
     };
 
+    // The first menu opens, so that the user sees where the keys go (the bar's own keyboard
+    // mode looks no different from an idle bar in the program's style).
+    QMenu* fileMenuShown = child<QMenu>(main, "fileMenu");
+    const auto fileMenuOpen = [&] {
+        return menuBar->activeAction() == fileMenu &&
+               QApplication::activePopupWidget() == fileMenuShown;
+    };
     pressOnKeyboard({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
                      QStringLiteral("0.1"), QStringLiteral("keyup"), QStringLiteral("alt")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar->activeAction() == fileMenu; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(fileMenuOpen, 2000));
     leaveMenus();
 
     pressOnKeyboard({QStringLiteral("key"), QStringLiteral("F10")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return menuBar->activeAction() == fileMenu; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(fileMenuOpen, 2000));
     leaveMenus();
 
     // Alt+Home (no shortcut of the program's) is no lone Alt.
