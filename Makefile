@@ -23,8 +23,9 @@ SANITIZER_ENV := LSAN_OPTIONS=suppressions=$(abspath tests/sanitizers/lsan.supp)
 PACKAGES := cmake make g++ clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev \
             qt6-base-dev qt6-base-dev-tools libqt6printsupport6 qt6-qpa-plugins libgl-dev libicu-dev \
             fonts-ipafont-mincho fonts-ipafont-gothic fonts-noto-core qt6-translations-l10n \
-            util-linux poppler-utils xvfb x11-utils openbox desktop-file-utils appstream \
-            ripgrep time reuse cmake-format python3 libarchive-dev libssl-dev unzip qt6-l10n-tools shared-mime-info
+            util-linux poppler-utils xvfb x11-utils xdotool openbox desktop-file-utils appstream \
+            ripgrep time reuse cmake-format python3 libarchive-dev libssl-dev unzip qt6-l10n-tools shared-mime-info \
+            pkg-config libxcb1-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

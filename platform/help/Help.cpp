@@ -3,6 +3,7 @@
 
 #include "Help.h"
 
+#include "CommandGuard.h"
 #include "Failure.h"
 #include "HelpFile.h"
 #include "HelpViewer.h"
@@ -12,6 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWidget>
 
 namespace kesto {
@@ -57,12 +60,36 @@ HelpViewer& Help::viewerWithFile(QWidget* over) {
         throw Failure(QStringLiteral("ヘルプファイル %1 が見つかりません")
                           .arg(QFileInfo(m_fileName).fileName()));
     const HelpFile help = HelpFile::load(path);
+    QWidget* owner = over ? over->window() : nullptr;
     if (!m_viewer) {
-        m_viewer = new HelpViewer(over ? over->window() : nullptr);
+        m_viewer = new HelpViewer(owner);
         m_placed = false;
+        // F1 in the viewer itself shows the contents topic.
+        openContentsOnF1(*m_viewer);
+    } else if (owner && owner != m_viewer && owner != m_viewer->parentWidget()) {
+        handTo(owner);
     }
     m_viewer->setHelpFile(help);
     return *m_viewer;
+}
+
+// While a modal window is open, every other window is blocked unless it is a child of that
+// one: a viewer left with the main window could then be neither read on nor closed. So it
+// goes with the window that asked, keeping the place and size it has on the screen.
+void Help::handTo(QWidget* owner) {
+    HelpViewer& viewer = *m_viewer;
+    const QRect geometry = viewer.geometry();
+    const bool wasPlaced = viewer.testAttribute(Qt::WA_Moved);
+    viewer.setParent(owner, viewer.windowFlags());
+    if (m_placed || wasPlaced)
+        viewer.setGeometry(geometry);
+}
+
+void Help::openContentsOnF1(QWidget& window) {
+    auto* key = new QShortcut(QKeySequence::HelpContents, &window);
+    QObject::connect(key, &QShortcut::activated, &window, [this, &window] {
+        runCommand(&window, [this, &window] { contents(&window); });
+    });
 }
 
 // The help window is modeless: the user may read it beside the program. It goes beside the

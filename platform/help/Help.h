@@ -27,23 +27,29 @@ public:
     // Full path of the help file found, or an empty string.
     QString locateHelpFile() const;
 
-    // Each reads the help file afresh and shows the viewer, made over `over`'s window at the
-    // first command and kept for the run; each throws Failure when the help file is missing or
-    // cannot be read.
+    // Each reads the help file afresh and shows the viewer over `over`'s window; each throws
+    // Failure when the help file is missing or cannot be read. The viewer is made at the first
+    // command and kept for the run; it belongs to the window the last command came from.
     void contents(QWidget* over);
     void partialKey(QWidget* over, const QString& keyword);
     void helpOnHelp(QWidget* over);
+
+    // Makes F1 in `window` (any of its widgets) open the help contents over it, as the desktop
+    // convention has it. The key lives as long as the window does.
+    void openContentsOnF1(QWidget& window);
 
     // The viewer, once a command has made it; nullptr before.
     HelpViewer* viewer() const;
 
 private:
     HelpViewer& viewerWithFile(QWidget* over);
+    void handTo(QWidget* owner);
     void present();
 
     QString m_fileName;
-    // A child of the window it was first opened over, so that it stays in front of that
-    // window; guarded, because it goes with that window if that goes first.
+    // A child of the window the last command came from, so that it stays in front of that
+    // window and, when that window is modal, is not blocked by it; guarded, because it goes
+    // with that window if that goes first.
     QPointer<HelpViewer> m_viewer;
     bool m_placed = false;
 };

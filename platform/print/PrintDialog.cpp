@@ -59,6 +59,32 @@ private:
     QPrintDialog& m_dialog;
 };
 
+// Qt's dialog opens narrower than its texts ask for where the Japanese texts are longer than
+// the English ones it was laid out for ("PDF ファイルに出力", "プロパティ(R)"), and keeps its
+// width when its options page is opened below. It is made as wide as its parts want, at every
+// showing and whenever its layout changes, and never narrower than that.
+class WholeTexts : public QObject {
+public:
+    explicit WholeTexts(QPrintDialog& dialog) : QObject(&dialog), m_dialog(dialog) {
+        dialog.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_dialog &&
+            (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)) {
+            const int wanted = m_dialog.sizeHint().width();
+            if (m_dialog.minimumWidth() < wanted)
+                m_dialog.setMinimumWidth(wanted);
+            if (m_dialog.width() < wanted)
+                m_dialog.resize(wanted, m_dialog.height());
+        }
+        return false;
+    }
+
+private:
+    QPrintDialog& m_dialog;
+};
+
 // Qt's dialog tries the output file it is to print to by opening it when its print button is
 // pressed: a FIFO nobody reads would block that open, and the whole program with it. So a
 // name that stands for something other than a file (a FIFO, a socket, a folder) is refused
@@ -149,6 +175,7 @@ QPrinter* PrintDialog::execute() {
         m_dialog->setObjectName(objectName());
         new RangeChoicesOff(*m_dialog);
         new OutputNameCheck(*m_dialog);
+        new WholeTexts(*m_dialog);
         completePathsWithoutReading(*m_dialog);
     }
     // Everything is printed, as many times as asked. Printing to a file stays hidden, except on a

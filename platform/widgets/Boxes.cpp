@@ -4,6 +4,7 @@
 #include "Boxes.h"
 
 #include "ApplicationTitle.h"
+#include "BoxFrame.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ void prepare(QMessageBox& box, const QString& caption, QMessageBox::Icon icon,
     box.setTextFormat(Qt::PlainText);
     box.setText(forDisplay(text));
     box.setWindowModality(Qt::ApplicationModal);
+    frameAsBox(box);
 }
 
 class RealBoxes : public Boxes {

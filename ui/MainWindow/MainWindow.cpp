@@ -182,7 +182,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_ui->titleList, &QListWidget::itemSelectionChanged, this,
             &MainWindow::enableContentsButton);
     connect(m_ui->titleList, &QListWidget::doubleClicked, this, &MainWindow::showSelectedTitle);
-    m_ui->titleList->installEventFilter(this);
+    // The title list's keys, and the lone Alt wherever the focus is in this window.
+    qApp->installEventFilter(this);
 
     // The desktop's keys: F1 for the help contents, F10 for the menus.
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
@@ -203,16 +204,10 @@ void MainWindow::setLogFileReader(
     m_loading->setReadFile(std::move(read));
 }
 
-// The menu bar takes the keyboard: its first menu opens, and the arrow keys go on from there.
-void MainWindow::activateMenuBar() {
-    if (!m_ui->mainMenu->activeAction())
-        m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction());
-}
-
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Alt pressed and let go with no other key between activates the menu bar, as on the
-    // desktops the program's users come from. Qt's own bar does so itself on some platforms
-    // (it did not under X11 with openbox); then it is active already and nothing more is done.
+    // desktops the program's users come from: its first menu opens, and the arrow keys go on
+    // from there.
     // A click, or the window losing the keyboard (Alt+Tab), makes the Alt no lone one.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::WindowDeactivate)
         m_loneAlt = false;
@@ -225,9 +220,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
                 m_loneAlt = alt;
             } else if (alt && m_loneAlt) {
                 m_loneAlt = false;
+                // Qt's own bar may have taken the Alt already, into a keyboard mode that the
+                // style draws no differently from an idle bar: the first menu is opened in
+                // either case, as F10 opens it, so that the user sees where the keys go.
                 QTimer::singleShot(0, this, [this] {
-                    if (!m_ui->mainMenu->activeAction() && !QApplication::activePopupWidget())
-                        activateMenuBar();
+                    if (!QApplication::activePopupWidget())
+                        m_ui->mainMenu->setActiveAction(m_ui->fileMenu->menuAction());
                 });
             }
         }

@@ -120,7 +120,6 @@ private:
     void loadLog(const kesto::LogSource& source, QWidget* asker);
     // Whether `source` is the log with titles held.
     bool holdsLogOf(const kesto::LogSource& source) const;
-    void activateMenuBar();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     kesto::FileDialog* m_openDialog;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
+#include <type_traits>
 
 void configureApplication() {
     kesto::installFontSubstitutions();
@@ -32,6 +33,9 @@ void configureApplication() {
 template <typename Window> void ApplicationWindows::make(std::unique_ptr<Window>& window) const {
     window = std::make_unique<Window>();
     m_created.append(QString::fromLatin1(window->metaObject()->className()));
+    // F1 opens the help in every window; the main window has the key beside its help menu.
+    if constexpr (!std::is_same_v<Window, MainWindow>)
+        m_help->openContentsOnF1(*window);
 }
 
 ApplicationWindows::ApplicationWindows(const QString& helpFile)

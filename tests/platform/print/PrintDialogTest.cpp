@@ -4,9 +4,11 @@
 #include "PrintDialog.h"
 
 #include "CaseName.h"
+#include "ClippedTexts.h"
 #include "Printing.h"
 #include "ScriptedBoxes.h"
 #include "ScriptedPrintDialogs.h"
+#include "Translations.h"
 #include "TypedPaths.h"
 
 #include <QAbstractButton>
@@ -24,6 +26,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -94,6 +97,39 @@ TEST(PrintDialogChoices, PageRangeAndSelectionAreUnavailableAtEveryShowing) {
         EXPECT_TRUE(seen.enabledChoices.isEmpty()) << seen.enabledChoices.join(u' ').toStdString();
         EXPECT_TRUE(seen.allChecked);
     }
+}
+
+// At the size the dialog opens with, every text in it is whole, in Japanese as the program
+// shows it: no label, button, check box or printer name is cut short. The options page is
+// looked at too, opened as a user opens it.
+TEST(PrintDialogLayout, EveryTextHasItsRoomAtTheDialogsOwnSize) {
+    using testing::clippedTexts;
+    installJapaneseTranslations();
+    QWidget window;
+    PrintDialog dialog(&window, QStringLiteral("printDialog"));
+    struct LookThenCancel : PrintDialogRunner {
+        bool run(QPrintDialog& shown, QPrinter&) override {
+            QTimer::singleShot(0, &shown, [this, &shown] {
+                testing::waitUntilSettled(shown);
+                clipped = clippedTexts(shown);
+                for (QAbstractButton* button : shown.findChildren<QAbstractButton*>())
+                    if (button->text().contains(QStringLiteral(">>")))
+                        button->click();
+                testing::waitUntilSettled(shown);
+                clippedWithOptions = clippedTexts(shown);
+                shown.reject();
+            });
+            return shown.exec() == QDialog::Accepted;
+        }
+        QStringList clipped;
+        QStringList clippedWithOptions;
+    } looking;
+    setPrintDialogRunner(&looking);
+    EXPECT_EQ(dialog.execute(), nullptr);
+    setPrintDialogRunner(nullptr);
+    EXPECT_TRUE(looking.clipped.isEmpty()) << looking.clipped.join(u'\n').toStdString();
+    EXPECT_TRUE(looking.clippedWithOptions.isEmpty())
+        << looking.clippedWithOptions.join(u'\n').toStdString();
 }
 
 // The output name typed into the dialog's PDF printer: what does not stand for a file is

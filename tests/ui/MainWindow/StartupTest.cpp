@@ -7,12 +7,15 @@
 #include "Startup.h"
 
 #include "AboutBox.h"
+#include "CaseName.h"
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "CrLf.h"
 #include "FileBytes.h"
+#include "HeldLogs.h"
 #include "Help.h"
 #include "HelpViewer.h"
+#include "LibraryWindow.h"
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "ModalDialogs.h"
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPointer>
@@ -37,6 +41,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -71,6 +76,121 @@ TEST_F(StartupTest, TheHelpViewerIsMadeAtTheFirstHelpCommandAndGoesWithTheWindow
     }
     EXPECT_TRUE(viewer.isNull());
 }
+
+// F1 opens the help contents in every window, and the help opened over a modal window can be
+// used there: clicked, as a user clicks it (through the window, where a window blocked by a
+// modal one drops the click), it shows the topic clicked. Opened over one window and then over
+// another, it is the same viewer.
+struct HelpKeyCase {
+    const char* name;
+    // Shows the window and calls `act` with it while it is shown.
+    std::function<void(const ApplicationWindows&, const std::function<void(QWidget*)>& act)> show;
+};
+
+class HelpKeyTest : public ::testing::TestWithParam<HelpKeyCase> {};
+
+std::unique_ptr<kesto::testing::LoadedLog> oneTitleLog() {
+    return kesto::testing::loadLog("01)=J BOARD ONE\r\nbody\r\n");
+}
+
+// What a user does in `window`: F1, then a click on the help's second topic.
+void pressF1AndClickATopic(const ApplicationWindows& windows, QWidget* window,
+                           const kesto::HelpViewer* before) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(focus, Qt::Key_F1);
+    kesto::HelpViewer* viewer = windows.help().viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer, before) << "a second viewer";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    auto* topics = child<QListWidget>(*viewer, "topicList");
+    ASSERT_GT(topics->count(), 2);
+    ASSERT_EQ(topics->currentRow(), 0) << "the contents topic";
+    const QPoint target =
+        topics->viewport()->mapTo(viewer, topics->visualItemRect(topics->item(1)).center());
+    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, target);
+    EXPECT_EQ(topics->currentRow(), 1) << "the click did not reach the help";
+    viewer->hide();
+}
+
+TEST_P(HelpKeyTest, F1OpensTheHelpThatCanBeUsedOverTheWindow) {
+    kesto::testing::ScriptedBoxes boxes;
+    kesto::testing::ModalWatchdog watchdog(20);
+    const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+    // Opened over the main window first, as it would have been before.
+    windows.mainWindow().showHelpContents();
+    kesto::HelpViewer* first = windows.help().viewer();
+    ASSERT_NE(first, nullptr);
+    first->hide();
+    bool acted = false;
+    GetParam().show(windows, [&](QWidget* window) {
+        acted = true;
+        pressF1AndClickATopic(windows, window, first);
+        EXPECT_EQ(windows.help().viewer()->parentWidget(), window);
+    });
+    EXPECT_TRUE(acted);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HelpKeyTest,
+    ::testing::Values(HelpKeyCase{"ContentsWindow",
+                                  [](const ApplicationWindows& windows, const auto& act) {
+                                      const auto held = oneTitleLog();
+                                      ContentsWindow& contents = windows.contentsWindow();
+                                      const auto answer =
+                                          kesto::testing::whenModal([&](QWidget* modal) {
+                                              act(modal);
+                                              modal->close();
+                                          });
+                                      contents.showTitleContents(held->log, 1);
+                                  }},
+                      HelpKeyCase{"MessageEditorOverTheContentsWindow",
+                                  [](const ApplicationWindows& windows, const auto& act) {
+                                      const auto held = oneTitleLog();
+                                      ContentsWindow& contents = windows.contentsWindow();
+                                      QTimer inner;
+                                      QObject::connect(&inner, &QTimer::timeout, [&] {
+                                          auto* editor = qobject_cast<MessageEditor*>(
+                                              QApplication::activeModalWidget());
+                                          if (!editor)
+                                              return;
+                                          inner.stop();
+                                          act(editor);
+                                          editor->close();
+                                      });
+                                      const auto outer =
+                                          kesto::testing::whenModal([&](QWidget* modal) {
+                                              inner.start(5);
+                                              contents.openMessageEditor();
+                                              modal->close();
+                                          });
+                                      contents.showTitleContents(held->log, 1);
+                                  }},
+                      HelpKeyCase{"SearchWindow",
+                                  [](const ApplicationWindows& windows, const auto& act) {
+                                      SearchWindow& search = windows.searchWindow();
+                                      search.openFor(SearchWindow::Scope::Folder);
+                                      act(&search);
+                                      search.close();
+                                  }},
+                      HelpKeyCase{"LibraryWindow",
+                                  [](const ApplicationWindows& windows, const auto& act) {
+                                      LibraryWindow& library = windows.libraryWindow();
+                                      library.openWindow();
+                                      act(&library);
+                                      library.close();
+                                  }},
+                      HelpKeyCase{"AboutBox",
+                                  [](const ApplicationWindows& windows, const auto& act) {
+                                      const auto answer =
+                                          kesto::testing::whenModal([&](QWidget* modal) {
+                                              act(modal);
+                                              modal->close();
+                                          });
+                                      windows.aboutBox().exec();
+                                  }}),
+    kesto::testing::CaseName());
 
 // The status line's hints come from the hint watcher the windows were made with.
 TEST_F(StartupTest, TheMainWindowShowsTheLongHintsOfTheApplication) {

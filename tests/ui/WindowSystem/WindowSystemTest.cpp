@@ -7,6 +7,8 @@
 #include "AboutBox.h"
 #include "Boxes.h"
 #include "CaseName.h"
+#include "ChildWidgets.h"
+#include "ClippedTexts.h"
 #include "ContentsWindow.h"
 #include "HeldLogs.h"
 #include "Help.h"
@@ -14,14 +16,21 @@
 #include "MainWindow.h"
 #include "MessageEditor.h"
 #include "ModalDialogs.h"
+#include "PrintDialog.h"
+#include "ScriptedPrintDialogs.h"
 #include "SearchWindow.h"
 #include "Startup.h"
 #include "WindowSystemFixture.h"
 #include "XServer.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -113,6 +122,60 @@ std::pair<QString, QString> sizeLimits(const QWidget& window) {
     return {read("minimum"), read("maximum")};
 }
 
+QMargins frameExtents(const QWidget& window);
+
+// The buttons drawn on the right of the title bar the window manager framed `window` with:
+// openbox makes each a small square window of its own inside the frame, mapped when shown.
+int titleBarButtons(const QWidget& window) {
+    const auto info = [](const QString& id) {
+        return runXClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    };
+    const auto read = [](const QString& text, const char* field) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("%1: +(-?\\d+)").arg(QString::fromLatin1(field)))
+                .match(text);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    };
+    // The frame: the client's ancestor just below the root.
+    QString frame = QString::number(window.winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = runXClient(QStringLiteral("xwininfo"),
+                                        {QStringLiteral("-tree"), QStringLiteral("-id"), frame});
+        const QString root = QRegularExpression(QStringLiteral("Root window id: (0x[0-9a-f]+)"))
+                                 .match(tree)
+                                 .captured(1);
+        const QString parent = QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)"))
+                                   .match(tree)
+                                   .captured(1);
+        if (parent.isEmpty() || parent == root)
+            break;
+        frame = parent;
+    }
+    const QString frameInfo = info(frame);
+    const QRect frameRect(read(frameInfo, "Absolute upper-left X"),
+                          read(frameInfo, "Absolute upper-left Y"), read(frameInfo, "Width"),
+                          read(frameInfo, "Height"));
+    const QString clientInfo = info(QString::number(window.winId()));
+    const int clientTop = read(clientInfo, "Absolute upper-left Y");
+    // Every window inside the frame, with its size and absolute place, as "-tree" lists them.
+    const QString tree = runXClient(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-tree"), QStringLiteral("-id"), frame});
+    const QRegularExpression line(QStringLiteral(
+        "(0x[0-9a-f]+) [^\\n]*? (\\d+)x(\\d+)\\+-?\\d+\\+-?\\d+ +\\+(-?\\d+)\\+(-?\\d+)"));
+    int buttons = 0;
+    for (auto match = line.globalMatch(tree); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        const int width = found.captured(2).toInt();
+        const int height = found.captured(3).toInt();
+        const QRect place(found.captured(4).toInt(), found.captured(5).toInt(), width, height);
+        const bool square = width == height && width >= 8 && width <= 32;
+        if (square && place.bottom() < clientTop && place.center().x() > frameRect.center().x() &&
+            info(found.captured(1)).contains(QStringLiteral("IsViewable")))
+            ++buttons;
+    }
+    return buttons;
+}
+
 using WindowKinds = WindowSystemTest;
 
 // Every box is a dialog above the window that asked, which the window manager may not resize
@@ -145,8 +208,14 @@ TEST_F(WindowKinds, BoxesAreFixedDialogsOfTheirWindowAndEveryWindowHasTheIcon) {
         ModalWatchdog watchdog(20);
         const auto answer = whenModal([&](QWidget* modal) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
-            EXPECT_TRUE(windowProperty(modal->winId(), "_NET_WM_WINDOW_TYPE")
-                            .startsWith(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")));
+            // A dialog; under openbox typed a toolbar before that, the one type for which it
+            // draws no minimise button.
+            const QString types = windowProperty(modal->winId(), "_NET_WM_WINDOW_TYPE");
+            EXPECT_TRUE(types.startsWith(framedByWindowManager()
+                                             ? QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLBAR, "
+                                                              "_NET_WM_WINDOW_TYPE_DIALOG")
+                                             : QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG")))
+                << types.toStdString();
             EXPECT_TRUE(printedProperty(*modal, "WM_TRANSIENT_FOR").trimmed().endsWith(owner))
                 << printedProperty(*modal, "WM_TRANSIENT_FOR").toStdString();
             const auto [minimum, maximum] = sizeLimits(*modal);
@@ -154,8 +223,14 @@ TEST_F(WindowKinds, BoxesAreFixedDialogsOfTheirWindowAndEveryWindowHasTheIcon) {
             EXPECT_EQ(minimum, maximum);
             EXPECT_TRUE(hasIcon(*modal));
             if (framedByWindowManager()) {
-                EXPECT_FALSE(windowProperty(modal->winId(), "_NET_WM_ALLOWED_ACTIONS")
-                                 .contains(QStringLiteral("MAXIMIZE")));
+                const QString actions = windowProperty(modal->winId(), "_NET_WM_ALLOWED_ACTIONS");
+                EXPECT_FALSE(actions.contains(QStringLiteral("MAXIMIZE"))) << actions.toStdString();
+                EXPECT_FALSE(actions.contains(QStringLiteral("MINIMIZE"))) << actions.toStdString();
+                EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+                // What openbox draws: a title bar, and on it one button, the close button
+                // (openbox 3.6 draws a maximise button even where it allows no maximising).
+                EXPECT_TRUE(QTest::qWaitFor([modal] { return frameExtents(*modal).top() > 10; }));
+                EXPECT_EQ(titleBarButtons(*modal), 1);
             }
             modal->close();
         });
@@ -186,6 +261,39 @@ TEST_F(WindowKinds, TheAboutBoxFrameIsCentredOnTheScreen) {
     box.exec();
     EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2)
         << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+}
+
+using PrintDialogRoom = WindowSystemTest;
+
+// The print dialog the contents window opens, as the window system shows it, framed and at its
+// own size: every text in it whole, on its first page and with its options opened too.
+TEST_F(PrintDialogRoom, EveryTextIsWholeAtTheDialogsOwnSize) {
+    const ApplicationWindows windows;
+    QTemporaryDir dir;
+    Log log;
+    fillWithOneTitle(windows.contentsWindow(), log, dir);
+    ContentsWindow& contents = windows.contentsWindow();
+    showAndWait(contents);
+    QStringList clipped;
+    QStringList clippedWithOptions;
+    PrintDialogScript look([&](QPrintDialog& dialog, QPrinter&) {
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            waitUntilSettled(dialog);
+            clipped = clippedTexts(dialog);
+            for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+                if (button->text().contains(QStringLiteral(">>")))
+                    button->click();
+            waitUntilSettled(dialog);
+            clippedWithOptions = clippedTexts(dialog);
+            dialog.reject();
+        });
+        return dialog.exec() == QDialog::Accepted;
+    });
+    EXPECT_EQ(child<PrintDialog>(contents, "printDialog")->execute(), nullptr);
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
+    EXPECT_TRUE(clippedWithOptions.isEmpty()) << clippedWithOptions.join(u'\n').toStdString();
+    contents.hide();
 }
 
 struct OuterCase {
@@ -322,6 +430,105 @@ TEST_F(HelpPlacement, TheHelpOpensBesideTheMainWindowWithoutCoveringIt) {
         << "help " << described(outerRect(*viewer)).toStdString() << ", main "
         << described(outerRect(main)).toStdString();
     viewer->hide();
+}
+
+using RealKeys = WindowSystemTest;
+
+// Keys pressed on the X server's keyboard (XTest, through xdotool), reaching the window that
+// has the focus as a user's keys do.
+void pressOnKeyboard(const QStringList& steps) {
+    runXClient(QStringLiteral("xdotool"), steps);
+    QApplication::processEvents();
+}
+
+void activate(QWidget& window) {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, WaitLimit));
+}
+
+// Alt pressed and let go on its own takes the keyboard to the menu bar, opening its first
+// menu, as F10 does; Alt with another key between does not.
+TEST_F(RealKeys, ALoneAltAndF10ActivateTheMenuBar) {
+    const ApplicationWindows windows;
+    MainWindow& main = windows.mainWindow();
+    showAndWait(main);
+    activate(main);
+    auto* menuBar = child<QMenuBar>(main, "mainMenu");
+    const QAction* fileMenu = child<QMenu>(main, "fileMenu")->menuAction();
+    const auto leaveMenus = [&] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        menuBar->setActiveAction(nullptr);
+        QTest::qWait(50);
+        activate(main);
+        ASSERT_EQ(menuBar->activeAction(), nullptr);
+    };
+
+    // The first menu opens, so that the user sees where the keys go (the bar's own keyboard
+    // mode looks no different from an idle bar in the program's style).
+    QMenu* fileMenuShown = child<QMenu>(main, "fileMenu");
+    const auto fileMenuOpen = [&] {
+        return menuBar->activeAction() == fileMenu &&
+               QApplication::activePopupWidget() == fileMenuShown;
+    };
+    pressOnKeyboard({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
+                     QStringLiteral("0.1"), QStringLiteral("keyup"), QStringLiteral("alt")});
+    EXPECT_TRUE(QTest::qWaitFor(fileMenuOpen, 2000));
+    leaveMenus();
+
+    pressOnKeyboard({QStringLiteral("key"), QStringLiteral("F10")});
+    EXPECT_TRUE(QTest::qWaitFor(fileMenuOpen, 2000));
+    leaveMenus();
+
+    // Alt+Home (no shortcut of the program's) is no lone Alt.
+    pressOnKeyboard({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("key"),
+                     QStringLiteral("Home"), QStringLiteral("keyup"), QStringLiteral("alt")});
+    QTest::qWait(200);
+    EXPECT_EQ(menuBar->activeAction(), nullptr);
+}
+
+// F1 over a modal window opens the help there, and the help takes a click: the viewer, first
+// opened over the main window, is not blocked by the modal window it is opened over now.
+TEST_F(RealKeys, F1OverTheContentsWindowOpensAHelpThatTakesClicks) {
+    const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+    QTemporaryDir dir;
+    Log log;
+    fillWithOneTitle(windows.contentsWindow(), log, dir);
+    showAndWait(windows.mainWindow());
+    // Opened over the main window first, which a modal window blocks.
+    windows.mainWindow().showHelpContents();
+    ASSERT_NE(windows.help().viewer(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(windows.help().viewer(), WaitLimit));
+    windows.help().viewer()->hide();
+    ModalWatchdog watchdog(30);
+    int chosenRow = -1;
+    QWidget* viewerParent = nullptr;
+    const auto act = whenModal([&](QWidget* modal) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        activate(*modal);
+        pressOnKeyboard({QStringLiteral("key"), QStringLiteral("F1")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windows.help().viewer() != nullptr; }, WaitLimit));
+        HelpViewer* viewer = windows.help().viewer();
+        if (viewer) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(viewer, WaitLimit));
+            viewerParent = viewer->parentWidget();
+            auto* topics = child<QListWidget>(*viewer, "topicList");
+            // Where the window system has put it, once it stays there.
+            waitUntilSettled(*viewer);
+            const QPoint target =
+                topics->viewport()->mapToGlobal(topics->visualItemRect(topics->item(2)).center());
+            pressOnKeyboard({QStringLiteral("mousemove"), QString::number(target.x()),
+                             QString::number(target.y()), QStringLiteral("click"),
+                             QStringLiteral("1")});
+            static_cast<void>(QTest::qWaitFor([&] { return topics->currentRow() == 2; }, 2000));
+            chosenRow = topics->currentRow();
+            viewer->hide();
+        }
+        modal->close();
+    });
+    windows.contentsWindow().exec();
+    EXPECT_EQ(viewerParent, &windows.contentsWindow());
+    EXPECT_EQ(chosenRow, 2) << "the click did not reach the help";
 }
 
 } // namespace

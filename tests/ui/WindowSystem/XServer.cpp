@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -57,10 +58,12 @@ bool XServer::start(bool windowManager) {
         m_whyNot = QStringLiteral("missing Xvfb (Debian: xvfb)");
         return false;
     }
-    for (const char* client : {"xprop", "xwininfo"})
+    for (const auto& [client, package] :
+         {std::pair{"xprop", "x11-utils"}, std::pair{"xwininfo", "x11-utils"},
+          std::pair{"xdotool", "xdotool"}})
         if (QStandardPaths::findExecutable(QString::fromLatin1(client)).isEmpty()) {
-            m_whyNot =
-                QStringLiteral("missing %1 (Debian: x11-utils)").arg(QString::fromLatin1(client));
+            m_whyNot = QStringLiteral("missing %1 (Debian: %2)")
+                           .arg(QString::fromLatin1(client), QString::fromLatin1(package));
             return false;
         }
     // The server writes the number of the free display it took to the descriptor it is given.

@@ -31,7 +31,7 @@ private:
     QString m_whyNot;
 };
 
-// Runs an X client program (xprop, xwininfo) on the test display; its standard output.
+// Runs an X client program (xprop, xwininfo, xdotool) on the test display; its standard output.
 QString runXClient(const QString& program, const QStringList& arguments);
 
 // The window's property as xprop prints it after " = ", or "" when it has none.
