@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,7 +28,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -144,5 +147,81 @@ BENCHMARK(windowFolderSearchAgainstCommandLine)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The resident set of this process in MiB, from /proc/self/statm (its second field, pages).
+double residentMib() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+// Runs one folder search in the window to its end; while it runs, the largest resident size
+// seen every 20 ms goes into `peak`.
+void searchToTheEnd(SearchWindow& window, const QString& text, const QString& folder,
+                    double& peak) {
+    window.findChild<QLineEdit*>(QStringLiteral("searchText"))->setText(text);
+    window.findChild<QCheckBox*>(QStringLiteral("foldOption"))->setChecked(false);
+    window.findChild<QLineEdit*>(QStringLiteral("folderPath"))->setText(folder);
+    QTimer sampler;
+    sampler.setInterval(20);
+    QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = std::max(peak, residentMib()); });
+    sampler.start();
+    window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+    while (window.isSearching())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    sampler.stop();
+    peak = std::max(peak, residentMib());
+}
+
+// Lets the window's loop run for `ms` milliseconds (the hits of the search before are given
+// back in the background meanwhile).
+void idle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The resident size of the window's process around a search of millions of hits (a syllable
+// on most lines of the archive): before it, the most while it runs, once it has ended (the
+// first 100 000 hits listed), and once its results are gone (a search that finds nothing
+// replaced them). Counters in MiB: before_mib, peak_mib, listed_mib, gone_mib.
+void windowMemoryAroundMillionsOfHits(benchmark::State& state) {
+    const QString& folder = archive();
+    if (folder.isEmpty()) {
+        state.SkipWithError("the Aozora texts are missing");
+        return;
+    }
+    SearchWindow window;
+    window.openFor(SearchWindow::Scope::Folder);
+    QApplication::processEvents();
+    commandLineSeconds(QStringLiteral("の"), false, folder); // the archive into the page cache
+    double before = 0;
+    double peak = 0;
+    double listed = 0;
+    double gone = 0;
+    for (auto _ : state) {
+        before = residentMib();
+        peak = before;
+        searchToTheEnd(window, QStringLiteral("の"), folder, peak);
+        idle(1000);
+        listed = residentMib();
+        state.SetLabel(window.findChild<QLabel*>(QStringLiteral("hitCount"))->text().toStdString());
+        double unused = 0;
+        searchToTheEnd(window, QStringLiteral("存在しない語"), folder, unused);
+        idle(2000);
+        gone = residentMib();
+    }
+    state.counters["before_mib"] = before;
+    state.counters["peak_mib"] = peak;
+    state.counters["listed_mib"] = listed;
+    state.counters["gone_mib"] = gone;
+    window.close();
+}
+
+BENCHMARK(windowMemoryAroundMillionsOfHits)->Unit(benchmark::kSecond)->Iterations(2);
 
 } // namespace

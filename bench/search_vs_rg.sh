@@ -11,7 +11,11 @@
 # both programs taking turns on a warm page cache, and prints the best wall time of each with
 # the ratio. In exact mode the matching line counts of the two must agree; the folded count is
 # set beside rg -i's, which folds case but not width.
+# SKIP_SMALL=1 leaves out the archive of small files.
+# With BEFORE=DIR, the kesto-index in DIR (an earlier build) is timed too, in turn with the
+# other two, and its processor time ratio to ripgrep's is printed beside (before_cpu_ratio).
 set -eu
+before=${BEFORE:-}
 bin=$1
 aozora=$2
 archive=${3:-/tmp/kesto-search-archive}
@@ -49,8 +53,11 @@ trap 'rm -f "$timing"' EXIT
 
 printf 'archive: %s bytes, %s files, %s cores\n' "$bytes" "$(find "$archive" -type f | wc -l)" \
   "$(nproc)"
-printf '%-14s %8s %8s %6s %9s %9s %6s %10s %10s\n' search kesto_s rg_s ratio kesto_cpu \
+printf '%-14s %8s %8s %6s %9s %9s %6s %10s %10s' search kesto_s rg_s ratio kesto_cpu \
   rg_cpu ratio kesto_lines rg_lines
+if [ -n "$before" ]; then printf ' %9s %6s %6s' before_s ratio cpu_ratio; fi
+printf '\n'
+
 for pattern in ところ PCS123 A 明治; do
   for mode in exact fold; do
     if [ "$mode" = fold ]; then
@@ -64,12 +71,23 @@ for pattern in ところ PCS123 A 明治; do
     fi
     # the comparison is with ripgrep's plain search in both modes
     rg=$(best rg -E shift_jis -c "$pattern" "$archive")
-    echo "$mode $pattern $kesto $rg $kesto_lines $rg_lines" | awk '{
-      printf "%-14s %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %10s %10s\n", $1 " " $2, $3, $5, $3 / $5,
-             $4, $6, $4 / $6, $7, $8 }' 
+    earlier="0 0"
+    if [ -n "$before" ]; then
+      if [ "$mode" = fold ]; then
+        earlier=$(best "$before/kesto-index" --search "$pattern" --fold "$archive")
+      else
+        earlier=$(best "$before/kesto-index" --search "$pattern" "$archive")
+      fi
+    fi
+    echo "$mode $pattern $kesto $rg $kesto_lines $rg_lines $earlier" | awk -v before="$before" '{
+      printf "%-14s %8.3f %8.3f %6.2f %9.3f %9.3f %6.2f %10s %10s", $1 " " $2, $3, $5, $3 / $5,
+             $4, $6, $4 / $6, $7, $8
+      if (before != "") printf " %9.3f %6.2f %6.2f", $9, $9 / $5, $10 / $6
+      printf "\n" }' 
   done
 done
 
+[ -n "${SKIP_SMALL:-}" ] && exit 0
 # Many small files: the whole machine, then fewer cores (more cores must never be slower).
 [ -d "$small" ] || "$bin/kesto_search_archive" "$aozora" "$small" 160 12 1000 >/dev/null
 printf '\nsmall files: %s files\n' "$(find "$small" -type f | wc -l)"

@@ -369,6 +369,12 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         Triggers triggers;
         triggers.pairs.assign(65536 / 64, 0);
         for (const Unit* unit : units_) {
+            const Triggers::Probe probe = unit->pair
+                                              ? Triggers::Probe{unit->lead, unit->trail, true}
+                                              : Triggers::Probe{0, unit->lead, false};
+            if (std::find(triggers.probes.begin(), triggers.probes.end(), probe) ==
+                triggers.probes.end())
+                triggers.probes.push_back(probe);
             if (unit->pair) {
                 triggers.trail[unit->trail] = true;
                 const std::size_t bit = static_cast<std::size_t>(unit->lead) << 8 | unit->trail;
@@ -410,8 +416,45 @@ bool FoldedMatcher::Triggers::foundIn(std::string_view line, std::size_t from) c
     const std::size_t size = line.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    // Up to four bytes to look for: sixteen bytes at a time, each place tested only on a hit.
-    if (!ends.empty() && ends.size() <= 4) {
+    // Up to four units to look for: sixteen places at a time, each place whose bytes are a
+    // unit's (its end, and the lead byte before it for a double-byte one) tested on its own.
+    if (!probes.empty() && probes.size() <= 4 && size > 16) {
+        if (i == 0) {
+            if (isTriggerAt(bytes, 0))
+                return true;
+            i = 1;
+        }
+        __m128i wantedEnd[4];
+        __m128i wantedLead[4];
+        __m128i leadMatters[4]; // all ones where the unit is a single byte: any byte before
+        for (std::size_t k = 0; k < 4; ++k) {
+            const Probe& probe = probes[std::min(k, probes.size() - 1)];
+            wantedEnd[k] = _mm_set1_epi8(static_cast<char>(probe.end));
+            wantedLead[k] = _mm_set1_epi8(static_cast<char>(probe.lead));
+            leadMatters[k] = probe.pair ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+        }
+        // The last block ends at the line's end, over places seen already (or before `from`,
+        // which only lets a line through that the fold then refuses): no place is left to a
+        // loop of one byte at a time.
+        i = std::min(i, size - 16);
+        for (;; i = std::min(i + 16, size - 16)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+            __m128i hits = _mm_setzero_si128();
+            for (std::size_t k = 0; k < 4; ++k)
+                hits = _mm_or_si128(
+                    hits, _mm_and_si128(
+                              _mm_cmpeq_epi8(block, wantedEnd[k]),
+                              _mm_or_si128(_mm_cmpeq_epi8(before, wantedLead[k]), leadMatters[k])));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+                 mask &= mask - 1)
+                if (isTriggerAt(bytes, i + static_cast<unsigned>(__builtin_ctz(mask))))
+                    return true;
+            if (i + 16 == size)
+                return false;
+        }
+    } else if (!ends.empty() && ends.size() <= 4) {
+        // Up to four bytes to look for: sixteen bytes at a time, each place tested on a hit.
         __m128i wanted[4];
         for (std::size_t k = 0; k < 4; ++k)
             wanted[k] = _mm_set1_epi8(static_cast<char>(ends[std::min(k, ends.size() - 1)]));

@@ -50,6 +50,16 @@ private:
         std::array<bool, 256> trail{};    // second bytes of double-byte units
         std::vector<std::uint64_t> pairs; // 65536 bits: lead << 8 | trail
         std::vector<unsigned char> ends;  // every byte above, when there are few of them
+        // Each unit as the bytes that end it, with its lead byte before for a double-byte
+        // one: looked for together where there are few, so that the lead bytes 81-83 that
+        // are the second bytes of Ａ and ａ stop the search only where 82 comes before.
+        struct Probe {
+            unsigned char lead = 0;
+            unsigned char end = 0;
+            bool pair = false;
+            bool operator==(const Probe&) const = default;
+        };
+        std::vector<Probe> probes;
         // A unit at or after `from`; units are counted from the start of the line.
         bool foundIn(std::string_view line, std::size_t from) const;
         bool isTriggerAt(const unsigned char* bytes, std::size_t i) const;

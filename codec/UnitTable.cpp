@@ -67,11 +67,16 @@ const DecodedUnit& UnitTable::unitAt(std::string_view bytes, std::size_t offset,
 
 void appendCp932AsUtf8(std::string_view bytes, std::string& out) {
     const UnitTable& table = UnitTable::instance();
-    out.reserve(out.size() + bytes.size() * 3 / 2);
+    // Written through a pointer into room made once (a unit of one or two bytes gives at most
+    // three), not a byte at a time with a check of the room each.
+    const std::size_t before = out.size();
+    out.resize(before + bytes.size() * 3);
+    char* const start = out.data() + before;
+    char* next = start;
     for (std::size_t at = 0; at < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
         if (byte < 0x80) {
-            out += static_cast<char>(byte);
+            *next++ = static_cast<char>(byte);
             ++at;
             continue;
         }
@@ -79,15 +84,16 @@ void appendCp932AsUtf8(std::string_view bytes, std::string& out) {
         const char16_t c = table.unitAt(bytes, at, length).character;
         // Every unit decodes to a character of the Basic Multilingual Plane.
         if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *next++ = static_cast<char>(0xC0 | (c >> 6));
+            *next++ = static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *next++ = static_cast<char>(0xE0 | (c >> 12));
+            *next++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *next++ = static_cast<char>(0x80 | (c & 0x3F));
         }
         at += length;
     }
+    out.resize(before + static_cast<std::size_t>(next - start));
 }
 
 } // namespace kesto

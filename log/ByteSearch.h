@@ -5,7 +5,9 @@
 // Byte-wise search for fixed literals in line texts. A literal is searched for by letting
 // memchr skip to its rarest byte and comparing the rest only there: on Japanese text the
 // first byte of most literals (0x81-0x83, the lead bytes of kana and symbols) turns up at
-// every other position, while bytes such as '(' or a kanji's trail byte are rare.
+// every other position, while bytes such as '(' or a kanji's trail byte are rare. Even a rare
+// byte turns up every few dozen bytes, though, where the literal's next rarest byte beside it
+// almost never does: that one byte is looked at before the literal is compared whole.
 
 #include <cstddef>
 #include <cstring>
@@ -30,19 +32,26 @@ constexpr int commonness(unsigned char byte) {
 
 struct Literal {
     constexpr explicit Literal(std::string_view literalBytes)
-        : bytes(literalBytes), anchor(rarestByte(literalBytes)) {}
+        : bytes(literalBytes), anchor(rarestByte(literalBytes, literalBytes.size())),
+          partner(rarestByte(literalBytes, anchor)) {}
 
     std::string_view bytes;
-    std::size_t anchor; // offset of the byte that memchr skips to
+    std::size_t anchor;  // offset of the byte that memchr skips to
+    std::size_t partner; // offset of the rarest other byte, tested with it; anchor for one byte
 
 private:
-    static constexpr std::size_t rarestByte(std::string_view bytes) {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < bytes.size(); ++i)
-            if (commonness(static_cast<unsigned char>(bytes[i])) <
-                commonness(static_cast<unsigned char>(bytes[best])))
+    // The rarest byte other than the one at `skipped` (preferring one of another value, which
+    // tells more); `skipped` past the end skips none.
+    static constexpr std::size_t rarestByte(std::string_view bytes, std::size_t skipped) {
+        std::size_t best = bytes.size();
+        const auto rank = [&](std::size_t at) {
+            const int same = skipped < bytes.size() && bytes[at] == bytes[skipped] ? 1 : 0;
+            return commonness(static_cast<unsigned char>(bytes[at])) * 2 + same;
+        };
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            if (i != skipped && (best == bytes.size() || rank(i) < rank(best)))
                 best = i;
-        return best;
+        return best == bytes.size() ? skipped : best;
     }
 };
 
@@ -72,9 +81,12 @@ std::size_t findAnchored(std::string_view text, const Literal& literal, Matches 
 }
 
 // Offset of the first occurrence of the literal in the text, or npos.
+// Where memchr stops, the partner byte is looked at before the whole literal is compared.
 inline std::size_t find(std::string_view text, const Literal& literal) {
-    return findAnchored(text, literal, [&literal](const char* start) {
-        return std::memcmp(start, literal.bytes.data(), literal.bytes.size()) == 0;
+    const char partnerByte = literal.bytes[literal.partner];
+    return findAnchored(text, literal, [&literal, partnerByte](const char* start) {
+        return start[literal.partner] == partnerByte &&
+               std::memcmp(start, literal.bytes.data(), literal.bytes.size()) == 0;
     });
 }
 
@@ -82,14 +94,19 @@ inline bool contains(std::string_view text, const Literal& literal) {
     return find(text, literal) != std::string_view::npos;
 }
 
-// Either literal occurs. For two literals of one length with the same anchor byte at the same
-// place, one pass of memchr serves both.
+// Either literal occurs. For two literals of one length with the same anchor and partner bytes
+// at the same places, one pass serves both.
 inline bool containsEither(std::string_view text, const Literal& first, const Literal& second) {
     if (first.bytes.size() != second.bytes.size() || first.anchor != second.anchor ||
-        first.bytes[first.anchor] != second.bytes[second.anchor])
+        first.partner != second.partner ||
+        first.bytes[first.anchor] != second.bytes[second.anchor] ||
+        first.bytes[first.partner] != second.bytes[second.partner])
         return contains(text, first) || contains(text, second);
     const std::size_t length = first.bytes.size();
+    const char partnerByte = first.bytes[first.partner];
     return findAnchored(text, first, [&](const char* start) {
+               if (start[first.partner] != partnerByte)
+                   return false;
                return std::memcmp(start, first.bytes.data(), length) == 0 ||
                       std::memcmp(start, second.bytes.data(), length) == 0;
            }) != std::string_view::npos;

@@ -6,34 +6,45 @@
 #include "LogLimits.h"
 
 #include <cstddef>
-#include <new>
+#include <sys/mman.h>
 
 namespace kesto {
 
 namespace {
 
+// The arena is a mapping of its own rather than a block of the heap: the pages a log's lines
+// never reach are never made (a log of twelve lines costs a page, not three megabytes), and
+// the whole arena goes back to the system the moment it is released. From the heap it would
+// stay with the allocator of the thread that loaded the log, which a search does on a dozen
+// threads at once, and which the allocator does not give back.
 class ArenaAllocator final : public LineAllocator {
 public:
+    ~ArenaAllocator() override { releaseAll(); }
+
     unsigned char* allocate() override {
         if (!m_arena) {
-            m_arena.reset(new (std::nothrow) unsigned char[ArenaBytes]);
-            if (!m_arena)
+            void* mapped = ::mmap(nullptr, ArenaBytes, PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
                 return nullptr;
+            m_arena = static_cast<unsigned char*>(mapped);
             m_used = 0;
         }
         if (m_used == MaxStoredLines)
             return nullptr;
-        return m_arena.get() + static_cast<std::size_t>(m_used++) * LineBufferSize;
+        return m_arena + static_cast<std::size_t>(m_used++) * LineBufferSize;
     }
 
     void releaseAll() override {
-        m_arena.reset();
+        if (m_arena)
+            ::munmap(m_arena, ArenaBytes);
+        m_arena = nullptr;
         m_used = 0;
     }
 
 private:
     static constexpr std::size_t ArenaBytes = std::size_t{MaxStoredLines} * LineBufferSize;
-    std::unique_ptr<unsigned char[]> m_arena;
+    unsigned char* m_arena = nullptr;
     int m_used = 0;
 };
 

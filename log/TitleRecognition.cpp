@@ -67,11 +67,12 @@ Verdict logoutLine(const Line& line, const RecognitionState&) {
 
 // Decides only for a line without blanks of either kind; the blanks are looked for first
 // because most lines have one early on.
+// A line without "ＯＳＬ" goes on whatever blanks it holds, and few lines hold it: looked for
+// first, it spares most lines the two searches for blanks.
 Verdict oslLine(const Line& line, const RecognitionState&) {
-    if (contains(line.text, Blank) || contains(line.text, WideSpace))
-        return Verdict::GoOn;
     const std::size_t at = find(line.text, Osl);
-    if (at == std::string_view::npos)
+    if (at == std::string_view::npos || contains(line.text, Blank) ||
+        contains(line.text, WideSpace))
         return Verdict::GoOn;
     return at + Osl.bytes.size() == line.text.size() ? titleOf(TitleKind::Library)
                                                      : Verdict::NotTitle;

@@ -62,56 +62,70 @@ void FolderSearch::start(std::vector<std::string> files,
     auto run = std::make_shared<Run>();
     m_runs.push_back(run);
     Run* const state = run.get();
-    run->thread = std::thread(
-        [this, state, generation, files = std::move(files), matcher = std::move(matcher)] {
-            std::size_t total = 0;
-            std::size_t done = 0;
-            SearchCallbacks callbacks;
-            callbacks.started = [&](std::size_t count) {
-                total = count;
-                deliver(generation, [this, count] { Q_EMIT started(static_cast<int>(count)); });
-            };
-            callbacks.walkFailed = [&](const WalkFailure& failure) {
-                const QByteArray path = QByteArray::fromStdString(failure.path);
-                const QString text = QString::fromStdString(failure.errorText);
+    run->thread = std::thread([this, state, generation, files = std::move(files),
+                               matcher = std::move(matcher), hitLimit = m_hitLimit] {
+        std::size_t total = 0;
+        std::size_t done = 0;
+        std::size_t delivered = 0; // hits, in file order
+        // Set once the hits delivered reach the limit: every file not yet handed over
+        // comes after those, and its hits would not be delivered.
+        std::atomic<bool> full{hitLimit == 0};
+        SearchCallbacks callbacks;
+        // Each hit is packed where it is found, into the file's one block of hits; no
+        // hit is ever a string of its own.
+        callbacks.hitFound = [&full](const SearchHitView& hit, FileResult& result) {
+            if (!full.load(std::memory_order_relaxed))
+                HitBatch::pack(hit, result.prepared);
+        };
+        callbacks.started = [&](std::size_t count) {
+            total = count;
+            deliver(generation, [this, count] { Q_EMIT started(static_cast<int>(count)); });
+        };
+        callbacks.walkFailed = [&](const WalkFailure& failure) {
+            const QByteArray path = QByteArray::fromStdString(failure.path);
+            const QString text = QString::fromStdString(failure.errorText);
+            deliver(generation, [this, path, text] { Q_EMIT fileFailed(path, text); });
+        };
+        callbacks.fileDone = [&](FileResult&& result) {
+            ++done;
+            if (result.failure) {
+                const QByteArray path = QByteArray::fromStdString(result.path);
+                const QString text = QString::fromStdString(*result.failure);
                 deliver(generation, [this, path, text] { Q_EMIT fileFailed(path, text); });
-            };
-            callbacks.fileDone = [&](FileResult&& result) {
-                ++done;
-                if (result.failure) {
-                    const QByteArray path = QByteArray::fromStdString(result.path);
-                    const QString text = QString::fromStdString(*result.failure);
-                    deliver(generation, [this, path, text] { Q_EMIT fileFailed(path, text); });
-                }
-                if (!result.hits.empty()) {
-                    QList<SearchHit> hits(std::make_move_iterator(result.hits.begin()),
-                                          std::make_move_iterator(result.hits.end()));
-                    deliver(generation, [this, hits = std::move(hits)] { Q_EMIT hitsFound(hits); });
-                }
-                deliver(generation, [this, done, total = total] {
-                    Q_EMIT progress(static_cast<int>(done), static_cast<int>(total));
-                });
-            };
-            // The allocator keeps what a search freed (the hits of the search before, which
-            // the window has let go of, and what the workers used) for later use, and a search
-            // with millions of hits would leave the program that large: give it back.
-            ::malloc_trim(0);
-            SearchSummary summary;
-            try {
-                summary = runSearch(files, *matcher, callbacks, state->cancel);
-            } catch (const std::exception&) {
-                // Only running out of threads or memory gets here; the search ends as cancelled.
-                summary.cancelled = true;
             }
-            deliver(generation, [this, summary] {
-                m_running = false;
-                Q_EMIT finished(summary);
+            if (result.matchingLines != 0) {
+                HitBatch hits(result.path, result.fileIndex, result.prepared, result.matchingLines,
+                              hitLimit - delivered);
+                delivered += hits.size();
+                if (delivered >= hitLimit)
+                    full.store(true, std::memory_order_relaxed);
+                std::string().swap(result.prepared);
+                deliver(generation, [this, hits = std::move(hits)] { Q_EMIT hitsFound(hits); });
+            }
+            deliver(generation, [this, done, total = total] {
+                Q_EMIT progress(static_cast<int>(done), static_cast<int>(total));
             });
-            // Here and not on the window's thread: giving back a large heap takes tens of
-            // milliseconds, which the window would not answer in.
-            ::malloc_trim(0);
-            state->done = true;
+        };
+        // The allocator keeps what a search freed (the hits of the search before, which
+        // the window has let go of, and what the workers used) for later use, and a search
+        // with millions of hits would leave the program that large: give it back.
+        ::malloc_trim(0);
+        SearchSummary summary;
+        try {
+            summary = runSearch(files, *matcher, callbacks, state->cancel);
+        } catch (const std::exception&) {
+            // Only running out of threads or memory gets here; the search ends as cancelled.
+            summary.cancelled = true;
+        }
+        deliver(generation, [this, summary] {
+            m_running = false;
+            Q_EMIT finished(summary);
         });
+        // Here and not on the window's thread: giving back a large heap takes tens of
+        // milliseconds, which the window would not answer in.
+        ::malloc_trim(0);
+        state->done = true;
+    });
     m_current = run;
     m_running = true;
 }

@@ -7,6 +7,7 @@
 // A new start() cancels the search that is running; nothing of a cancelled search is
 // delivered after start() or cancel() returns.
 
+#include "HitBatch.h"
 #include "SearchRun.h"
 
 #include <QByteArray>
@@ -33,10 +34,16 @@ public:
     void start(std::vector<std::string> paths, std::shared_ptr<const LineMatcher> matcher);
     void cancel();
     bool isRunning() const;
+    // Hits past the first `count` of a search (in file order) are counted, not delivered: a
+    // window that lists so many keeps no more, and those it does not keep are then never
+    // made. Takes effect at the next start().
+    void setDeliveredHitLimit(std::size_t count) { m_hitLimit = count; }
 
 Q_SIGNALS:
     void started(int files);
-    void hitsFound(const QList<kesto::SearchHit>& hits); // one file's hits, in file order
+    // One file's hits, in file order; past the limit, a batch of none that still counts the
+    // file's matching lines.
+    void hitsFound(const kesto::HitBatch& hits);
     // `path` is the file's bytes, as the system names it.
     void fileFailed(const QByteArray& path, const QString& errorText);
     void progress(int filesDone, int files);
@@ -49,9 +56,11 @@ private:
     std::vector<std::shared_ptr<Run>> m_runs; // every thread not yet joined
     quint64 m_generation = 0;
     bool m_running = false;
+    std::size_t m_hitLimit = SIZE_MAX;
 };
 
 } // namespace kesto
 
 Q_DECLARE_METATYPE(kesto::SearchHit)
+Q_DECLARE_METATYPE(kesto::HitBatch)
 Q_DECLARE_METATYPE(kesto::SearchSummary)

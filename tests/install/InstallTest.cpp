@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sys/stat.h>
 
 namespace kesto::testing {
@@ -173,6 +174,39 @@ TEST_F(InstalledTree, ManualPagesAreFilledInAndNameEveryOption) {
         EXPECT_EQ(text.find('@'), std::string::npos) << manual.page;
         for (const std::string& option : manual.options)
             EXPECT_NE(text.find(option), std::string::npos) << manual.page << ": " << option;
+    }
+}
+
+// Every option a program's --help lists is described in both its manual pages, the English
+// and the Japanese one: an option added to a program and to one page only is caught here.
+TEST_F(InstalledTree, ManualPagesDescribeEveryOptionOfTheHelp) {
+    const struct {
+        const char* program;
+        std::vector<const char*> pages;
+    } programs[] = {
+        {"bin/kesto", {"share/man/man1/kesto.1", "share/man/ja/man1/kesto.1"}},
+        {"bin/kesto-index", {"share/man/man1/kesto-index.1", "share/man/ja/man1/kesto-index.1"}},
+    };
+    // An option begins a word of the help: "--fold", "[--crlf]", "--utf8 |", not "look-alikes".
+    const std::regex option(R"((?:^|[\s\[|(])(--?[a-z][a-z0-9-]*))");
+    for (const auto& program : programs) {
+        const ProgramOutput help = runHere({at(program.program).string(), "--help"});
+        ASSERT_EQ(help.exit, 0) << program.program;
+        std::set<std::string> options;
+        for (auto match = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+             match != std::sregex_iterator(); ++match)
+            options.insert((*match)[1]);
+        EXPECT_GE(options.size(), 2u) << program.program << ": " << help.out;
+        for (const char* page : program.pages) {
+            const std::string text = fileBytes(at(page));
+            for (const std::string& name : options) {
+                // As man pages write it: every "-" escaped.
+                std::string written;
+                for (const char c : name)
+                    written += c == '-' ? std::string("\\-") : std::string(1, c);
+                EXPECT_NE(text.find(written), std::string::npos) << page << ": " << name;
+            }
+        }
     }
 }
 

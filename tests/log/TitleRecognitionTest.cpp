@@ -181,5 +181,22 @@ TEST(ByteSearch, FindsTheFirstOccurrenceLikeAPlainSearch) {
     }
 }
 
+// Two literals that share their rarest bytes are looked for in one pass: it must find either
+// where a plain search finds it.
+TEST(ByteSearch, FindsEitherOfTwoLiteralsLikeTwoPlainSearches) {
+    using namespace literals;
+    const std::string pieces[] = {")=J ", ")=j ", ")=", "=J", "=j ", ")", "J ", " ", "x"};
+    std::mt19937 random(99);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int i = static_cast<int>(random() % 8); i > 0; --i)
+            text += pieces[random() % std::size(pieces)];
+        SCOPED_TRACE(::testing::PrintToString(text));
+        const bool expected = text.find(UpperJoin.bytes) != std::string::npos ||
+                              text.find(LowerJoin.bytes) != std::string::npos;
+        ASSERT_EQ(containsEither(text, UpperJoin, LowerJoin), expected);
+    }
+}
+
 } // namespace
 } // namespace kesto

@@ -53,9 +53,12 @@ TEST(FolderSearch, StreamsHitsFailuresAndProgressThenFinishes) {
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0][0].toInt(), 6);
     EXPECT_EQ(hits.size(), 5);
-    const auto first = hits[0][0].value<QList<SearchHit>>();
-    ASSERT_EQ(first.size(), 1);
-    EXPECT_EQ(first[0].path, folder + "/100.log");
+    const auto first = hits[0][0].value<HitBatch>();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first.matchingLines(), 1u);
+    EXPECT_EQ(first.at(0).path, folder + "/100.log");
+    EXPECT_EQ(first.at(0).lineNumber, 1);
+    EXPECT_EQ(first.at(0).lineBytes, "needle");
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed[0][0].toString(), q(dir.path("absent.log")));
     EXPECT_EQ(failed[0][1].toString(), QStringLiteral("ファイルが見つかりません"));
@@ -65,6 +68,34 @@ TEST(FolderSearch, StreamsHitsFailuresAndProgressThenFinishes) {
     const auto summary = finished[0][0].value<SearchSummary>();
     EXPECT_EQ(summary.matchingLines, 5u);
     EXPECT_FALSE(summary.cancelled);
+}
+
+// Past the limit, in file order, a file's hits are counted and not delivered.
+TEST(FolderSearch, HitsPastTheLimitAreCountedOnly) {
+    TempDir dir;
+    const std::string folder = makeFolder(dir, "logs", 6, 10);
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{4}, std::size_t{100}}) {
+        FolderSearch search;
+        search.setDeliveredHitLimit(limit);
+        QSignalSpy hits(&search, &FolderSearch::hitsFound);
+        QSignalSpy finished(&search, &FolderSearch::finished);
+        search.start({q(folder)}, matcherFor("needle"));
+        ASSERT_TRUE(finished.wait(10000));
+        ASSERT_EQ(hits.size(), 6) << limit;
+        std::size_t delivered = 0;
+        for (int file = 0; file < hits.size(); ++file) {
+            const auto batch = hits[file][0].value<HitBatch>();
+            EXPECT_EQ(batch.matchingLines(), 1u);
+            EXPECT_EQ(batch.size(), static_cast<std::size_t>(file) < limit ? 1u : 0u)
+                << limit << " " << file;
+            if (!batch.empty()) {
+                EXPECT_EQ(batch.at(0).path, folder + "/" + std::to_string(100 + file) + ".log");
+            }
+            delivered += batch.size();
+        }
+        EXPECT_EQ(delivered, std::min<std::size_t>(limit, 6));
+        EXPECT_EQ(finished[0][0].value<SearchSummary>().matchingLines, 6u);
+    }
 }
 
 TEST(FolderSearch, ASecondSearchCancelsTheFirst) {
@@ -80,8 +111,8 @@ TEST(FolderSearch, ASecondSearchCancelsTheFirst) {
     QTest::qWait(50); // anything of the first search would have arrived by now
     ASSERT_EQ(finished.size(), 1);
     for (const QList<QVariant>& signal : hits)
-        for (const SearchHit& hit : signal[0].value<QList<SearchHit>>())
-            EXPECT_TRUE(hit.path.starts_with(small)) << hit.path;
+        EXPECT_TRUE(signal[0].value<HitBatch>().path().starts_with(small))
+            << signal[0].value<HitBatch>().path();
     EXPECT_EQ(hits.size(), 2);
 }
 

@@ -11,15 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <malloc.h>
 #include <string_view>
 
 namespace {
 
 const QString NoTitle = QStringLiteral("（タイトルなし）");
-
-QString shownPathOf(const kesto::SearchHit& hit) {
-    return kesto::shownName(hit.path);
-}
 
 } // namespace
 
@@ -27,10 +24,15 @@ SearchResults::SearchResults(QObject* parent) : QAbstractTableModel(parent) {
     m_releaser.setMaxThreadCount(1);
 }
 
-void SearchResults::release(std::vector<QList<kesto::SearchHit>>&& batches) {
+void SearchResults::release(std::vector<kesto::HitBatch>&& batches) {
     if (batches.empty())
         return;
-    m_releaser.start([released = std::move(batches)]() mutable { released.clear(); });
+    m_releaser.start([released = std::move(batches)]() mutable {
+        released.clear();
+        // The allocator would keep what was freed for later use; a search of millions of
+        // hits leaves tens of megabytes that the next search may never need.
+        ::malloc_trim(0);
+    });
 }
 
 void SearchResults::clear(const std::string& folder, const QStringList& titleTexts) {
@@ -44,8 +46,8 @@ void SearchResults::clear(const std::string& folder, const QStringList& titleTex
     endResetModel();
 }
 
-void SearchResults::append(const QList<kesto::SearchHit>& hits) {
-    if (hits.isEmpty())
+void SearchResults::append(const kesto::HitBatch& hits) {
+    if (hits.empty())
         return;
     beginInsertRows(QModelIndex(), m_rows, m_rows + static_cast<int>(hits.size()) - 1);
     m_batches.push_back(hits);
@@ -54,17 +56,17 @@ void SearchResults::append(const QList<kesto::SearchHit>& hits) {
     endInsertRows();
 }
 
-const kesto::SearchHit& SearchResults::hitAt(int row) const {
+kesto::SearchHitView SearchResults::hitAt(int row) const {
     const auto batch = std::upper_bound(m_firstRows.begin(), m_firstRows.end(), row) - 1;
     const auto index = static_cast<std::size_t>(batch - m_firstRows.begin());
-    return m_batches[index][row - *batch];
+    return m_batches[index].at(static_cast<std::size_t>(row - *batch));
 }
 
 SearchResult SearchResults::result(int row) const {
     if (row < 0 || row >= m_rows)
         return {};
-    const kesto::SearchHit& hit = hitAt(row);
-    return {hit.path, hit.titleNumber, hit.lineNumber, static_cast<int>(hit.offset),
+    const kesto::SearchHitView hit = hitAt(row);
+    return {std::string(hit.path), hit.titleNumber, hit.lineNumber, static_cast<int>(hit.offset),
             static_cast<int>(hit.length)};
 }
 
@@ -81,7 +83,7 @@ QString SearchResults::shownFile(std::string_view path, std::string_view folder)
     return kesto::shownName(path);
 }
 
-QString SearchResults::shownTitle(const kesto::SearchHit& hit) const {
+QString SearchResults::shownTitle(const kesto::SearchHitView& hit) const {
     if (hit.titleNumber <= 0)
         return NoTitle;
     if (!m_titleTexts.isEmpty())
@@ -100,7 +102,7 @@ int SearchResults::columnCount(const QModelIndex& parent) const {
 QVariant SearchResults::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows)
         return {};
-    const kesto::SearchHit& hit = hitAt(index.row());
+    const kesto::SearchHitView hit = hitAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -117,7 +119,7 @@ QVariant SearchResults::data(const QModelIndex& index, int role) const {
         }
     case Qt::ToolTipRole:
         if (index.column() == FileColumn)
-            return shownPathOf(hit);
+            return kesto::shownName(hit.path);
         if (index.column() == LineColumn)
             return kesto::decodeCp932(hit.lineBytes);
         return {};

@@ -3,10 +3,11 @@
 
 #pragma once
 // The hits of one search as the results list shows them: file, title, line number and the line
-// with its match. The list keeps the workers' own batches of hits as they came, so that taking
-// a batch costs the window no copying, and decodes a row only when it is drawn.
+// with its match. The list keeps the search's own packed batches of hits as they came (one
+// block of memory a file), so that taking a batch costs the window no copying, and decodes a
+// row only when it is drawn.
 
-#include "SearchRun.h"
+#include "HitBatch.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -42,7 +43,7 @@ public:
     // title texts.
     void clear(const std::string& folder = {}, const QStringList& titleTexts = {});
     // Adds hits at the end, in the order given.
-    void append(const QList<kesto::SearchHit>& hits);
+    void append(const kesto::HitBatch& hits);
 
     SearchResult result(int row) const;
 
@@ -50,10 +51,10 @@ public:
     // with no folder, the file's name alone. Bytes in, text out, one line.
     static QString shownFile(std::string_view path, std::string_view folder);
 
-    // Hits of a large search are many small blocks of memory, and giving them back takes longer
-    // than the window may wait: one thread of the list's own releases them instead, so that
-    // the release never competes with the search for more than one core.
-    void release(std::vector<QList<kesto::SearchHit>>&& batches);
+    // Giving back the hits of a large search takes longer than the window may wait: one
+    // thread of the list's own releases them instead, so that the release never competes with
+    // the search for more than one core, and then returns the freed memory to the system.
+    void release(std::vector<kesto::HitBatch>&& batches);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -61,10 +62,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const kesto::SearchHit& hitAt(int row) const;
-    QString shownTitle(const kesto::SearchHit& hit) const;
+    kesto::SearchHitView hitAt(int row) const;
+    QString shownTitle(const kesto::SearchHitView& hit) const;
 
-    std::vector<QList<kesto::SearchHit>> m_batches;
+    std::vector<kesto::HitBatch> m_batches;
     std::vector<int> m_firstRows; // of each batch
     int m_rows = 0;
     std::string m_folder;

@@ -90,6 +90,8 @@ SearchWindow::SearchWindow(QWidget* parent)
                                            kesto::FileDialog::Mode::Folder, QString());
 
     m_ui->resultList->setModel(m_results);
+    // The hits past those listed are only counted: the search does not even keep them.
+    m_search->setDeliveredHitLimit(MaxListedHits);
     m_ui->resultList->setItemDelegateForColumn(SearchResults::LineColumn,
                                                new MatchDelegate(m_ui->resultList));
     m_ui->resultList->setItemDelegateForColumn(SearchResults::FileColumn,
@@ -225,8 +227,6 @@ void SearchWindow::startSearch() {
 
 void SearchWindow::resetResults() {
     m_statusTimer.stop();
-    m_results->release(std::move(m_unlisted));
-    m_unlisted.clear();
     m_ui->errorList->clear();
     m_ui->errorLabel->hide();
     m_ui->errorList->hide();
@@ -253,13 +253,12 @@ void SearchWindow::forgetHeldLogResults() {
 // and so never while the main window could change it.
 void SearchWindow::searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher) {
     m_results->clear({}, held.titleTexts);
-    QList<kesto::SearchHit> hits;
-    m_matchingLines +=
-        kesto::searchStore(*held.log, held.path, 0, matcher, {}, [&](kesto::SearchHit&& hit) {
-            if (static_cast<std::size_t>(hits.size()) < MaxListedHits)
-                hits.append(std::move(hit));
-        });
-    m_results->append(hits);
+    std::string packed;
+    const std::size_t matching = kesto::searchStoreInPlace(
+        *held.log, held.path, 0, matcher, {},
+        [&](const kesto::SearchHitView& hit) { kesto::HitBatch::pack(hit, packed); });
+    m_matchingLines += matching;
+    m_results->append(kesto::HitBatch(held.path, 0, packed, matching, MaxListedHits));
     m_files = 1;
     m_filesDone = 1;
     m_state = State::Finished;
@@ -278,15 +277,12 @@ void SearchWindow::searchFolder(const std::string& folder,
     m_search->start(std::vector<std::string>{folder}, std::move(matcher));
 }
 
-void SearchWindow::takeHits(const QList<kesto::SearchHit>& hits) {
-    m_matchingLines += static_cast<std::size_t>(hits.size());
-    const auto room = static_cast<qsizetype>(MaxListedHits) - m_results->rowCount();
-    if (room >= hits.size())
-        m_results->append(hits); // the workers' batch itself, not a copy of it
-    else if (room > 0)
-        m_results->append(hits.first(room));
-    else
-        m_unlisted.push_back(hits); // released with the next status, off this thread
+void SearchWindow::takeHits(const kesto::HitBatch& hits) {
+    m_matchingLines += hits.matchingLines();
+    const std::size_t listed = static_cast<std::size_t>(m_results->rowCount());
+    const std::size_t room = listed < MaxListedHits ? MaxListedHits - listed : 0;
+    // The search's batch itself, not a copy of it.
+    m_results->append(hits.size() <= room ? hits : hits.first(room));
     scheduleStatus();
 }
 
@@ -314,9 +310,6 @@ void SearchWindow::scheduleStatus() {
 }
 
 void SearchWindow::showStatus() {
-    // By now the workers' deliveries of these hits are gone, and these are the last copies.
-    m_results->release(std::move(m_unlisted));
-    m_unlisted.clear();
     m_ui->progressBar->setRange(0, std::max(m_files, 1));
     // A finished search of no files is complete all the same.
     m_ui->progressBar->setValue(m_state == State::Finished && m_files == 0 ? 1 : m_filesDone);

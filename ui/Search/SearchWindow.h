@@ -92,7 +92,7 @@ private:
     void showHeldLogName();
     void searchHeldLog(const HeldLog& held, const kesto::LineMatcher& matcher);
     void searchFolder(const std::string& folder, std::shared_ptr<const kesto::LineMatcher> matcher);
-    void takeHits(const QList<kesto::SearchHit>& hits);
+    void takeHits(const kesto::HitBatch& hits);
     void takeFailure(const QByteArray& path, const QString& errorText);
     void showProgress(int filesDone, int files);
     void scheduleStatus();
@@ -120,7 +120,6 @@ private:
     QString m_searchedText; // what was searched, with its fold option, for activated hits
     bool m_searchedFolded = false;
     QTimer m_statusTimer;
-    std::vector<QList<kesto::SearchHit>> m_unlisted; // hits past MaxListedHits, to be released
     std::size_t m_matchingLines = 0;
     int m_filesDone = 0;
     int m_files = 0;

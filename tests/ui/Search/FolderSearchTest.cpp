@@ -79,8 +79,9 @@ TEST_F(FolderSearchTest, ReadsTheLogFilesBelowTheFolderInPathOrderAndListsTheUnr
 }
 
 TEST_F(FolderSearchTest, CancelStopsTheWorkersAndNothingArrivesAfterIt) {
-    // Searching all of it would take seconds.
-    const QString logs = archive(3000);
+    // Searching all of it would take seconds (the copies are hard links: made at once).
+    constexpr int Copies = 12000;
+    const QString logs = archive(Copies);
     const int threadsBefore = unnamedThreadCount();
     // Folded, so that every line is decoded and normalised: the slow kind of search.
     start(QStringLiteral("の"), SearchWindow::Scope::Folder, true, logs);
@@ -94,7 +95,7 @@ TEST_F(FolderSearchTest, CancelStopsTheWorkersAndNothingArrivesAfterIt) {
     const int rows = search().results().rowCount();
     const int done = progress().value();
     EXPECT_GT(rows, 0); // the hits of the files done came while the search ran
-    EXPECT_LT(done, 1000);
+    EXPECT_LT(done, Copies / 2);
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return unnamedThreadCount() <= threadsBefore; },
                                 500 * kesto::testing::TimingScale))
