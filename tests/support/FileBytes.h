@@ -41,7 +41,7 @@ inline std::optional<std::string> regularFileBytes(const std::string& path) {
         if (in.bad())
             return std::nullopt;
         return bytes;
-    } catch (const std::ios_base::failure&) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
