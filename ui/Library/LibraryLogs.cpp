@@ -177,6 +177,11 @@ void LibraryLogs::appendFailure(const std::string& path, const QString& errorTex
     addChild(container, std::move(leaf));
 }
 
+void LibraryLogs::releasePrepared(int first) {
+    for (auto log = m_logs.begin() + first; log != m_logs.end(); ++log)
+        std::string().swap(log->prepared);
+}
+
 void LibraryLogs::collectLogs(const QModelIndex& index, std::vector<bool>& logs) const {
     std::vector<const Node*> pending{nodeOf(index)};
     while (!pending.empty()) {

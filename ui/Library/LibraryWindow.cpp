@@ -13,7 +13,6 @@
 #include "Fonts.h"
 #include "LibraryLogs.h"
 #include "LibraryReading.h"
-#include "LineMatcher.h"
 #include "LineTextArea.h"
 #include "Log.h"
 #include "PrintDialog.h"
@@ -57,14 +56,6 @@ constexpr std::size_t EntriesPerSlice = 2500;
 // change of a table of a hundred thousand rows costs the view a pass over them.
 constexpr int ShowEntriesIntervalMs = 250;
 constexpr int StatusIntervalMs = 100;
-
-// What a text that code page 932 cannot hold matches: nothing.
-class NoMatch : public kesto::LineMatcher {
-public:
-    std::optional<kesto::LineMatch> find(std::string_view, std::size_t) const override {
-        return std::nullopt;
-    }
-};
 
 } // namespace
 
@@ -276,6 +267,7 @@ void LibraryWindow::listWaitingLogs() {
     holdPanes();
     QElapsedTimer slice;
     slice.start();
+    const int firstListed = m_logs->logCount();
     // A log at least, so that every slice gets on; the entries are taken after the slice's
     // logs, so their number bounds the slice as well as its time.
     std::size_t entries = 0;
@@ -291,6 +283,7 @@ void LibraryWindow::listWaitingLogs() {
     if (std::optional<std::vector<bool>> shown = selectedLogs())
         m_entries->extendShownLogs(std::move(*shown));
     m_entries->takeNewLogs();
+    m_logs->releasePrepared(firstListed);
     // The folders and archives right below the folder read show what they hold.
     for (int row = m_expandedTopRows; row < m_logs->rowCount(); ++row)
         m_ui->logList->expand(m_logs->index(row, 0));
@@ -381,17 +374,14 @@ void LibraryWindow::applyTextFilter() {
     m_filteredText = text;
     m_filteredFolded = folded;
     if (text.isEmpty()) {
-        m_entries->setTextFilter(nullptr);
+        m_entries->setTextFilter(std::nullopt);
     } else {
-        kesto::MatcherOrProblem made = kesto::makeLineMatcher(text, folded);
-        if (!made.matcher) {
-            m_filterProblem = made.problem;
-            m_entries->setTextFilter(std::make_shared<NoMatch>());
-        } else if (narrows) {
-            m_entries->narrowTextFilter(std::move(made.matcher));
-        } else {
-            m_entries->setTextFilter(std::move(made.matcher));
-        }
+        LibraryEntries::TextFilter filter = LibraryEntries::TextFilter::fromText(text, folded);
+        m_filterProblem = filter.problem;
+        if (narrows && m_filterProblem.isEmpty())
+            m_entries->narrowTextFilter(std::move(filter));
+        else
+            m_entries->setTextFilter(std::move(filter));
     }
     showStatus();
 }
