@@ -61,8 +61,7 @@ constexpr int StatusIntervalMs = 100;
 
 LibraryWindow::LibraryWindow(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::LibraryWindow>()), m_logs(new LibraryLogs(this)),
-      m_entries(new LibraryEntries(*m_logs, this)), m_reading(new LibraryReading(this)),
-      m_readLog(std::make_unique<kesto::Log>()) {
+      m_entries(new LibraryEntries(*m_logs, this)), m_reading(new LibraryReading(this)) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window);
     m_folderDialog = new kesto::FileDialog(this, QStringLiteral("folderDialog"),
@@ -214,8 +213,7 @@ void LibraryWindow::readFolder(const QString& folder) {
     m_reading->cancel();
     m_waiting.clear();
     clearReadingPane();
-    m_readSource.reset();
-    m_readLog->clear();
+    m_entryReader.forget();
     // The selection goes with the logs it named.
     m_ui->logList->clearSelection();
     m_entries->clear();
@@ -464,23 +462,19 @@ void LibraryWindow::showEntry(const LibraryEntries::EntryRef& ref) {
     const kesto::LibraryLog& log = m_logs->log(ref.log);
     const kesto::LibraryEntry& entry = m_entries->entry(ref);
     kesto::runCommand(this, [&] {
-        // Entries, not lines, are kept: the lines are read again from the log, and the log is
-        // held on while its entries are read one after another.
-        if (!m_readSource || !(*m_readSource == log.source)) {
-            m_readSource.reset();
-            kesto::loadLogSource(*m_readLog, log.source);
-            m_readSource = log.source;
-        }
-        kesto::LineRange range = m_readLog->titleExtent(entry.titleNumber);
+        // Entries, not lines, are kept: the lines are read again from the log, which is held
+        // on while its entries are read one after another.
+        const kesto::Log& read = m_entryReader.logThrough(log.source, entry.lines.last);
+        kesto::LineRange range = read.titleExtent(entry.titleNumber);
         if (range.empty() || range.first != entry.lines.first) {
             // The log changed since it was listed: its listed lines, as far as they still go.
             range = entry.lines;
-            range.last = std::min(range.last, m_readLog->lineCount());
+            range.last = std::min(range.last, read.lineCount());
         }
-        m_ui->textArea->appendLines(m_readLog->lines(range));
+        m_ui->textArea->appendLines(read.lines(range));
         m_ui->textArea->scrollToStart();
         if (!range.empty())
-            m_ui->entryCaption->setText(kesto::decodeCp932(m_readLog->line(range.first)));
+            m_ui->entryCaption->setText(kesto::decodeCp932(read.line(range.first)));
         m_shownEntry = ref;
         m_ui->saveButton->setEnabled(true);
         m_ui->printButton->setEnabled(true);

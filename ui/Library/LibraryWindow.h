@@ -7,6 +7,7 @@
 // table, narrowed as the user types and sorted by any column; the chosen entry read below it,
 // as the contents window shows it. Non-modal: the main window stays usable beside it.
 
+#include "EntryReader.h"
 #include "LibraryEntries.h"
 #include "LogSource.h"
 
@@ -108,10 +109,9 @@ private:
     int m_walkFailures = 0;
     int m_expandedTopRows = 0; // the rows of the logs pane's top that were opened
 
-    // The entry shown, and the log its lines were read from (read again only for another log).
+    // The entry shown, and where its lines come from.
     LibraryEntries::EntryRef m_shownEntry;
-    std::unique_ptr<kesto::Log> m_readLog;
-    std::optional<kesto::LogSource> m_readSource;
+    EntryReader m_entryReader;
     QString m_filterProblem;
     QString m_filteredText; // what the entries are narrowed by now, with its fold option
     bool m_filteredFolded = false;
