@@ -16,6 +16,8 @@ namespace {
 // Decoding never gives U+FFFF (a unit that does not decode shows as U+FFFD), and folding
 // makes it of nothing else: no folded text or pattern holds it, so no match runs across it.
 constexpr char16_t Separator = 0xFFFF;
+// About half a megabyte of texts a chunk.
+constexpr std::size_t ChunkUnits = 256 * 1024;
 
 } // namespace
 
@@ -29,34 +31,67 @@ std::string FoldedTexts::foldEntries(const std::vector<kesto::LibraryEntry>& ent
                        folded.size() * sizeof(char16_t));
 }
 
+FoldedTexts::FoldedTexts() {
+    clear();
+}
+
 void FoldedTexts::clear() {
-    m_text.clear();
-    m_starts.assign(1, 0);
+    m_chunks.assign(1, {});
+    m_chunks.back().reserve(ChunkUnits);
+    m_firstIds.assign(1, 0);
+    m_chunkOf.clear();
+    m_starts.clear();
+    m_lengths.clear();
 }
 
 void FoldedTexts::append(const kesto::LibraryLog& log) {
     const std::string& prepared = log.prepared;
-    const std::size_t units = prepared.size() / sizeof(char16_t);
-    const std::size_t from = m_text.size();
-    bool usable = prepared.size() % sizeof(char16_t) == 0;
-    if (usable) {
-        m_text.resize(from + units);
-        std::memcpy(m_text.data() + from, prepared.data(), prepared.size());
-        // One separator for every entry: a fold made for these entries, not some other text.
-        usable =
-            static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(from),
-                                                m_text.end(), Separator)) == log.entries.size();
-    }
-    if (!usable) {
-        m_text.resize(from);
+    std::size_t units = prepared.size() / sizeof(char16_t);
+    const bool folded = prepared.size() % sizeof(char16_t) == 0 && units > 0;
+    std::u16string refolded;
+    if (!folded) {
         for (const kesto::LibraryEntry& entry : log.entries) {
-            kesto::FoldedMatcher::appendFoldedLine(entry.displayText, m_text);
-            m_text += Separator;
+            kesto::FoldedMatcher::appendFoldedLine(entry.displayText, refolded);
+            refolded += Separator;
+        }
+        units = refolded.size();
+    }
+    if (!m_chunks.back().empty() && m_chunks.back().size() + units > ChunkUnits) {
+        m_chunks.emplace_back().reserve(std::max(ChunkUnits, units));
+        m_firstIds.push_back(static_cast<std::uint32_t>(m_starts.size()));
+    }
+    std::u16string& chunk = m_chunks.back();
+    const std::size_t from = chunk.size();
+    if (folded) {
+        chunk.resize(from + units);
+        std::memcpy(chunk.data() + from, prepared.data(), prepared.size());
+    } else {
+        chunk += refolded;
+    }
+    const std::size_t firstId = m_starts.size();
+    const auto chunkIndex = static_cast<std::uint32_t>(m_chunks.size() - 1);
+    std::size_t start = from;
+    for (std::size_t at = from; at < chunk.size(); ++at) {
+        if (chunk[at] != Separator)
+            continue;
+        m_chunkOf.push_back(chunkIndex);
+        m_starts.push_back(static_cast<std::uint32_t>(start));
+        m_lengths.push_back(static_cast<std::uint32_t>(at - start));
+        start = at + 1;
+    }
+    // A fold made for other entries (one separator for every entry, or it is not theirs) is
+    // not used: these entries are folded here.
+    if (m_starts.size() - firstId != log.entries.size() || start != chunk.size()) {
+        chunk.resize(from);
+        m_chunkOf.resize(firstId);
+        m_starts.resize(firstId);
+        m_lengths.resize(firstId);
+        if (folded) {
+            kesto::LibraryLog again;
+            again.entries = log.entries;
+            append(again);
         }
     }
-    for (std::size_t at = from; at < m_text.size(); ++at)
-        if (m_text[at] == Separator)
-            m_starts.push_back(at + 1);
 }
 
 bool FoldedTexts::holds(std::uint32_t id, std::u16string_view pattern) const {
@@ -65,19 +100,28 @@ bool FoldedTexts::holds(std::uint32_t id, std::u16string_view pattern) const {
 
 void FoldedTexts::findAll(std::u16string_view pattern, std::vector<unsigned char>& holds) const {
     holds.assign(size(), 0);
-    const std::size_t length = pattern.size();
-    const std::size_t total = m_text.size();
-    if (length == 0 || total < length)
+    if (pattern.empty())
         return;
-    const char16_t* const text = m_text.data();
+    for (std::size_t chunk = 0; chunk < m_chunks.size(); ++chunk)
+        findInChunk(chunk, pattern, holds);
+}
+
+void FoldedTexts::findInChunk(std::size_t chunk, std::u16string_view pattern,
+                              std::vector<unsigned char>& holds) const {
+    const std::u16string& texts = m_chunks[chunk];
+    const std::size_t length = pattern.size();
+    const std::size_t total = texts.size();
+    if (total < length)
+        return;
+    const char16_t* const text = texts.data();
     const std::size_t lastStart = total - length;
-    std::uint32_t id = 0;
+    std::uint32_t id = m_firstIds[chunk];
     // Marks the entry holding the match at `at`; where its next entry starts.
-    const auto found = [&](std::size_t at) {
-        while (m_starts[id + 1] <= at)
+    const auto found = [&](std::size_t at) -> std::size_t {
+        while (m_starts[id] + m_lengths[id] < at)
             ++id;
         holds[id] = 1;
-        return m_starts[id + 1];
+        return m_starts[id] + m_lengths[id] + 1;
     };
     const auto matchesAt = [&](std::size_t at) {
         return std::memcmp(text + at, pattern.data(), length * sizeof(char16_t)) == 0;

@@ -23,11 +23,12 @@ public:
     // `prepared`): made on the reading threads, so that the window only copies them.
     static std::string foldEntries(const std::vector<kesto::LibraryEntry>& entries);
 
+    FoldedTexts();
     void clear();
     // Appends the texts of the log's entries, taken from its `prepared` fold when that holds
     // one for every entry, else folded here.
     void append(const kesto::LibraryLog& log);
-    std::size_t size() const { return m_starts.size() - 1; }
+    std::size_t size() const { return m_starts.size(); }
 
     // Marks (holds[id] = 1) every entry whose folded text holds `pattern` (a folded pattern);
     // `holds` is sized to size(). An empty pattern is found nowhere, as the matcher has it.
@@ -35,12 +36,18 @@ public:
     bool holds(std::uint32_t id, std::u16string_view pattern) const;
 
     std::u16string_view text(std::uint32_t id) const {
-        return std::u16string_view(m_text).substr(m_starts[id],
-                                                  m_starts[id + 1] - m_starts[id] - 1);
+        return std::u16string_view(m_chunks[m_chunkOf[id]]).substr(m_starts[id], m_lengths[id]);
     }
 
 private:
-    // Each text followed by a separator no folded text or pattern holds.
-    std::u16string m_text;
-    std::vector<std::size_t> m_starts{0}; // of each text, and one past the last
+    void findInChunk(std::size_t chunk, std::u16string_view pattern,
+                     std::vector<unsigned char>& holds) const;
+
+    // The texts lie in chunks of a bounded size, each text followed by a separator no folded
+    // text or pattern holds: a library read grows them without ever moving megabytes at once.
+    std::vector<std::u16string> m_chunks;
+    std::vector<std::uint32_t> m_firstIds; // of each chunk
+    std::vector<std::uint32_t> m_chunkOf;  // of each text
+    std::vector<std::uint32_t> m_starts;   // of each text, in its chunk
+    std::vector<std::uint32_t> m_lengths;
 };

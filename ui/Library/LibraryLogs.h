@@ -9,11 +9,14 @@
 #include "Library.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
+#include <QStyle>
 #include <QString>
 #include <QThreadPool>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +85,7 @@ private:
     Node* addChild(Node* parent, std::unique_ptr<Node> child);
     // The path below the root, in parts; the file's own name last.
     std::vector<QString> partsBelowRoot(const std::string& path) const;
+    const QIcon& icon(QStyle::StandardPixmap kind) const;
 
     std::string m_root;
     std::unique_ptr<Node> m_top;
@@ -89,6 +93,7 @@ private:
     std::vector<QString> m_logNames;
     std::vector<int> m_modifiedYears;
     std::vector<Node*> m_logNodes; // of each log
+    mutable std::map<QStyle::StandardPixmap, QIcon> m_icons;
     // A library of a hundred thousand entries is as many small blocks of memory, and giving
     // them back takes longer than the window may wait: this thread does it.
     QThreadPool m_release;

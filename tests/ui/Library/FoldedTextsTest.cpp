@@ -103,6 +103,37 @@ TEST(FoldedTexts, FindExactlyWhatTheFoldedMatcherFinds) {
     }
 }
 
+// A large library's texts lie in several chunks; the entries on either side of a chunk's
+// end are found as any other.
+TEST(FoldedTexts, FindAcrossTheChunksOfALargeLibrary) {
+    FoldedTexts folded;
+    std::vector<std::string> texts;
+    for (int log = 0; log < 3; ++log) {
+        std::vector<std::string> entries;
+        for (int n = 0; n < 10000; ++n)
+            // "#n ｶﾞ" every seventh, "#n ｶ" otherwise: ｶ finds all, ｶﾞ (ガ) only those.
+            entries.push_back("#" + std::to_string(log * 10000 + n) +
+                              (n % 7 == 0 ? " \xb6\xde" : " \xb6"));
+        kesto::LibraryLog read = logOf(entries);
+        read.prepared = FoldedTexts::foldEntries(read.entries);
+        folded.append(read);
+        texts.insert(texts.end(), entries.begin(), entries.end());
+    }
+    ASSERT_EQ(folded.size(), texts.size());
+    for (const QString& pattern :
+         {QStringLiteral("ｶﾞ"), QStringLiteral("ｶ"), QStringLiteral("9 ｶ")}) {
+        const LibraryEntries::TextFilter filter =
+            LibraryEntries::TextFilter::fromText(pattern, true);
+        const auto matcher = kesto::makeLineMatcher(pattern, true).matcher;
+        std::vector<unsigned char> holds;
+        folded.findAll(*filter.foldedPattern, holds);
+        std::size_t differing = 0;
+        for (std::size_t id = 0; id < texts.size(); ++id)
+            differing += (holds[id] != 0) != matcher->matches(texts[id]);
+        EXPECT_EQ(differing, 0u) << pattern.toStdString();
+    }
+}
+
 // A fold that does not belong to the log's entries (one separator too few) is not used.
 TEST(FoldedTexts, FoldsAgainWhatTheLogDidNotBringFolded) {
     kesto::LibraryLog log = logOf({"\xb6\xde", "abc"}); // ｶﾞ, abc
