@@ -108,7 +108,7 @@ TEST(FoldedTexts, FindExactlyWhatTheFoldedMatcherFinds) {
 TEST(FoldedTexts, FindAcrossTheChunksOfALargeLibrary) {
     FoldedTexts folded;
     std::vector<std::string> texts;
-    for (int log = 0; log < 3; ++log) {
+    for (int log = 0; log < 4; ++log) { // about 350 000 characters
         std::vector<std::string> entries;
         for (int n = 0; n < 10000; ++n)
             // "#n ｶﾞ" every seventh, "#n ｶ" otherwise: ｶ finds all, ｶﾞ (ガ) only those.
