@@ -10,13 +10,13 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
-#include <QStyle>
 #include <QString>
+#include <QStyle>
 #include <QThreadPool>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <map>
 #include <unordered_map>
 #include <vector>
 

@@ -105,9 +105,9 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     m_statusTimer.setSingleShot(true);
     m_statusTimer.setInterval(StatusIntervalMs);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
-        showPanes();
         showProgress();
         showStatus();
+        paintHeldPane();
     });
 
     m_ui->kindFilter->addItem(AllKinds);
@@ -236,7 +236,6 @@ void LibraryWindow::cancelReading() {
     m_reading->cancel();
     // What is listed stays; nothing more comes, not even logs read but not listed yet.
     m_waiting.clear();
-    showPanes();
     finishReading(true);
 }
 
@@ -248,14 +247,35 @@ void LibraryWindow::takeReadLogs() {
         listWaitingLogs();
 }
 
-// While logs come, the panes are painted with the status, a few times a second, not after
-// every slice: a painting of the window costs more than listing a slice.
+// While logs come, the logs and entries panes are painted with the status a few times a second,
+// not after every slice: a painting of the window costs more than listing a slice. Each time
+// one pane is painted, the other the next time, so that no turn of the loop paints both: the
+// entries table and the logs tree each cost a turn of several milliseconds.
 void LibraryWindow::holdPanes() {
-    m_ui->paneSplitter->setUpdatesEnabled(false);
+    m_ui->logList->setUpdatesEnabled(false);
+    m_ui->entryList->setUpdatesEnabled(false);
 }
 
+void LibraryWindow::paintHeldPane() {
+    m_paintEntriesNext = !m_paintEntriesNext;
+    QWidget* pane = m_paintEntriesNext ? static_cast<QWidget*>(m_ui->entryList)
+                                       : static_cast<QWidget*>(m_ui->logList);
+    if (pane->updatesEnabled())
+        return;
+    // At once: the next slice holds it again before a painting asked for later would come.
+    pane->setUpdatesEnabled(true);
+    pane->repaint();
+}
+
+// The read is over: the bar, the counts and the logs pane at the next turn (the bar paints
+// itself, and the window with it, at once), the entries pane at the turn after.
 void LibraryWindow::showPanes() {
-    m_ui->paneSplitter->setUpdatesEnabled(true);
+    m_ui->logList->setUpdatesEnabled(true);
+    QTimer::singleShot(0, this, [this] {
+        showProgress();
+        showStatus();
+        QTimer::singleShot(0, this, [this] { m_ui->entryList->setUpdatesEnabled(true); });
+    });
 }
 
 void LibraryWindow::listWaitingLogs() {
@@ -313,11 +333,6 @@ void LibraryWindow::showEverythingRead() {
     m_showEntriesTimer.stop();
     showTakenEntries();
     showPanes();
-    // At the next turn: the progress bar paints itself, and the window with it, at once.
-    QTimer::singleShot(0, this, [this] {
-        showProgress();
-        showStatus();
-    });
 }
 
 void LibraryWindow::finishReading(bool cancelled) {

@@ -77,6 +77,7 @@ private:
     void showEverythingRead();
     void holdPanes();
     void showPanes();
+    void paintHeldPane();
     void showTakenEntries();
     void showProgress();
     void showStatus();
@@ -108,6 +109,7 @@ private:
     int m_logsListed = 0;
     int m_walkFailures = 0;
     int m_expandedTopRows = 0; // the rows of the logs pane's top that were opened
+    bool m_paintEntriesNext = false;
 
     // The entry shown, and where its lines come from.
     LibraryEntries::EntryRef m_shownEntry;
