@@ -54,6 +54,9 @@ LibraryEntries::TextFilter LibraryEntries::TextFilter::fromText(const QString& t
     }
     if (!folded) {
         filter.exact = std::move(made.matcher);
+        const std::string bytes = kesto::encodeCp932(text).bytes.toStdString();
+        if (EntryBytes::canFind(bytes))
+            filter.exactPattern.emplace(bytes);
         return filter;
     }
     // The text the search accepted is one code page 932 holds.
@@ -74,7 +77,8 @@ void LibraryEntries::clear() {
     m_refs.clear();
     m_texts.clear();
     m_folded.clear();
-    m_foldedHits.clear();
+    m_bytes.clear();
+    m_hits.clear();
     m_kinds.clear();
     m_numbers.clear();
     m_lineCounts.clear();
@@ -105,6 +109,7 @@ void LibraryEntries::takeNewLogs() {
     for (; m_logsTaken < m_logs.logCount(); ++m_logsTaken) {
         const kesto::LibraryLog& log = m_logs.log(m_logsTaken);
         m_folded.append(log);
+        m_bytes.append(log.entries);
         for (std::size_t entry = 0; entry < log.entries.size(); ++entry) {
             m_refs.push_back({m_logsTaken, static_cast<int>(entry)});
             m_texts.emplace_back(log.entries[entry].displayText);
@@ -141,26 +146,30 @@ void LibraryEntries::setShownLogs(std::optional<std::vector<bool>> logs) {
 
 void LibraryEntries::setTextFilter(std::optional<TextFilter> filter) {
     m_textFilter = std::move(filter);
-    m_foldedHits.clear();
+    m_hits.clear();
     refilter();
 }
 
 void LibraryEntries::narrowTextFilter(TextFilter filter) {
     m_textFilter = std::move(filter);
-    m_foldedHits.clear();
+    m_hits.clear();
     if (holdsUnshownEntries()) {
         refilter();
         return;
     }
-    findFoldedPattern();
+    findPattern();
     beginResetModel();
     std::erase_if(m_rows, [this](std::uint32_t id) { return !holdsText(id); });
     endResetModel();
 }
 
-void LibraryEntries::findFoldedPattern() {
-    if (m_textFilter && m_textFilter->foldedPattern && m_textFilter->problem.isEmpty())
-        m_folded.findAll(*m_textFilter->foldedPattern, m_foldedHits);
+void LibraryEntries::findPattern() {
+    if (!m_textFilter || !m_textFilter->problem.isEmpty())
+        return;
+    if (m_textFilter->foldedPattern)
+        m_folded.findAll(*m_textFilter->foldedPattern, m_hits);
+    else if (m_textFilter->exactPattern)
+        m_bytes.findAll(*m_textFilter->exactPattern, m_hits);
 }
 
 bool LibraryEntries::holdsText(std::uint32_t id) const {
@@ -169,8 +178,10 @@ bool LibraryEntries::holdsText(std::uint32_t id) const {
     if (!m_textFilter->problem.isEmpty())
         return false;
     if (m_textFilter->foldedPattern)
-        return id < m_foldedHits.size() ? m_foldedHits[id] != 0
-                                        : m_folded.holds(id, *m_textFilter->foldedPattern);
+        return id < m_hits.size() ? m_hits[id] != 0
+                                  : m_folded.holds(id, *m_textFilter->foldedPattern);
+    if (m_textFilter->exactPattern && id < m_hits.size())
+        return m_hits[id] != 0;
     return m_textFilter->exact->matches(m_texts[id]);
 }
 
@@ -216,8 +227,8 @@ void LibraryEntries::showTakenEntries() {
 void LibraryEntries::refilter() {
     m_rowsStale = false;
     m_pendingRows.clear();
-    if (m_foldedHits.size() != m_refs.size())
-        findFoldedPattern();
+    if (m_hits.size() != m_refs.size())
+        findPattern();
     beginResetModel();
     m_rows.clear();
     for (const std::uint32_t id : m_order)

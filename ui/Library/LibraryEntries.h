@@ -9,6 +9,7 @@
 // The rows are kept as a list of entry numbers, so that narrowing and sorting fifty thousand
 // entries cost the window a pass over integers, not a model of fifty thousand items.
 
+#include "EntryBytes.h"
 #include "FoldedTexts.h"
 #include "Library.h"
 
@@ -55,6 +56,9 @@ public:
     struct TextFilter {
         static TextFilter fromText(const QString& text, bool folded);
         std::shared_ptr<const kesto::LineMatcher> exact;
+        // The same search for looking through every text at once (unless the text holds a
+        // byte that cannot be looked for so).
+        std::optional<kesto::BoundarySearch> exactPattern;
         std::optional<std::u16string> foldedPattern;
         QString problem;
     };
@@ -103,8 +107,8 @@ public:
 private:
     bool passes(std::uint32_t id) const;
     bool holdsText(std::uint32_t id) const;
-    // For a folded filter, which entries hold its pattern, found in one pass over them all.
-    void findFoldedPattern();
+    // Which entries hold the text filter's pattern, found in one pass over them all.
+    void findPattern();
     // Orders m_order by the sort column, then the walk's order.
     void sortOrder();
     // Builds the rows again from m_order, as a reset of the model.
@@ -115,6 +119,7 @@ private:
     std::vector<EntryRef> m_refs;          // every entry, in the walk's order (its id)
     std::vector<std::string_view> m_texts; // each entry's display text, where it lies
     FoldedTexts m_folded;                  // each entry's display text, folded
+    EntryBytes m_bytes;                    // and as it is, side by side
     std::vector<kesto::TitleKind> m_kinds;
     std::vector<int> m_numbers;
     std::vector<int> m_lineCounts;
@@ -129,7 +134,7 @@ private:
 
     std::optional<std::vector<bool>> m_shownLogs;
     std::optional<TextFilter> m_textFilter;
-    std::vector<unsigned char> m_foldedHits; // by id, for the folded filter; may lag new entries
+    std::vector<unsigned char> m_hits; // by id, what findPattern found; may lag new entries
     std::optional<kesto::TitleKind> m_kind;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 KESTO developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The folded filter's own path (every display text folded once, the folded pattern looked for
-// in them all in one pass) against the search's folded matcher on each text: the entries found
-// must be exactly those the matcher finds, on the texts where folding is tricky.
+// The filter's own passes over every display text at once (folded once for the folded
+// filter, as bytes side by side for the exact one) against the search's matchers on each text:
+// the entries found must be exactly those the matcher finds, on the texts where folding and
+// character boundaries are tricky.
 
+#include "EntryBytes.h"
 #include "FoldedTexts.h"
-
 #include "LibraryEntries.h"
 #include "LineMatcher.h"
 #include "StrayLeadCases.h"
@@ -101,6 +102,34 @@ TEST(FoldedTexts, FindExactlyWhatTheFoldedMatcherFinds) {
                 << pattern.toStdString() << " in text " << id % texts.size() << " alone";
         }
     }
+}
+
+// The exact filter's pass finds what the exact matcher finds in each text: no "A" in the
+// second byte of ア, the "0" after a lead byte standing alone, texts side by side.
+TEST(EntryBytes, FindExactlyWhatTheExactMatcherFinds) {
+    const std::vector<std::string>& texts = trickyTexts();
+    EntryBytes bytes;
+    bytes.append(logOf(texts).entries);
+    bytes.append(logOf(texts).entries);
+    ASSERT_EQ(bytes.size(), 2 * texts.size());
+    std::vector<QString> patterns = trickyPatterns();
+    for (const char* extra : {"@", "abc", "ABC", "c", "#1", " "})
+        patterns.push_back(QString::fromLatin1(extra));
+    for (const kesto::testing::StrayLeadCase& c : kesto::testing::strayLeadCases())
+        patterns.push_back(QString::fromStdString(c.pattern));
+    for (const QString& pattern : patterns) {
+        const LibraryEntries::TextFilter filter =
+            LibraryEntries::TextFilter::fromText(pattern, false);
+        ASSERT_TRUE(filter.exactPattern) << pattern.toStdString();
+        std::vector<unsigned char> holds;
+        bytes.findAll(*filter.exactPattern, holds);
+        ASSERT_EQ(holds.size(), bytes.size());
+        for (std::size_t id = 0; id < bytes.size(); ++id)
+            EXPECT_EQ(holds[id] != 0, filter.exact->matches(texts[id % texts.size()]))
+                << pattern.toStdString() << " in text " << id % texts.size();
+    }
+    // A NUL byte ends each text there: a text holding one is left to the matcher.
+    EXPECT_FALSE(LibraryEntries::TextFilter::fromText(QString(QChar(0)), false).exactPattern);
 }
 
 // A large library's texts lie in several chunks; the entries on either side of a chunk's
