@@ -191,8 +191,9 @@ BENCHMARK(librarySort)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// An entry of one 3 MB log and then of another, shown in turn: every showing reads its log
-// again, as the window keeps entries, not lines.
+// Entries of two 3 MB logs shown one after another. Argument: 0 an entry near the start of
+// the other log each time, 1 one near its end (the whole log read again), 2 the next entry of
+// the same log (Down in the entries pane).
 void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
     const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
     QTemporaryDir folder;
@@ -218,13 +219,19 @@ void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
     window.openWindow();
     readInWindow(window, folder.path());
     auto* table = window.findChild<QTableView*>(QStringLiteral("entryList"));
-    const int rows = window.entries().rowCount();
-    int row = 0;
+    const int perLog = window.entries().rowCount() / 2;
+    const auto where = state.range(0);
+    int shownCount = 0;
     double longest = 0;
     double shown = 0;
     double painted = 0;
     for (auto _ : state) {
-        row = (row + rows / 2 + 1) % rows; // the other log each time
+        const int step = shownCount++;
+        int row = 0;
+        if (where == 2)
+            row = step % perLog;
+        else
+            row = (step % 2) * perLog + (where == 0 ? step / 2 % 25 : perLog - 1 - step / 2 % 25);
         const double before = kesto::testing::threadMilliseconds();
         table->setCurrentIndex(window.entries().index(row, 0));
         const double filled = kesto::testing::threadMilliseconds();
@@ -241,7 +248,11 @@ void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
     state.counters["longest_show_ms"] = longest;
     state.counters["painted_ms"] = painted / runs;
 }
-BENCHMARK(libraryShowEntryOfA3MegabyteLog)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(libraryShowEntryOfA3MegabyteLog)
+    ->ArgName("where")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 constexpr int ArchiveMegabytes = 300;
 

@@ -489,6 +489,12 @@ QString FoldedMatcher::fold(const QString& text) {
                    static_cast<qsizetype>(folded.size()));
 }
 
+void FoldedMatcher::appendFoldedLine(std::string_view line, std::u16string& out) {
+    thread_local FoldedLine folded;
+    foldLine(line, folded);
+    out.append(folded.view());
+}
+
 std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
                                                         std::size_t from) const {
     if (m_pattern.isEmpty() || from >= line.size())

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
 
     // NFKC_Casefold of a text, as both sides are compared.
     static QString fold(const QString& text);
+    // Appends `line` folded as find() folds it: foldedPattern() occurs in that text exactly
+    // where find() finds a match. Lets a caller fold a text once and look for many patterns.
+    static void appendFoldedLine(std::string_view line, std::u16string& out);
 
 private:
     // The units that can give one character of the pattern: on their own, or as the base a

@@ -4,6 +4,7 @@
 #include "LibraryEntries.h"
 
 #include "Cp932.h"
+#include "FoldedMatcher.h"
 #include "LibraryLogs.h"
 #include "LineMatcher.h"
 #include "ShownNames.h"
@@ -44,6 +45,28 @@ int lineCount(const kesto::LibraryEntry& entry) {
 
 } // namespace
 
+LibraryEntries::TextFilter LibraryEntries::TextFilter::fromText(const QString& text, bool folded) {
+    TextFilter filter;
+    kesto::MatcherOrProblem made = kesto::makeLineMatcher(text, folded);
+    if (!made.matcher) {
+        filter.problem = made.problem;
+        return filter;
+    }
+    if (!folded) {
+        filter.exact = std::move(made.matcher);
+        const std::string bytes = kesto::encodeCp932(text).bytes.toStdString();
+        if (EntryBytes::canFind(bytes))
+            filter.exactPattern.emplace(bytes);
+        return filter;
+    }
+    // The text the search accepted is one code page 932 holds.
+    const kesto::FoldedMatcher matcher(kesto::encodeCp932(text).bytes.toStdString());
+    const QString& pattern = matcher.foldedPattern();
+    filter.foldedPattern.emplace(reinterpret_cast<const char16_t*>(pattern.utf16()),
+                                 static_cast<std::size_t>(pattern.size()));
+    return filter;
+}
+
 LibraryEntries::LibraryEntries(const LibraryLogs& logs, QObject* parent)
     : QAbstractTableModel(parent), m_logs(logs) {}
 
@@ -53,6 +76,9 @@ void LibraryEntries::clear() {
     beginResetModel();
     m_refs.clear();
     m_texts.clear();
+    m_folded.clear();
+    m_bytes.clear();
+    m_hits.clear();
     m_kinds.clear();
     m_numbers.clear();
     m_lineCounts.clear();
@@ -82,6 +108,8 @@ void LibraryEntries::takeNewLogs() {
     const auto firstNew = static_cast<std::uint32_t>(m_refs.size());
     for (; m_logsTaken < m_logs.logCount(); ++m_logsTaken) {
         const kesto::LibraryLog& log = m_logs.log(m_logsTaken);
+        m_folded.append(log);
+        m_bytes.append(log.entries);
         for (std::size_t entry = 0; entry < log.entries.size(); ++entry) {
             m_refs.push_back({m_logsTaken, static_cast<int>(entry)});
             m_texts.emplace_back(log.entries[entry].displayText);
@@ -116,20 +144,45 @@ void LibraryEntries::setShownLogs(std::optional<std::vector<bool>> logs) {
     refilter();
 }
 
-void LibraryEntries::setTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher) {
-    m_matcher = std::move(matcher);
+void LibraryEntries::setTextFilter(std::optional<TextFilter> filter) {
+    m_textFilter = std::move(filter);
+    m_hits.clear();
     refilter();
 }
 
-void LibraryEntries::narrowTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher) {
-    m_matcher = std::move(matcher);
+void LibraryEntries::narrowTextFilter(TextFilter filter) {
+    m_textFilter = std::move(filter);
+    m_hits.clear();
     if (holdsUnshownEntries()) {
         refilter();
         return;
     }
+    findPattern();
     beginResetModel();
-    std::erase_if(m_rows, [this](std::uint32_t id) { return !m_matcher->matches(m_texts[id]); });
+    std::erase_if(m_rows, [this](std::uint32_t id) { return !holdsText(id); });
     endResetModel();
+}
+
+void LibraryEntries::findPattern() {
+    if (!m_textFilter || !m_textFilter->problem.isEmpty())
+        return;
+    if (m_textFilter->foldedPattern)
+        m_folded.findAll(*m_textFilter->foldedPattern, m_hits);
+    else if (m_textFilter->exactPattern)
+        m_bytes.findAll(*m_textFilter->exactPattern, m_hits);
+}
+
+bool LibraryEntries::holdsText(std::uint32_t id) const {
+    if (!m_textFilter)
+        return true;
+    if (!m_textFilter->problem.isEmpty())
+        return false;
+    if (m_textFilter->foldedPattern)
+        return id < m_hits.size() ? m_hits[id] != 0
+                                  : m_folded.holds(id, *m_textFilter->foldedPattern);
+    if (m_textFilter->exactPattern && id < m_hits.size())
+        return m_hits[id] != 0;
+    return m_textFilter->exact->matches(m_texts[id]);
 }
 
 void LibraryEntries::setKindFilter(std::optional<kesto::TitleKind> kind) {
@@ -145,7 +198,7 @@ bool LibraryEntries::passes(std::uint32_t id) const {
     }
     if (m_kind && m_kinds[id] != *m_kind)
         return false;
-    return !m_matcher || m_matcher->matches(m_texts[id]);
+    return holdsText(id);
 }
 
 void LibraryEntries::showTakenEntries() {
@@ -174,6 +227,8 @@ void LibraryEntries::showTakenEntries() {
 void LibraryEntries::refilter() {
     m_rowsStale = false;
     m_pendingRows.clear();
+    if (m_hits.size() != m_refs.size())
+        findPattern();
     beginResetModel();
     m_rows.clear();
     for (const std::uint32_t id : m_order)

@@ -9,12 +9,16 @@
 // The rows are kept as a list of entry numbers, so that narrowing and sorting fifty thousand
 // entries cost the window a pass over integers, not a model of fifty thousand items.
 
+#include "EntryBytes.h"
+#include "FoldedTexts.h"
 #include "Library.h"
 
 #include <QAbstractTableModel>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +49,20 @@ public:
         friend bool operator==(const EntryRef&, const EntryRef&) = default;
     };
 
+    // What the display texts must hold, made from the user's text as the search makes its
+    // matcher: exact, the bytes as the search's own matcher finds them; folded, the folded
+    // matcher's pattern, looked for in the texts folded once as that matcher folds them. A
+    // text the search refuses holds nowhere, and `problem` says why.
+    struct TextFilter {
+        static TextFilter fromText(const QString& text, bool folded);
+        std::shared_ptr<const kesto::LineMatcher> exact;
+        // The same search for looking through every text at once (unless the text holds a
+        // byte that cannot be looked for so).
+        std::optional<kesto::BoundarySearch> exactPattern;
+        std::optional<std::u16string> foldedPattern;
+        QString problem;
+    };
+
     explicit LibraryEntries(const LibraryLogs& logs, QObject* parent = nullptr);
     ~LibraryEntries() override;
 
@@ -63,11 +81,11 @@ public:
     // The same for logs about to be taken, while those already taken stay as they were shown:
     // nothing is filtered again.
     void extendShownLogs(std::vector<bool> logs) { m_shownLogs = std::move(logs); }
-    // The text the display texts must hold; null: any.
-    void setTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher);
-    // The same for a text that every entry it matches is sure to be among those shown now
+    // What the display texts must hold; nothing: any text.
+    void setTextFilter(std::optional<TextFilter> filter);
+    // The same for a filter that every entry it passes is sure to be among those shown now
     // (the text typed on): only the rows shown are looked at again.
-    void narrowTextFilter(std::shared_ptr<const kesto::LineMatcher> matcher);
+    void narrowTextFilter(TextFilter filter);
     // The kind the entries must be; nothing: any.
     void setKindFilter(std::optional<kesto::TitleKind> kind);
 
@@ -88,6 +106,9 @@ public:
 
 private:
     bool passes(std::uint32_t id) const;
+    bool holdsText(std::uint32_t id) const;
+    // Which entries hold the text filter's pattern, found in one pass over them all.
+    void findPattern();
     // Orders m_order by the sort column, then the walk's order.
     void sortOrder();
     // Builds the rows again from m_order, as a reset of the model.
@@ -97,6 +118,8 @@ private:
     const LibraryLogs& m_logs;
     std::vector<EntryRef> m_refs;          // every entry, in the walk's order (its id)
     std::vector<std::string_view> m_texts; // each entry's display text, where it lies
+    FoldedTexts m_folded;                  // each entry's display text, folded
+    EntryBytes m_bytes;                    // and as it is, side by side
     std::vector<kesto::TitleKind> m_kinds;
     std::vector<int> m_numbers;
     std::vector<int> m_lineCounts;
@@ -110,7 +133,8 @@ private:
     std::vector<std::uint32_t> m_pendingRows; // taken in the walk's order, to be shown at the end
 
     std::optional<std::vector<bool>> m_shownLogs;
-    std::shared_ptr<const kesto::LineMatcher> m_matcher;
+    std::optional<TextFilter> m_textFilter;
+    std::vector<unsigned char> m_hits; // by id, what findPattern found; may lag new entries
     std::optional<kesto::TitleKind> m_kind;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

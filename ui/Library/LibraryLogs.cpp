@@ -177,6 +177,20 @@ void LibraryLogs::appendFailure(const std::string& path, const QString& errorTex
     addChild(container, std::move(leaf));
 }
 
+const QIcon& LibraryLogs::icon(QStyle::StandardPixmap kind) const {
+    // The style makes a new icon at every call, its pictures read from their files again; a
+    // painting of the pane asks for one a row.
+    auto known = m_icons.find(kind);
+    if (known == m_icons.end())
+        known = m_icons.emplace(kind, QApplication::style()->standardIcon(kind)).first;
+    return known->second;
+}
+
+void LibraryLogs::releasePrepared(int first) {
+    for (auto log = m_logs.begin() + first; log != m_logs.end(); ++log)
+        std::string().swap(log->prepared);
+}
+
 void LibraryLogs::collectLogs(const QModelIndex& index, std::vector<bool>& logs) const {
     std::vector<const Node*> pending{nodeOf(index)};
     while (!pending.empty()) {
@@ -281,17 +295,17 @@ QVariant LibraryLogs::data(const QModelIndex& index, int role) const {
             return {};
         switch (node->type) {
         case Node::Type::Folder:
-            return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+            return icon(QStyle::SP_DirIcon);
         case Node::Type::Archive:
-            return QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+            return icon(QStyle::SP_DriveHDIcon);
         case Node::Type::Failure:
-            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+            return icon(QStyle::SP_MessageBoxCritical);
         case Node::Type::Log:
             if (log->failure)
-                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
+                return icon(QStyle::SP_MessageBoxCritical);
             if (log->linesCut || log->titlesCut)
-                return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-            return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+                return icon(QStyle::SP_MessageBoxWarning);
+            return icon(QStyle::SP_FileIcon);
         case Node::Type::Top:
             return {};
         }

@@ -9,9 +9,12 @@
 #include "Library.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QString>
+#include <QStyle>
 #include <QThreadPool>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -55,6 +58,10 @@ public:
         return m_modifiedYears[static_cast<std::size_t>(logIndex)];
     }
 
+    // Forgets what the reading threads prepared for the logs from `first` on, once the entries
+    // have taken it.
+    void releasePrepared(int first);
+
     // The logs a row stands for: a log itself, or every log below a folder or an archive.
     void collectLogs(const QModelIndex& index, std::vector<bool>& logs) const;
     QModelIndex indexOfLog(int logIndex) const;
@@ -78,6 +85,7 @@ private:
     Node* addChild(Node* parent, std::unique_ptr<Node> child);
     // The path below the root, in parts; the file's own name last.
     std::vector<QString> partsBelowRoot(const std::string& path) const;
+    const QIcon& icon(QStyle::StandardPixmap kind) const;
 
     std::string m_root;
     std::unique_ptr<Node> m_top;
@@ -85,6 +93,7 @@ private:
     std::vector<QString> m_logNames;
     std::vector<int> m_modifiedYears;
     std::vector<Node*> m_logNodes; // of each log
+    mutable std::map<QStyle::StandardPixmap, QIcon> m_icons;
     // A library of a hundred thousand entries is as many small blocks of memory, and giving
     // them back takes longer than the window may wait: this thread does it.
     QThreadPool m_release;

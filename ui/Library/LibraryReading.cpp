@@ -3,6 +3,8 @@
 
 #include "LibraryReading.h"
 
+#include "FoldedTexts.h"
+
 #include <QMetaObject>
 #include <QPointer>
 #include <atomic>
@@ -55,6 +57,11 @@ void LibraryReading::start(std::vector<std::string> paths) {
     };
     run->thread = std::thread([this, state, deliver, paths = std::move(paths)] {
         kesto::LibraryCallbacks callbacks;
+        // The folded filter's side of every display text, made on the readers in parallel so
+        // that the window only has to look through it.
+        callbacks.prepare = [](kesto::LibraryLog& log) {
+            log.prepared = FoldedTexts::foldEntries(log.entries);
+        };
         callbacks.started = [&](std::size_t logs) {
             deliver([this, logs] { Q_EMIT started(static_cast<int>(logs)); });
         };

@@ -13,7 +13,6 @@
 #include "Fonts.h"
 #include "LibraryLogs.h"
 #include "LibraryReading.h"
-#include "LineMatcher.h"
 #include "LineTextArea.h"
 #include "Log.h"
 #include "PrintDialog.h"
@@ -58,20 +57,11 @@ constexpr std::size_t EntriesPerSlice = 2500;
 constexpr int ShowEntriesIntervalMs = 250;
 constexpr int StatusIntervalMs = 100;
 
-// What a text that code page 932 cannot hold matches: nothing.
-class NoMatch : public kesto::LineMatcher {
-public:
-    std::optional<kesto::LineMatch> find(std::string_view, std::size_t) const override {
-        return std::nullopt;
-    }
-};
-
 } // namespace
 
 LibraryWindow::LibraryWindow(QWidget* parent)
     : QWidget(parent), m_ui(std::make_unique<Ui::LibraryWindow>()), m_logs(new LibraryLogs(this)),
-      m_entries(new LibraryEntries(*m_logs, this)), m_reading(new LibraryReading(this)),
-      m_readLog(std::make_unique<kesto::Log>()) {
+      m_entries(new LibraryEntries(*m_logs, this)), m_reading(new LibraryReading(this)) {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Window);
     m_folderDialog = new kesto::FileDialog(this, QStringLiteral("folderDialog"),
@@ -115,9 +105,9 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     m_statusTimer.setSingleShot(true);
     m_statusTimer.setInterval(StatusIntervalMs);
     connect(&m_statusTimer, &QTimer::timeout, this, [this] {
-        showPanes();
         showProgress();
         showStatus();
+        paintHeldPane();
     });
 
     m_ui->kindFilter->addItem(AllKinds);
@@ -223,8 +213,7 @@ void LibraryWindow::readFolder(const QString& folder) {
     m_reading->cancel();
     m_waiting.clear();
     clearReadingPane();
-    m_readSource.reset();
-    m_readLog->clear();
+    m_entryReader.forget();
     // The selection goes with the logs it named.
     m_ui->logList->clearSelection();
     m_entries->clear();
@@ -247,7 +236,6 @@ void LibraryWindow::cancelReading() {
     m_reading->cancel();
     // What is listed stays; nothing more comes, not even logs read but not listed yet.
     m_waiting.clear();
-    showPanes();
     finishReading(true);
 }
 
@@ -259,14 +247,35 @@ void LibraryWindow::takeReadLogs() {
         listWaitingLogs();
 }
 
-// While logs come, the panes are painted with the status, a few times a second, not after
-// every slice: a painting of the window costs more than listing a slice.
+// While logs come, the logs and entries panes are painted with the status a few times a second,
+// not after every slice: a painting of the window costs more than listing a slice. Each time
+// one pane is painted, the other the next time, so that no turn of the loop paints both: the
+// entries table and the logs tree each cost a turn of several milliseconds.
 void LibraryWindow::holdPanes() {
-    m_ui->paneSplitter->setUpdatesEnabled(false);
+    m_ui->logList->setUpdatesEnabled(false);
+    m_ui->entryList->setUpdatesEnabled(false);
 }
 
+void LibraryWindow::paintHeldPane() {
+    m_paintEntriesNext = !m_paintEntriesNext;
+    QWidget* pane = m_paintEntriesNext ? static_cast<QWidget*>(m_ui->entryList)
+                                       : static_cast<QWidget*>(m_ui->logList);
+    if (pane->updatesEnabled())
+        return;
+    // At once: the next slice holds it again before a painting asked for later would come.
+    pane->setUpdatesEnabled(true);
+    pane->repaint();
+}
+
+// The read is over: the bar, the counts and the logs pane at the next turn (the bar paints
+// itself, and the window with it, at once), the entries pane at the turn after.
 void LibraryWindow::showPanes() {
-    m_ui->paneSplitter->setUpdatesEnabled(true);
+    m_ui->logList->setUpdatesEnabled(true);
+    QTimer::singleShot(0, this, [this] {
+        showProgress();
+        showStatus();
+        QTimer::singleShot(0, this, [this] { m_ui->entryList->setUpdatesEnabled(true); });
+    });
 }
 
 void LibraryWindow::listWaitingLogs() {
@@ -276,6 +285,7 @@ void LibraryWindow::listWaitingLogs() {
     holdPanes();
     QElapsedTimer slice;
     slice.start();
+    const int firstListed = m_logs->logCount();
     // A log at least, so that every slice gets on; the entries are taken after the slice's
     // logs, so their number bounds the slice as well as its time.
     std::size_t entries = 0;
@@ -291,6 +301,7 @@ void LibraryWindow::listWaitingLogs() {
     if (std::optional<std::vector<bool>> shown = selectedLogs())
         m_entries->extendShownLogs(std::move(*shown));
     m_entries->takeNewLogs();
+    m_logs->releasePrepared(firstListed);
     // The folders and archives right below the folder read show what they hold.
     for (int row = m_expandedTopRows; row < m_logs->rowCount(); ++row)
         m_ui->logList->expand(m_logs->index(row, 0));
@@ -322,11 +333,6 @@ void LibraryWindow::showEverythingRead() {
     m_showEntriesTimer.stop();
     showTakenEntries();
     showPanes();
-    // At the next turn: the progress bar paints itself, and the window with it, at once.
-    QTimer::singleShot(0, this, [this] {
-        showProgress();
-        showStatus();
-    });
 }
 
 void LibraryWindow::finishReading(bool cancelled) {
@@ -381,17 +387,14 @@ void LibraryWindow::applyTextFilter() {
     m_filteredText = text;
     m_filteredFolded = folded;
     if (text.isEmpty()) {
-        m_entries->setTextFilter(nullptr);
+        m_entries->setTextFilter(std::nullopt);
     } else {
-        kesto::MatcherOrProblem made = kesto::makeLineMatcher(text, folded);
-        if (!made.matcher) {
-            m_filterProblem = made.problem;
-            m_entries->setTextFilter(std::make_shared<NoMatch>());
-        } else if (narrows) {
-            m_entries->narrowTextFilter(std::move(made.matcher));
-        } else {
-            m_entries->setTextFilter(std::move(made.matcher));
-        }
+        LibraryEntries::TextFilter filter = LibraryEntries::TextFilter::fromText(text, folded);
+        m_filterProblem = filter.problem;
+        if (narrows && m_filterProblem.isEmpty())
+            m_entries->narrowTextFilter(std::move(filter));
+        else
+            m_entries->setTextFilter(std::move(filter));
     }
     showStatus();
 }
@@ -474,23 +477,19 @@ void LibraryWindow::showEntry(const LibraryEntries::EntryRef& ref) {
     const kesto::LibraryLog& log = m_logs->log(ref.log);
     const kesto::LibraryEntry& entry = m_entries->entry(ref);
     kesto::runCommand(this, [&] {
-        // Entries, not lines, are kept: the lines are read again from the log, and the log is
-        // held on while its entries are read one after another.
-        if (!m_readSource || !(*m_readSource == log.source)) {
-            m_readSource.reset();
-            kesto::loadLogSource(*m_readLog, log.source);
-            m_readSource = log.source;
-        }
-        kesto::LineRange range = m_readLog->titleExtent(entry.titleNumber);
+        // Entries, not lines, are kept: the lines are read again from the log, which is held
+        // on while its entries are read one after another.
+        const kesto::Log& read = m_entryReader.logThrough(log.source, entry.lines.last);
+        kesto::LineRange range = read.titleExtent(entry.titleNumber);
         if (range.empty() || range.first != entry.lines.first) {
             // The log changed since it was listed: its listed lines, as far as they still go.
             range = entry.lines;
-            range.last = std::min(range.last, m_readLog->lineCount());
+            range.last = std::min(range.last, read.lineCount());
         }
-        m_ui->textArea->appendLines(m_readLog->lines(range));
+        m_ui->textArea->appendLines(read.lines(range));
         m_ui->textArea->scrollToStart();
         if (!range.empty())
-            m_ui->entryCaption->setText(kesto::decodeCp932(m_readLog->line(range.first)));
+            m_ui->entryCaption->setText(kesto::decodeCp932(read.line(range.first)));
         m_shownEntry = ref;
         m_ui->saveButton->setEnabled(true);
         m_ui->printButton->setEnabled(true);

@@ -7,6 +7,7 @@
 // table, narrowed as the user types and sorted by any column; the chosen entry read below it,
 // as the contents window shows it. Non-modal: the main window stays usable beside it.
 
+#include "EntryReader.h"
 #include "LibraryEntries.h"
 #include "LogSource.h"
 
@@ -76,6 +77,7 @@ private:
     void showEverythingRead();
     void holdPanes();
     void showPanes();
+    void paintHeldPane();
     void showTakenEntries();
     void showProgress();
     void showStatus();
@@ -107,11 +109,11 @@ private:
     int m_logsListed = 0;
     int m_walkFailures = 0;
     int m_expandedTopRows = 0; // the rows of the logs pane's top that were opened
+    bool m_paintEntriesNext = false;
 
-    // The entry shown, and the log its lines were read from (read again only for another log).
+    // The entry shown, and where its lines come from.
     LibraryEntries::EntryRef m_shownEntry;
-    std::unique_ptr<kesto::Log> m_readLog;
-    std::optional<kesto::LogSource> m_readSource;
+    EntryReader m_entryReader;
     QString m_filterProblem;
     QString m_filteredText; // what the entries are narrowed by now, with its fold option
     bool m_filteredFolded = false;

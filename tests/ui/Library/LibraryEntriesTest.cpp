@@ -187,10 +187,10 @@ TEST_F(LibraryEntriesTest, NarrowsByTextWithTheSearchsMatcher) {
         {QStringLiteral("ソ"), false, {"B2"}},
     };
     for (const Case& c : cases) {
-        entries.setTextFilter(kesto::makeLineMatcher(c.text, c.folded).matcher);
+        entries.setTextFilter(LibraryEntries::TextFilter::fromText(c.text, c.folded));
         EXPECT_EQ(rows(), c.rows) << c.text.toStdString() << (c.folded ? " folded" : "");
     }
-    entries.setTextFilter(nullptr);
+    entries.setTextFilter(std::nullopt);
     EXPECT_EQ(rows().size(), 7u);
 }
 
@@ -199,12 +199,12 @@ TEST_F(LibraryEntriesTest, NarrowsByKindAndLogTogetherWithTheText) {
     EXPECT_EQ(rows(), (std::vector<std::string>{"B2", "B3", "A3"}));
     entries.setShownLogs(std::vector<bool>{false, true});
     EXPECT_EQ(rows(), (std::vector<std::string>{"A3"}));
-    entries.setTextFilter(kesto::makeLineMatcher(QStringLiteral("雪"), false).matcher);
+    entries.setTextFilter(LibraryEntries::TextFilter::fromText(QStringLiteral("雪"), false));
     EXPECT_EQ(rows(), (std::vector<std::string>{}));
     entries.setShownLogs(std::nullopt);
     EXPECT_EQ(rows(), (std::vector<std::string>{"B2"}));
     entries.setKindFilter(std::nullopt);
-    entries.setTextFilter(nullptr);
+    entries.setTextFilter(std::nullopt);
     EXPECT_EQ(rows().size(), 7u);
 }
 

@@ -13,6 +13,7 @@
 #include "LibraryFixture.h"
 #include "LibraryLogs.h"
 #include "LineTextArea.h"
+#include "LogSource.h"
 #include "ScriptedPrintDialogs.h"
 
 #include <QCheckBox>
@@ -38,6 +39,8 @@ using kesto::testing::child;
 using kesto::testing::cp932;
 using kesto::testing::LibraryTest;
 using kesto::testing::sessionLog;
+using kesto::testing::str;
+using kesto::testing::TitlesBeforePosts;
 
 // 12 + 10 + 11 + 13 entries; EMPTY.TXT has none.
 constexpr int AllEntries = 46;
@@ -295,6 +298,76 @@ TEST_F(LibraryWindowTest, TheReadingPaneFollowsAndSpaceReadsOn) {
     EXPECT_EQ(library().shownEntry(), library().entries().entryAt(post + 1));
     EXPECT_EQ(entryList()->currentIndex().row(), post + 1);
     EXPECT_EQ(firstVisibleLine(), 0);
+}
+
+// Every entry shows the lines its log holds for it, whichever entry was shown before (of the
+// same log before or after it, of another log, of a member of the ZIP); and a log written
+// again since its last entry was shown is read again, not shown as it was.
+TEST_F(LibraryWindowTest, TheReadingPaneShowsEachEntryAsItsLogHoldsItNow) {
+    const auto expectedLines = [&](int row) {
+        const LibraryEntries::EntryRef ref = library().entries().entryAt(row);
+        kesto::Log log;
+        kesto::loadLogSource(log, library().logs().log(ref.log).source);
+        return kesto::testing::storedLinesOf(log, library().entries().entry(ref).titleNumber);
+    };
+    const auto& shownLines = child<kesto::LineTextArea>(library(), "textArea")->lines();
+    std::vector<int> rows;
+    for (int row = 0; row < shownRows(); ++row)
+        rows.push_back(row); // each log's entries on from the first
+    for (int row = shownRows() - 1; row >= 0; row -= 3)
+        rows.push_back(row); // back from the end, across logs
+    for (int row = 0; row < shownRows() / 2; ++row)
+        rows.push_back(row % 2 == 0 ? row : shownRows() - 1 - row); // one log and another
+    for (const int row : rows) {
+        chooseEntry(row);
+        ASSERT_EQ(library().shownEntry(), library().entries().entryAt(row));
+        EXPECT_EQ(shownLines, expectedLines(row)) << "row " << row;
+    }
+
+    // PCVAN1229.LOG's posts say 霜 instead of 雪 now, in as many bytes.
+    chooseEntry(TitlesBeforePosts);
+    ASSERT_TRUE(cell(TitlesBeforePosts, LibraryEntries::TextColumn).contains(QStringLiteral("雪")));
+    write(QStringLiteral("1991/PCVAN1229.LOG"), sessionLog(29, 4, QStringLiteral("霜")));
+    for (const int row : {TitlesBeforePosts + 1, TitlesBeforePosts}) {
+        chooseEntry(row);
+        EXPECT_EQ(shownLines, expectedLines(row)) << "row " << row;
+        EXPECT_TRUE(readingText().contains(QStringLiteral("霜"))) << "row " << row;
+    }
+}
+
+// A log is read only as far as the entry shown needs, in blocks of 64 KiB: entries that end
+// on either side of a block's end show every line and no more, and so do an entry further on
+// in the same log and one before it again. Lines of 62 bytes with their CR LF: the first block
+// ends two bytes into line 1058, a piece of a line that is no title.
+TEST_F(LibraryWindowTest, TheReadingPaneReadsALogAsFarAsTheEntryNeeds) {
+    const auto line = [](const std::string& text) {
+        return QByteArray::fromStdString(text + std::string(60 - text.size(), ' ') + "\r\n");
+    };
+    for (const int lastLine : {1056, 1057, 1058}) {
+        // Posts at line 1, right after `lastLine` and at 2100, of 3000 lines.
+        QByteArray bytes;
+        int post = 0;
+        for (int number = 1; number <= 3000; ++number)
+            bytes += number == 1 || number == lastLine + 1 || number == 2100
+                         ? line("#" + std::to_string(++post) + "/3 PCS54321 91/12/29 21:00")
+                         : line("body " + std::to_string(number));
+        write(QStringLiteral("1992/BLOCKS.LOG"), bytes);
+        ASSERT_TRUE(readLibrary(root));
+        int first = -1;
+        for (int row = 0; row < shownRows() && first < 0; ++row)
+            if (cell(row, LibraryEntries::LogColumn).endsWith(QStringLiteral("BLOCKS.LOG")))
+                first = row;
+        ASSERT_GE(first, 0);
+        kesto::Log log;
+        log.load(str(root + QStringLiteral("/1992/BLOCKS.LOG")));
+        ASSERT_EQ(log.titleCount(), 3);
+        const auto& shownLines = child<kesto::LineTextArea>(library(), "textArea")->lines();
+        for (const int title : {1, 2, 1, 3, 2}) {
+            chooseEntry(first + title - 1);
+            EXPECT_EQ(shownLines, kesto::testing::storedLinesOf(log, title))
+                << "title " << title << " of a log whose first entry ends at " << lastLine;
+        }
+    }
 }
 
 TEST_F(LibraryWindowTest, SavesTheEntryByteExactAndPrintsIt) {

@@ -1,0 +1,82 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "EntryReader.h"
+
+#include "Archive.h"
+#include "FolderWalk.h"
+
+#include <string>
+
+EntryReader::EntryReader() : m_log(std::make_unique<kesto::Log>()) {}
+
+EntryReader::~EntryReader() = default;
+
+bool EntryReader::FileState::sameAs(const FileState& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+std::optional<EntryReader::FileState> EntryReader::stateOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    FileState state;
+    state.device = status.st_dev;
+    state.inode = status.st_ino;
+    state.size = status.st_size;
+    state.modified = status.st_mtim;
+    state.changed = status.st_ctim;
+    return state;
+}
+
+void EntryReader::forget() {
+    m_source.reset();
+    m_complete = false;
+    m_log->clear();
+}
+
+const kesto::Log& EntryReader::logThrough(const kesto::LogSource& source, int lastLine) {
+    const std::optional<FileState> now = stateOf(source.file);
+    const bool kept = m_source && *m_source == source && now && now->sameAs(m_state) &&
+                      (m_complete || m_log->lineCount() > lastLine);
+    if (kept)
+        return *m_log;
+    forget();
+    read(source, lastLine);
+    // A file that could not be looked at is read again next time: the read said what it could.
+    if (now) {
+        m_source = source;
+        m_state = *now;
+    }
+    return *m_log;
+}
+
+void EntryReader::read(const kesto::LogSource& source, int lastLine) {
+    // Stops before the next block once the line after the entry is stored: the lines are stored
+    // as they are read.
+    bool stopped = false;
+    const auto enough = [&] {
+        stopped = stopped || m_log->lineCount() > lastLine;
+        return stopped;
+    };
+    if (!source.member) {
+        m_log->load(source.file, {}, [&](int fd, void* buffer, std::size_t count) -> ssize_t {
+            return enough() ? 0 : ::read(fd, buffer, count);
+        });
+        m_complete = !stopped;
+        return;
+    }
+    // As a member is opened anywhere: its name never reaches a system call, and an archive
+    // inside an archive is not entered.
+    if (kesto::isUnsafeMemberName(*source.member))
+        throw kesto::ArchiveError(std::string(kesto::archive_texts::UnsafeName));
+    if (kesto::hasArchiveExtension(*source.member))
+        throw kesto::ArchiveError(std::string(kesto::archive_texts::Nested));
+    kesto::ArchiveReader reader(source.file);
+    if (!reader.moveToNamed(*source.member))
+        throw kesto::ArchiveError(std::string(kesto::archive_texts::MemberMissing));
+    reader.loadMember(*m_log, {}, enough);
+    m_complete = !stopped;
+}
