@@ -117,7 +117,10 @@ public:
         const LogSource& source = m_request.logs[index];
         const std::string shown = utf8(shownName(source.displayPath()));
         try {
-            const SourceBytes read = m_read(index, source);
+            const SourceBytes read = m_read(index, source, m_cancel);
+            // A read cut short by a stop is no log to convert.
+            if (m_cancel.load(std::memory_order_relaxed))
+                return;
             // One store a worker, kept for its next log: a store's line buffers are megabytes
             // that a fresh one would take from the system again, page by page.
             thread_local Log log;
@@ -366,7 +369,8 @@ SourceBytes readFileSource(const LogSource& source) {
     return result;
 }
 
-SourceBytes readSourceBytes(const LogSource& source, std::int64_t memberModified) {
+SourceBytes readSourceBytes(const LogSource& source, std::int64_t memberModified,
+                            const std::atomic<bool>* cancel) {
     if (!source.member)
         return readFileSource(source);
     // The member's name is only compared with the names the archive stores.
@@ -375,7 +379,10 @@ SourceBytes readSourceBytes(const LogSource& source, std::int64_t memberModified
     ArchiveReader reader(source.file);
     if (!reader.moveToNamed(*source.member))
         throw ArchiveError(std::string(archive_texts::MemberMissing));
-    return {reader.memberBytes(MaxSourceBytes), memberModified};
+    std::function<bool()> stop;
+    if (cancel)
+        stop = [cancel] { return cancel->load(std::memory_order_relaxed); };
+    return {reader.memberBytes(MaxSourceBytes, stop), memberModified};
 }
 
 bool exportsToOneFile(const ExportRequest& request) {

@@ -24,12 +24,17 @@ struct SourceBytes {
     std::int64_t modified = 0; // seconds since the epoch
 };
 // Reads source `index` of a request; throws (IoError, ArchiveError, ...) when it cannot be read.
-using ReadSource = std::function<SourceBytes(std::size_t index, const LogSource&)>;
+// `cancel` is the export's own: a long read may end early once it is set (what it returns is
+// then dropped).
+using ReadSource = std::function<SourceBytes(std::size_t index, const LogSource&,
+                                             const std::atomic<bool>& cancel)>;
 // Reads a plain file (a source without a member); refuses anything but a regular file.
 SourceBytes readFileSource(const LogSource& source);
 // Reads a file, or a member of an archive (which the archive states was last changed at
-// `memberModified`).
-SourceBytes readSourceBytes(const LogSource& source, std::int64_t memberModified = 0);
+// `memberModified`). A member's read stops between blocks once `cancel` is set (when given),
+// with what it had read.
+SourceBytes readSourceBytes(const LogSource& source, std::int64_t memberModified = 0,
+                            const std::atomic<bool>* cancel = nullptr);
 
 struct ExportRequest {
     std::vector<LogSource> logs;

@@ -401,7 +401,7 @@ LoadResult ArchiveReader::loadMember(Log& log, const IndexCallbacks& callbacks,
     return result;
 }
 
-std::string ArchiveReader::memberBytes(std::uint64_t limit) {
+std::string ArchiveReader::memberBytes(std::uint64_t limit, const std::function<bool()>& stop) {
     if (!m_atMember)
         throw ArchiveError(std::string(archive_texts::MemberMissing));
     m_atMember = false;
@@ -410,6 +410,10 @@ std::string ArchiveReader::memberBytes(std::uint64_t limit) {
     std::string bytes;
     char block[65536];
     for (;;) {
+        // A member of tens of megabytes inflates for a good part of a second: a stop is
+        // looked at between blocks, as a log's read does.
+        if (stop && stop())
+            return bytes;
         const la_ssize_t got = archive_read_data(m_archive, block, sizeof block);
         if (got < 0)
             throw ArchiveError(std::string(archive_texts::MemberBroken));

@@ -103,8 +103,10 @@ public:
                           const std::function<bool()>& stop = {});
 
     // The bytes of the entry moved to, at most `limit` of them (an export copies a member
-    // byte for byte). Throws ArchiveError when its data cannot be read.
-    std::string memberBytes(std::uint64_t limit = MaxMemberBytes);
+    // byte for byte); `stop` ends the read early (the bytes are then incomplete). Throws
+    // ArchiveError when its data cannot be read.
+    std::string memberBytes(std::uint64_t limit = MaxMemberBytes,
+                            const std::function<bool()>& stop = {});
 
 private:
     ArchiveReader();

@@ -9,7 +9,9 @@
 
 #include <QString>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <langinfo.h>
 
 namespace kesto {
@@ -53,15 +55,62 @@ std::string escapeBytes(std::string_view bytes) {
     return out;
 }
 
+void appendEscapedUtf8(std::string& out, std::string_view bytes) {
+    // One pass that decodes and escapes together: the escaped characters are all ASCII, and a
+    // byte below 80 is always a unit of its own that stands for itself (a second byte of 5C
+    // belongs to its pair, as the decoder takes it). A search prints this for every hit, so
+    // it writes through a pointer into room made once: a unit gives at most four bytes (an
+    // escape, or a half-width kana's three from one byte).
+    const UnitTable& table = UnitTable::instance();
+    const std::size_t before = out.size();
+    out.resize(before + bytes.size() * 4);
+    char* const start = out.data() + before;
+    char* next = start;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            if (byte == 0x5C) {
+                *next++ = '\\';
+                *next++ = '\\';
+            } else if (isEscapedControl(byte)) {
+                constexpr char Hex[] = "0123456789abcdef";
+                *next++ = '\\';
+                *next++ = 'x';
+                *next++ = Hex[byte >> 4];
+                *next++ = Hex[byte & 0xF];
+            } else {
+                *next++ = static_cast<char>(byte);
+            }
+            ++at;
+            continue;
+        }
+        std::size_t length = 1;
+        const char16_t c = table.unitAt(bytes, at, length).character;
+        // Every unit decodes to a character of the Basic Multilingual Plane, none below 80.
+        if (c < 0x800) {
+            *next++ = static_cast<char>(0xC0 | (c >> 6));
+            *next++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *next++ = static_cast<char>(0xE0 | (c >> 12));
+            *next++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *next++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        at += length;
+    }
+    out.resize(before + static_cast<std::size_t>(next - start));
+}
+
 std::string escapeUtf8(std::string_view bytes) {
-    // The escaped characters are all ASCII, and in UTF-8 an ASCII byte only ever stands for
-    // itself: escaping the UTF-8 bytes is escaping the characters, without a pass over them.
-    std::string utf8;
-    appendCp932AsUtf8(bytes, utf8);
     std::string out;
-    out.reserve(utf8.size());
-    appendEscapedBytes(out, utf8);
+    appendEscapedUtf8(out, bytes);
     return out;
+}
+
+void appendNumber(std::string& out, long long number) {
+    char digits[24];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+    (void)error; // 24 characters hold any long long
+    out.append(digits, end);
 }
 
 bool localeIsUtf8() {

@@ -21,6 +21,9 @@ std::string escapeBytes(std::string_view bytes);
 void appendEscapedBytes(std::string& out, std::string_view bytes);
 // The bytes decoded as the windows show them, in UTF-8, with the same escapes.
 std::string escapeUtf8(std::string_view bytes);
+void appendEscapedUtf8(std::string& out, std::string_view bytes);
+// The decimal digits of `number`.
+void appendNumber(std::string& out, long long number);
 
 // Whether texts are printed in UTF-8 when no option chooses: when the charset of the locale
 // (set from the environment at start-up) is UTF-8. Under "C" or any other charset the bytes

@@ -99,8 +99,9 @@ int runExportCommand(const std::vector<std::string_view>& args) {
         request.logs.push_back(log.source);
         modified.push_back(log.modified);
     }
-    const ReadSource read = [&](std::size_t index, const LogSource& source) {
-        return readSourceBytes(source, modified[index]);
+    const ReadSource read = [&](std::size_t index, const LogSource& source,
+                                const std::atomic<bool>& stop) {
+        return readSourceBytes(source, modified[index], &stop);
     };
     const std::atomic<bool> cancel{false};
     try {

@@ -57,22 +57,26 @@ int runSearchCommand(const SearchOptions& options) {
         };
         // The rows are made on the workers as the hits are found; this thread only writes
         // them, in file order.
+        // Each row is written straight into the file's text, with no string of its own: a
+        // search with many hits spends a good part of its time here.
         callbacks.hitFound = [&options](const SearchHitView& hit, FileResult& result) {
             std::string& out = result.prepared;
             out += "match\t";
             // A member's name is decoded for a UTF-8 reader, as its text is; paths are bytes.
-            if (options.utf8 && result.source.member)
-                appendEscapedBytes(out, result.source.file + '/' +
-                                            memberNameUtf8(*result.source.member));
-            else
+            if (options.utf8 && result.source.member) {
+                appendEscapedBytes(out, result.source.file);
+                out += '/';
+                appendEscapedBytes(out, memberNameUtf8(*result.source.member));
+            } else {
                 appendEscapedBytes(out, hit.path);
+            }
             out += '\t';
-            out += std::to_string(hit.titleNumber);
+            appendNumber(out, hit.titleNumber);
             out += '\t';
-            out += std::to_string(hit.lineNumber);
+            appendNumber(out, hit.lineNumber);
             out += '\t';
             if (options.utf8)
-                out += escapeUtf8(hit.lineBytes);
+                appendEscapedUtf8(out, hit.lineBytes);
             else
                 appendEscapedBytes(out, hit.lineBytes);
             out += '\n';

@@ -9,12 +9,15 @@
 #include "ExportRun.h"
 #include "LogTestSupport.h"
 #include "RunProgram.h"
+#include "TimingScale.h"
+#include "ZipWriter.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +26,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -85,7 +89,7 @@ Exported exportAll(const TempDir& dir, const std::vector<std::string>& files,
     request.target = dir.path(into);
     request.options = options;
     const std::atomic<bool> cancel{false};
-    const auto read = [](std::size_t, const kesto::LogSource& source) {
+    const auto read = [](std::size_t, const kesto::LogSource& source, const std::atomic<bool>&) {
         return kesto::readFileSource(source);
     };
     return {kesto::runExport(request, read, {}, cancel), request.target};
@@ -247,7 +251,10 @@ TEST_P(ExportUnits, AreWrittenAndReportedAsTheyAre) {
     request.options = {kesto::ExportFormat::Text, false, c.jisForms};
     const std::atomic<bool> cancel{false};
     const auto summary = kesto::runExport(
-        request, [](std::size_t, const kesto::LogSource& s) { return kesto::readFileSource(s); },
+        request,
+        [](std::size_t, const kesto::LogSource& s, const std::atomic<bool>&) {
+            return kesto::readFileSource(s);
+        },
         {}, cancel);
     ASSERT_TRUE(summary.failures.empty());
     EXPECT_EQ(fileText(dir.path("u.txt")), "LOG OUT\n" + c.text + "\n");
@@ -346,6 +353,57 @@ TEST(ExportSafety, AFolderWithFilesIsRefusedUnlessForcedAndLinksAreNotFollowed) 
     EXPECT_EQ(exported.summary.failures[0].text,
               "ファイル " + dir.path("out/a.LOG.txt") + " を作成できません");
     EXPECT_EQ(fileText(outside), "keep") << "the link was not followed";
+}
+
+// A member that inflates to tens of megabytes takes a good part of a second to read: a cancel
+// must end its read part way, and nothing of it is written.
+TEST(ExportCancel, StopsPartWayThroughALargeMember) {
+    TempDir dir;
+    std::mt19937 random(20261221);
+    std::string member = " PCVAN\r\n";
+    member.reserve(48u << 20);
+    while (member.size() < (48u << 20)) {
+        for (int i = 0; i < 70; ++i)
+            member += static_cast<char>('0' + random() % 75);
+        member += "\r\n";
+    }
+    const std::string zip = dir.path("BIG.ZIP");
+    kesto::testing::writeZip(zip, {{"BIG.LOG", member}});
+
+    kesto::ExportRequest request;
+    request.logs.push_back({zip, std::string("BIG.LOG")});
+    request.target = dir.path("out");
+    request.options = {kesto::ExportFormat::Text};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> reading{false};
+    std::size_t bytesRead = 0;
+    const kesto::ReadSource read = [&](std::size_t, const kesto::LogSource& source,
+                                       const std::atomic<bool>& stop) {
+        reading = true;
+        kesto::SourceBytes bytes = kesto::readSourceBytes(source, 0, &stop);
+        bytesRead = bytes.bytes.size();
+        return bytes;
+    };
+    kesto::ExportSummary summary;
+    std::thread exporting([&] { summary = kesto::runExport(request, read, {}, cancel, 1); });
+    while (!reading)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto cancelled = std::chrono::steady_clock::now();
+    cancel = true;
+    exporting.join();
+    const auto took = std::chrono::steady_clock::now() - cancelled;
+
+    EXPECT_LT(took, std::chrono::milliseconds(100 * kesto::testing::TimingScale));
+    EXPECT_LT(bytesRead, member.size()) << "the read went on to the member's end";
+    EXPECT_TRUE(summary.cancelled);
+    EXPECT_EQ(summary.logs, 0u);
+    EXPECT_TRUE(summary.failures.empty());
+    std::size_t written = 0;
+    if (fs::exists(dir.path("out")))
+        for (const auto& entry : fs::recursive_directory_iterator(dir.path("out")))
+            written += entry.is_regular_file();
+    EXPECT_EQ(written, 0u);
 }
 
 // kesto-index --verify on a sound package, and on one damaged in each way.

@@ -57,8 +57,8 @@ ExportDialog::ExportDialog(QWidget* parent)
                               QStringLiteral("JSON Lines ファイル|*.jsonl"));
     m_folderDialog =
         new kesto::FileDialog(this, QStringLiteral("exportFolderDialog"), Mode::Folder, {});
-    m_read = [](std::size_t, const kesto::LogSource& source) {
-        return kesto::readSourceBytes(source);
+    m_read = [](std::size_t, const kesto::LogSource& source, const std::atomic<bool>& cancel) {
+        return kesto::readSourceBytes(source, 0, &cancel);
     };
 
     connect(m_ui->exportButton, &QPushButton::clicked, this, &ExportDialog::chooseTargetAndExport);

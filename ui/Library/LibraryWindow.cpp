@@ -422,8 +422,9 @@ void LibraryWindow::exportLogs() {
     if (!m_exportDialog)
         m_exportDialog = new ExportDialog(this);
     // A member of an archive carries the time the archive gives it, as the logs pane shows.
-    m_exportDialog->setSourceReader([modified](std::size_t index, const kesto::LogSource& source) {
-        return kesto::readSourceBytes(source, modified[index]);
+    m_exportDialog->setSourceReader([modified](std::size_t index, const kesto::LogSource& source,
+                                               const std::atomic<bool>& cancel) {
+        return kesto::readSourceBytes(source, modified[index], &cancel);
     });
     m_exportDialog->exportLogs(std::move(sources));
 }

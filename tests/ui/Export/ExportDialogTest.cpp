@@ -345,10 +345,11 @@ TEST_F(ExportDialogTest, StopEndsTheExportEarly) {
         logs.push_back(sourceAt(writeLog(QStringLiteral("in/L%1.LOG").arg(i))));
     ExportDialog dialog;
     // Each log takes a while to read, so that the export is still running when it is stopped.
-    dialog.setSourceReader([](std::size_t, const kesto::LogSource& source) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return kesto::readFileSource(source);
-    });
+    dialog.setSourceReader(
+        [](std::size_t, const kesto::LogSource& source, const std::atomic<bool>&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return kesto::readFileSource(source);
+        });
     fileDialogs.answers.push_back(dir.filePath(QStringLiteral("out")));
     QElapsedTimer sinceStop;
     const QString status = runExport(
@@ -374,10 +375,11 @@ TEST_F(ExportDialogTest, ClosingTheWindowStopsTheExport) {
     for (int i = 0; i < 200; ++i)
         logs.push_back(sourceAt(writeLog(QStringLiteral("in/L%1.LOG").arg(i))));
     auto dialog = std::make_unique<ExportDialog>();
-    dialog->setSourceReader([](std::size_t, const kesto::LogSource& source) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return kesto::readFileSource(source);
-    });
+    dialog->setSourceReader(
+        [](std::size_t, const kesto::LogSource& source, const std::atomic<bool>&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return kesto::readFileSource(source);
+        });
     fileDialogs.answers.push_back(dir.filePath(QStringLiteral("out")));
     bool closedWhileRunning = false;
     const auto acting = kesto::testing::whenModal([&](QWidget*) {
