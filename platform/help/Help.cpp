@@ -78,6 +78,8 @@ Help::Help(const QString& fileName)
     : m_fileName(fileName), m_events(std::make_unique<Events>(*this)) {}
 
 Help::~Help() {
+    // Nothing is watched any more while the viewer goes.
+    m_events.reset();
     delete m_viewer;
 }
 
@@ -157,7 +159,9 @@ void Help::watchOwner(QWidget* owner) {
 // viewer leaves before that, for the window it came from, where it can still be read (and is
 // not blocked once the modal window has gone).
 void Help::ownerHidden(QWidget* owner) {
-    if (!m_viewer || owner != m_viewer->parentWidget() || owner == m_home)
+    // The last owner is the viewer's parent. Compared as a widget: the viewer itself may be
+    // the one hidden, in its destructor, when it is no longer a viewer.
+    if (m_viewer.isNull() || m_owners.isEmpty() || m_owners.last() != owner || owner == m_home)
         return;
     while (!m_owners.isEmpty() && (m_owners.last().isNull() || m_owners.last() == owner))
         m_owners.removeLast();
