@@ -10,11 +10,12 @@
 #include "OuterSize.h"
 #include "PlaceBeside.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QKeySequence>
-#include <QShortcut>
 #include <QWidget>
 
 namespace kesto {
@@ -26,9 +27,59 @@ constexpr QSize SmallestReadable(320, 240);
 
 } // namespace
 
-Help::Help(const QString& fileName) : m_fileName(fileName) {}
+// One filter for the whole application once F1 is asked for everywhere, and on each window the
+// viewer is handed to. A key filter on the application sees F1 before any widget does, in
+// windows the program never made (Qt's own dialogs, the boxes) as in its own.
+class Help::Events : public QObject {
+public:
+    explicit Events(Help& help) : m_help(help) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (m_keys) {
+                const auto* key = static_cast<const QKeyEvent*>(event);
+                QWidget* window = widget->window();
+                // A menu or a list that drops down takes its own keys; a key held down opens
+                // the help once.
+                if (key->matches(QKeySequence::HelpContents) && !key->isAutoRepeat() &&
+                    window->windowType() != Qt::Popup) {
+                    QPointer<QWidget> guarded = window;
+                    runCommand(window, [this, guarded] {
+                        if (guarded)
+                            m_help.contents(guarded);
+                    });
+                    return true;
+                }
+            }
+            break;
+        case QEvent::Hide:
+            // The program hiding it (a box or dialog closing), not the window system
+            // minimizing it.
+            if (!event->spontaneous())
+                m_help.ownerHidden(widget);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    bool m_keys = false;
+
+private:
+    Help& m_help;
+};
+
+Help::Help(const QString& fileName)
+    : m_fileName(fileName), m_events(std::make_unique<Events>(*this)) {}
 
 Help::~Help() {
+    // Nothing is watched any more while the viewer goes.
+    m_events.reset();
     delete m_viewer;
 }
 
@@ -64,8 +115,8 @@ HelpViewer& Help::viewerWithFile(QWidget* over) {
     if (!m_viewer) {
         m_viewer = new HelpViewer(owner);
         m_placed = false;
-        // F1 in the viewer itself shows the contents topic.
-        openContentsOnF1(*m_viewer);
+        m_owners.clear();
+        watchOwner(owner);
     } else if (owner && owner != m_viewer && owner != m_viewer->parentWidget()) {
         handTo(owner);
     }
@@ -80,16 +131,49 @@ void Help::handTo(QWidget* owner) {
     HelpViewer& viewer = *m_viewer;
     const QRect geometry = viewer.geometry();
     const bool wasPlaced = viewer.testAttribute(Qt::WA_Moved);
+    const bool wasShown = viewer.isVisible();
     viewer.setParent(owner, viewer.windowFlags());
     if (m_placed || wasPlaced)
         viewer.setGeometry(geometry);
+    // Taken from one window to another, it stays on the screen if it was there.
+    if (wasShown)
+        viewer.show();
+    watchOwner(owner);
 }
 
-void Help::openContentsOnF1(QWidget& window) {
-    auto* key = new QShortcut(QKeySequence::HelpContents, &window);
-    QObject::connect(key, &QShortcut::activated, &window, [this, &window] {
-        runCommand(&window, [this, &window] { contents(&window); });
-    });
+// The owners form a stack: a box over a dialog over the main window. A window handed the
+// viewer again takes it back from those above it.
+void Help::watchOwner(QWidget* owner) {
+    if (!owner)
+        return;
+    const qsizetype known = m_owners.indexOf(owner);
+    if (known >= 0) {
+        m_owners.resize(known + 1);
+        return;
+    }
+    m_owners.append(owner);
+    owner->installEventFilter(m_events.get());
+}
+
+// A box or dialog is often deleted once it is closed, and its child windows with it: the
+// viewer leaves before that, for the window it came from, where it can still be read (and is
+// not blocked once the modal window has gone).
+void Help::ownerHidden(QWidget* owner) {
+    // The last owner is the viewer's parent. Compared as a widget: the viewer itself may be
+    // the one hidden, in its destructor, when it is no longer a viewer.
+    if (m_viewer.isNull() || m_owners.isEmpty() || m_owners.last() != owner || owner == m_home)
+        return;
+    while (!m_owners.isEmpty() && (m_owners.last().isNull() || m_owners.last() == owner))
+        m_owners.removeLast();
+    QWidget* former = m_owners.isEmpty() ? m_home.data() : m_owners.last().data();
+    handTo(former);
+}
+
+void Help::openContentsOnF1InEveryWindow() {
+    if (m_events->m_keys)
+        return;
+    m_events->m_keys = true;
+    qApp->installEventFilter(m_events.get());
 }
 
 // The help window is modeless: the user may read it beside the program. It goes beside the

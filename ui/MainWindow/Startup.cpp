@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
-#include <type_traits>
 
 void configureApplication() {
     kesto::installFontSubstitutions();
@@ -33,15 +32,16 @@ void configureApplication() {
 template <typename Window> void ApplicationWindows::make(std::unique_ptr<Window>& window) const {
     window = std::make_unique<Window>();
     m_created.append(QString::fromLatin1(window->metaObject()->className()));
-    // F1 opens the help in every window; the main window has the key beside its help menu.
-    if constexpr (!std::is_same_v<Window, MainWindow>)
-        m_help->openContentsOnF1(*window);
 }
 
 ApplicationWindows::ApplicationWindows(const QString& helpFile)
     : m_hint(std::make_unique<kesto::ApplicationHint>()),
       m_help(std::make_unique<kesto::Help>(helpFile)) {
     make(m_mainWindow);
+    // F1 opens the help in every window, boxes and Qt's dialogs too (the main window has the
+    // key beside its help menu); the help, handed from window to window, ends with the main one.
+    m_help->openContentsOnF1InEveryWindow();
+    m_help->setHomeWindow(m_mainWindow.get());
     m_mainWindow->showHintsOf(*m_hint);
     m_mainWindow->setHelp(m_help.get());
     m_mainWindow->setAboutBoxSource([this]() -> AboutBox& { return aboutBox(); });

@@ -13,12 +13,14 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -28,6 +30,9 @@
 #include <QTextDocument>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <tuple>
 
 namespace kesto {
 namespace {
@@ -305,6 +310,129 @@ TEST_F(HelpCommands, AMissingHelpFileIsOneClearErrorAndLeavesTheViewerAsItWas) {
 TEST_F(HelpCommands, AMalformedHelpFileIsReportedNotShown) {
     writeFileBytes(m_path, "@topic contents\n@title C\n");
     EXPECT_THROW(m_help.contents(nullptr), Failure);
+}
+
+// F1 anywhere in the application opens the contents over the window it was pressed in; a
+// dialog or box the help was opened over may be deleted once it has gone, and the help must
+// not go with it: it is back with the window below, still on the screen and taking clicks.
+struct DialogEnd {
+    const char* name;
+    void (*end)(QDialog* dialog);
+};
+
+void PrintTo(const DialogEnd& end, std::ostream* out) {
+    *out << end.name;
+}
+
+class HelpOverADialog : public HelpCommands,
+                        public ::testing::WithParamInterface<std::tuple<DialogEnd, bool>> {
+protected:
+    void SetUp() override {
+        HelpCommands::SetUp();
+        m_home.setGeometry(0, 0, 300, 200);
+        m_home.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_home));
+        m_help.setHomeWindow(&m_home);
+        m_help.openContentsOnF1InEveryWindow();
+    }
+
+    // A modal dialog over `owner`, shown, F1 pressed in it: the viewer is then its child.
+    QDialog* dialogWithHelp(QWidget* owner) {
+        auto* dialog = new QDialog(owner);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->resize(200, 100);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::keyClick(dialog, Qt::Key_F1);
+        HelpViewer* viewer = m_help.viewer();
+        EXPECT_NE(viewer, nullptr);
+        if (viewer) {
+            EXPECT_EQ(viewer->parentWidget(), dialog);
+            EXPECT_TRUE(viewer->isVisible());
+            EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("contents"));
+        }
+        return dialog;
+    }
+
+    // A click on a topic, through the window as a user's click comes: a window blocked by a
+    // modal one drops it.
+    static void clickTopic(HelpViewer& viewer, int row) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        QListWidget* topics = topicList(viewer);
+        const QPoint target =
+            topics->viewport()->mapTo(&viewer, topics->visualItemRect(topics->item(row)).center());
+        QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, target);
+    }
+
+    QWidget m_home;
+};
+
+TEST_P(HelpOverADialog, TheHelpOutlivesTheDialogAndStillTakesClicks) {
+    const auto [end, openedBefore] = GetParam();
+    if (openedBefore) {
+        // Made over the home window first, and handed to the dialog by F1 there.
+        m_help.contents(&m_home);
+        ASSERT_NE(m_help.viewer(), nullptr);
+    }
+    QPointer<QDialog> dialog = dialogWithHelp(&m_home);
+    QPointer<HelpViewer> viewer = m_help.viewer();
+    ASSERT_NE(viewer, nullptr);
+    clickTopic(*viewer, 1);
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("open")) << "blocked over the dialog";
+
+    end.end(dialog);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(dialog.isNull()) << "the case did not delete the dialog";
+    ASSERT_FALSE(viewer.isNull()) << "the help went with the dialog";
+    EXPECT_EQ(viewer->parentWidget(), &m_home);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("open"));
+    clickTopic(*viewer, 2);
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("save")) << "the help took no click";
+    // And F1 in it shows the contents again.
+    QTest::keyClick(topicList(*viewer), Qt::Key_F1);
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("contents"));
+    viewer->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, HelpOverADialog,
+    ::testing::Combine(::testing::Values(DialogEnd{"ClosedThenDeleted",
+                                                   [](QDialog* dialog) {
+                                                       dialog->reject();
+                                                       delete dialog;
+                                                   }},
+                                         DialogEnd{"DeletedWhileShown",
+                                                   [](QDialog* dialog) { delete dialog; }},
+                                         DialogEnd{"DeletedOnClose",
+                                                   [](QDialog* dialog) {
+                                                       dialog->setAttribute(Qt::WA_DeleteOnClose);
+                                                       dialog->close();
+                                                   }}),
+                       ::testing::Bool()),
+    [](const auto& instance) {
+        return std::string(std::get<0>(instance.param).name) +
+               (std::get<1>(instance.param) ? "OpenedBefore" : "MadeThere");
+    });
+
+// A box over a dialog over the window: the help goes back down the way it came, one window at
+// a time, as they close.
+TEST_F(HelpOverADialog, TheHelpGoesBackDownThroughTheWindowsItWasHandedTo) {
+    QDialog* dialog = dialogWithHelp(&m_home);
+    QPointer<QDialog> box = dialogWithHelp(dialog);
+    HelpViewer* viewer = m_help.viewer();
+    ASSERT_NE(viewer, nullptr);
+    delete box;
+    EXPECT_EQ(viewer->parentWidget(), dialog);
+    EXPECT_TRUE(viewer->isVisible());
+    clickTopic(*viewer, 2);
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("save")) << "blocked by the dialog";
+    dialog->close();
+    EXPECT_EQ(viewer->parentWidget(), &m_home);
+    delete dialog;
+    ASSERT_EQ(m_help.viewer(), viewer);
+    EXPECT_TRUE(viewer->isVisible());
+    viewer->hide();
 }
 
 // The file is looked for beside the program, then in the installed data directory.

@@ -11,6 +11,7 @@
 #include "ChildWidgets.h"
 #include "ContentsWindow.h"
 #include "CrLf.h"
+#include "ExportDialog.h"
 #include "FileBytes.h"
 #include "HeldLogs.h"
 #include "Help.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QScreen>
@@ -93,7 +95,22 @@ std::unique_ptr<kesto::testing::LoadedLog> oneTitleLog() {
     return kesto::testing::loadLog("01)=J BOARD ONE\r\nbody\r\n");
 }
 
-// What a user does in `window`: F1, then a click on the help's second topic.
+// A click on the help's topic `row`, as a user clicks it: through the window, where a window
+// blocked by a modal one drops the click. True when the topic is then the one shown.
+bool clickTopic(kesto::HelpViewer& viewer, int row) {
+    if (!QTest::qWaitForWindowExposed(&viewer))
+        return false;
+    auto* topics = child<QListWidget>(viewer, "topicList");
+    if (topics->count() <= row)
+        return false;
+    const QPoint target =
+        topics->viewport()->mapTo(&viewer, topics->visualItemRect(topics->item(row)).center());
+    QTest::mouseClick(viewer.windowHandle(), Qt::LeftButton, {}, target);
+    return topics->currentRow() == row;
+}
+
+// What a user does in `window`: F1, then a click on the help's second topic. `before`: the
+// viewer made before, if there was one.
 void pressF1AndClickATopic(const ApplicationWindows& windows, QWidget* window,
                            const kesto::HelpViewer* before) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -101,16 +118,29 @@ void pressF1AndClickATopic(const ApplicationWindows& windows, QWidget* window,
     QTest::keyClick(focus, Qt::Key_F1);
     kesto::HelpViewer* viewer = windows.help().viewer();
     ASSERT_NE(viewer, nullptr);
-    EXPECT_EQ(viewer, before) << "a second viewer";
+    if (before) {
+        EXPECT_EQ(viewer, before) << "a second viewer";
+    }
     ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
-    auto* topics = child<QListWidget>(*viewer, "topicList");
-    ASSERT_GT(topics->count(), 2);
-    ASSERT_EQ(topics->currentRow(), 0) << "the contents topic";
-    const QPoint target =
-        topics->viewport()->mapTo(viewer, topics->visualItemRect(topics->item(1)).center());
-    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, target);
-    EXPECT_EQ(topics->currentRow(), 1) << "the click did not reach the help";
-    viewer->hide();
+    ASSERT_EQ(child<QListWidget>(*viewer, "topicList")->currentRow(), 0) << "the contents topic";
+    EXPECT_TRUE(clickTopic(*viewer, 1)) << "the click did not reach the help";
+}
+
+// Calls `act` with the first modal window of type `Modal` to come (one opened by a window that
+// is itself modal, say), then closes it.
+template <typename Modal>
+[[nodiscard]] std::unique_ptr<QTimer> whenModalIs(std::function<void(QWidget*)> act) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), act = std::move(act)] {
+        auto* modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        timer->stop();
+        act(modal);
+        modal->close();
+    });
+    timer->start(5);
+    return timer;
 }
 
 TEST_P(HelpKeyTest, F1OpensTheHelpThatCanBeUsedOverTheWindow) {
@@ -127,70 +157,132 @@ TEST_P(HelpKeyTest, F1OpensTheHelpThatCanBeUsedOverTheWindow) {
         acted = true;
         pressF1AndClickATopic(windows, window, first);
         EXPECT_EQ(windows.help().viewer()->parentWidget(), window);
+        windows.help().viewer()->hide();
     });
     EXPECT_TRUE(acted);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text.toStdString();
+    // Every window it was handed to has closed: it is back with the main window, whatever
+    // became of them.
+    ASSERT_EQ(windows.help().viewer(), first);
+    EXPECT_EQ(first->parentWidget(), &windows.mainWindow());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, HelpKeyTest,
-    ::testing::Values(HelpKeyCase{"ContentsWindow",
-                                  [](const ApplicationWindows& windows, const auto& act) {
-                                      const auto held = oneTitleLog();
-                                      ContentsWindow& contents = windows.contentsWindow();
-                                      const auto answer =
-                                          kesto::testing::whenModal([&](QWidget* modal) {
-                                              act(modal);
-                                              modal->close();
-                                          });
-                                      contents.showTitleContents(held->log, 1);
-                                  }},
-                      HelpKeyCase{"MessageEditorOverTheContentsWindow",
-                                  [](const ApplicationWindows& windows, const auto& act) {
-                                      const auto held = oneTitleLog();
-                                      ContentsWindow& contents = windows.contentsWindow();
-                                      QTimer inner;
-                                      QObject::connect(&inner, &QTimer::timeout, [&] {
-                                          auto* editor = qobject_cast<MessageEditor*>(
-                                              QApplication::activeModalWidget());
-                                          if (!editor)
-                                              return;
-                                          inner.stop();
-                                          act(editor);
-                                          editor->close();
-                                      });
-                                      const auto outer =
-                                          kesto::testing::whenModal([&](QWidget* modal) {
-                                              inner.start(5);
-                                              contents.openMessageEditor();
-                                              modal->close();
-                                          });
-                                      contents.showTitleContents(held->log, 1);
-                                  }},
-                      HelpKeyCase{"SearchWindow",
-                                  [](const ApplicationWindows& windows, const auto& act) {
-                                      SearchWindow& search = windows.searchWindow();
-                                      search.openFor(SearchWindow::Scope::Folder);
-                                      act(&search);
-                                      search.close();
-                                  }},
-                      HelpKeyCase{"LibraryWindow",
-                                  [](const ApplicationWindows& windows, const auto& act) {
-                                      LibraryWindow& library = windows.libraryWindow();
-                                      library.openWindow();
-                                      act(&library);
-                                      library.close();
-                                  }},
-                      HelpKeyCase{"AboutBox",
-                                  [](const ApplicationWindows& windows, const auto& act) {
-                                      const auto answer =
-                                          kesto::testing::whenModal([&](QWidget* modal) {
-                                              act(modal);
-                                              modal->close();
-                                          });
-                                      windows.aboutBox().exec();
-                                  }}),
+    ::testing::Values(
+        HelpKeyCase{"ContentsWindow",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        const auto held = oneTitleLog();
+                        ContentsWindow& contents = windows.contentsWindow();
+                        const auto answer = kesto::testing::whenModal([&](QWidget* modal) {
+                            act(modal);
+                            modal->close();
+                        });
+                        contents.showTitleContents(held->log, 1);
+                    }},
+        HelpKeyCase{"MessageEditorOverTheContentsWindow",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        const auto held = oneTitleLog();
+                        ContentsWindow& contents = windows.contentsWindow();
+                        QTimer inner;
+                        QObject::connect(&inner, &QTimer::timeout, [&] {
+                            auto* editor =
+                                qobject_cast<MessageEditor*>(QApplication::activeModalWidget());
+                            if (!editor)
+                                return;
+                            inner.stop();
+                            act(editor);
+                            editor->close();
+                        });
+                        const auto outer = kesto::testing::whenModal([&](QWidget* modal) {
+                            inner.start(5);
+                            contents.openMessageEditor();
+                            modal->close();
+                        });
+                        contents.showTitleContents(held->log, 1);
+                    }},
+        HelpKeyCase{"SearchWindow",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        SearchWindow& search = windows.searchWindow();
+                        search.openFor(SearchWindow::Scope::Folder);
+                        act(&search);
+                        search.close();
+                    }},
+        HelpKeyCase{"LibraryWindow",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        LibraryWindow& library = windows.libraryWindow();
+                        library.openWindow();
+                        act(&library);
+                        library.close();
+                    }},
+        HelpKeyCase{"AboutBox",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        const auto answer = kesto::testing::whenModal([&](QWidget* modal) {
+                            act(modal);
+                            modal->close();
+                        });
+                        windows.aboutBox().exec();
+                    }},
+        // Qt's own dialogs, which the program never made a window of its own.
+        HelpKeyCase{"OpenDialog",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        const auto answer = whenModalIs<QFileDialog>(act);
+                        windows.mainWindow().openLog();
+                    }},
+        HelpKeyCase{"PrintDialogOverTheContentsWindow",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        const auto held = oneTitleLog();
+                        ContentsWindow& contents = windows.contentsWindow();
+                        const auto inner = whenModalIs<QPrintDialog>(act);
+                        const auto outer = whenModalIs<ContentsWindow>(
+                            [&](QWidget*) { contents.printContents(); });
+                        contents.showTitleContents(held->log, 1);
+                    }},
+        HelpKeyCase{"ExportDialog",
+                    [](const ApplicationWindows& windows, const auto& act) {
+                        QTemporaryDir dir;
+                        windows.mainWindow().openLogFile(kesto::testing::writeFileBytes(
+                            dir.filePath(QStringLiteral("a.LOG")), "01)=J BOARD ONE\r\nbody\r\n"));
+                        const auto answer = whenModalIs<ExportDialog>(act);
+                        windows.mainWindow().exportHeldLog();
+                    }}),
     kesto::testing::CaseName());
+
+// A box is deleted as it closes, and the help opened by F1 in it must not go with it: it is
+// back with the main window, still shown, and takes clicks. Whether the viewer was made in the
+// box or handed to it from the main window.
+TEST_F(StartupTest, TheHelpOpenedByF1InABoxOutlivesTheBox) {
+    for (const bool openedBefore : {false, true}) {
+        SCOPED_TRACE(openedBefore ? "handed to the box" : "made in the box");
+        const kesto::testing::ModalWatchdog watchdog(20);
+        QTemporaryDir dir;
+        const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+        if (openedBefore) {
+            windows.mainWindow().showHelpContents();
+            ASSERT_NE(windows.help().viewer(), nullptr);
+            windows.help().viewer()->hide();
+        }
+        const kesto::HelpViewer* before = windows.help().viewer();
+        QPointer<QWidget> box;
+        QString boxText;
+        const auto answer = whenModalIs<QMessageBox>([&](QWidget* modal) {
+            box = modal;
+            boxText = static_cast<QMessageBox*>(modal)->text();
+            pressF1AndClickATopic(windows, modal, before);
+            ASSERT_NE(windows.help().viewer(), nullptr);
+            EXPECT_EQ(windows.help().viewer()->parentWidget(), modal);
+        });
+        windows.mainWindow().openLogFile(dir.filePath(QStringLiteral("none.LOG")));
+        EXPECT_EQ(boxText, QStringLiteral("ファイルが見つかりません。"));
+        EXPECT_TRUE(box.isNull()) << "the box was kept";
+        const QPointer<kesto::HelpViewer> viewer = windows.help().viewer();
+        ASSERT_FALSE(viewer.isNull()) << "the help went with the box";
+        EXPECT_EQ(viewer->parentWidget(), &windows.mainWindow());
+        EXPECT_TRUE(viewer->isVisible());
+        EXPECT_TRUE(clickTopic(*viewer, 2)) << "the help took no click";
+        viewer->hide();
+    }
+}
 
 // The status line's hints come from the hint watcher the windows were made with.
 TEST_F(StartupTest, TheMainWindowShowsTheLongHintsOfTheApplication) {

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScreen>
@@ -529,6 +530,57 @@ TEST_F(RealKeys, F1OverTheContentsWindowOpensAHelpThatTakesClicks) {
     windows.contentsWindow().exec();
     EXPECT_EQ(viewerParent, &windows.contentsWindow());
     EXPECT_EQ(chosenRow, 2) << "the click did not reach the help";
+}
+
+// A click with the X server's mouse on the help's topic `row`, once the window system has put
+// the viewer where it stays; true when that topic is then the one shown.
+bool clickTopicOnScreen(HelpViewer& viewer, int row) {
+    if (!QTest::qWaitForWindowExposed(&viewer, WaitLimit))
+        return false;
+    waitUntilSettled(viewer);
+    auto* topics = child<QListWidget>(viewer, "topicList");
+    const QPoint target =
+        topics->viewport()->mapToGlobal(topics->visualItemRect(topics->item(row)).center());
+    pressOnKeyboard({QStringLiteral("mousemove"), QString::number(target.x()),
+                     QString::number(target.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return QTest::qWaitFor([&] { return topics->currentRow() == row; }, 2000);
+}
+
+// F1 in a box opens the help over it; the box is deleted once it is closed, and the help, back
+// with the main window, is still on the screen and takes clicks.
+TEST_F(RealKeys, F1InABoxOpensAHelpThatOutlivesTheBox) {
+    const ApplicationWindows windows(QStringLiteral(KESTO_HELP_FILE));
+    QTemporaryDir dir;
+    MainWindow& main = windows.mainWindow();
+    showAndWait(main);
+    ModalWatchdog watchdog(30);
+    QPointer<QWidget> box;
+    bool overTheBox = false;
+    bool clickedInBox = false;
+    const auto act = whenModal([&](QWidget* modal) {
+        box = modal;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        activate(*modal);
+        pressOnKeyboard({QStringLiteral("key"), QStringLiteral("F1")});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return windows.help().viewer() != nullptr; }, WaitLimit));
+        if (HelpViewer* viewer = windows.help().viewer()) {
+            overTheBox = viewer->parentWidget() == modal;
+            clickedInBox = clickTopicOnScreen(*viewer, 2);
+        }
+        // The box's own button, as the user closes it.
+        for (QAbstractButton* button : qobject_cast<QMessageBox*>(modal)->buttons())
+            button->click();
+    });
+    main.openLogFile(dir.filePath(QStringLiteral("none.LOG")));
+    EXPECT_TRUE(box.isNull()) << "the box was kept";
+    EXPECT_TRUE(overTheBox);
+    EXPECT_TRUE(clickedInBox) << "the click over the box did not reach the help";
+    const QPointer<HelpViewer> viewer = windows.help().viewer();
+    ASSERT_FALSE(viewer.isNull()) << "the help went with the box";
+    EXPECT_EQ(viewer->parentWidget(), &main);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(clickTopicOnScreen(*viewer, 1)) << "the help took no click once the box went";
+    viewer->hide();
 }
 
 } // namespace
