@@ -73,7 +73,7 @@ public:
 
     void appendText(std::string& out, std::string_view cp932) const {
         if (m_utf8)
-            out += escapeUtf8(cp932);
+            appendEscapedUtf8(out, cp932);
         else
             appendEscapedBytes(out, cp932);
     }
@@ -127,16 +127,16 @@ std::string logRows(const LibraryLog& log, const RowText& text) {
         out += "entry\t";
         out += path;
         out += '\t';
-        out += std::to_string(entry.titleNumber);
+        appendNumber(out, entry.titleNumber);
         out += '\t';
         out += text.kindName(entry.kind);
         out += '\t';
         if (entry.date)
             text.appendText(out, entry.date->text);
         out += '\t';
-        out += std::to_string(entry.lines.first);
+        appendNumber(out, entry.lines.first);
         out += '\t';
-        out += std::to_string(entry.lines.last);
+        appendNumber(out, entry.lines.last);
         out += '\t';
         text.appendText(out, entry.displayText);
         out += '\n';
