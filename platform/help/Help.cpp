@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace kesto {
@@ -54,6 +56,18 @@ public:
                     });
                     return true;
                 }
+            }
+            break;
+        case QEvent::Show:
+            // A box or dialog that blocks the others, shown while the help is open: the help
+            // goes with it, so that the user can read on while it waits for an answer.
+            // Handed over once the window is on the screen, as its show event comes first.
+            if (m_keys && !event->spontaneous() && widget->isWindow() && widget->isModal()) {
+                QPointer<QWidget> shown = widget;
+                QTimer::singleShot(0, this, [this, shown] {
+                    if (shown && shown->isVisible())
+                        m_help.modalShown(shown);
+                });
             }
             break;
         case QEvent::Hide:
@@ -167,6 +181,17 @@ void Help::ownerHidden(QWidget* owner) {
         m_owners.removeLast();
     QWidget* former = m_owners.isEmpty() ? m_home.data() : m_owners.last().data();
     handTo(former);
+}
+
+void Help::modalShown(QWidget* window) {
+    if (m_viewer.isNull() || !m_viewer->isVisible() || window == m_viewer->parentWidget())
+        return;
+    // Not to a window of the help's own (its own boxes): the help would become its own child.
+    // isAncestorOf() stops at a window's edge, so the parents are walked here.
+    for (QWidget* above = window; above; above = above->parentWidget())
+        if (above == m_viewer)
+            return;
+    handTo(window);
 }
 
 void Help::openContentsOnF1InEveryWindow() {

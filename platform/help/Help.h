@@ -41,7 +41,8 @@ public:
     // Makes F1 in every window of the application (any of its widgets) open the help contents
     // over that window, as the desktop convention has it: the program's own windows, the help
     // viewer, the message boxes and Qt's file and print dialogs alike. Menus and other pop-ups
-    // are left their keys. The key lasts as long as this Help does.
+    // are left their keys. A window that blocks the others, shown while the help is open, takes
+    // the help with it. Both last as long as this Help does.
     void openContentsOnF1InEveryWindow();
     // The window the viewer goes back to when every other window it was handed to has been
     // hidden (the main window): it stays with it to the end. Without one, the viewer becomes
@@ -56,6 +57,7 @@ private:
     void handTo(QWidget* owner);
     void watchOwner(QWidget* owner);
     void ownerHidden(QWidget* owner);
+    void modalShown(QWidget* window);
     void present();
 
     QString m_fileName;

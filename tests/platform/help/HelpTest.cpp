@@ -435,6 +435,56 @@ TEST_F(HelpOverADialog, TheHelpGoesBackDownThroughTheWindowsItWasHandedTo) {
     viewer->hide();
 }
 
+// A help already open when a dialog that blocks the others comes up goes with the dialog, so
+// the user can read on while the dialog waits, and comes back when it goes. A dialog the help
+// itself opens does not take it.
+TEST_F(HelpOverADialog, AnOpenHelpGoesWithADialogShownOverItsWindow) {
+    m_help.contents(&m_home);
+    QPointer<HelpViewer> viewer = m_help.viewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+
+    QPointer<QDialog> dialog = new QDialog(&m_home);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->resize(200, 100);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTRY_COMPARE(viewer->parentWidget(), dialog.data());
+    EXPECT_TRUE(viewer->isVisible());
+    clickTopic(*viewer, 1);
+    EXPECT_EQ(currentTopicId(*viewer), QStringLiteral("open")) << "blocked by the dialog";
+
+    delete dialog;
+    ASSERT_FALSE(viewer.isNull()) << "the help went with the dialog";
+    EXPECT_EQ(viewer->parentWidget(), &m_home);
+    EXPECT_TRUE(viewer->isVisible());
+
+    auto* own = new QDialog(viewer);
+    own->setWindowModality(Qt::ApplicationModal);
+    own->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(own));
+    QTest::qWait(20);
+    EXPECT_EQ(viewer->parentWidget(), &m_home) << "the help was handed to its own dialog";
+    delete own;
+    viewer->hide();
+}
+
+// A help that is not on the screen stays where it is.
+TEST_F(HelpOverADialog, AHiddenHelpStaysWithItsWindowWhenADialogComes) {
+    m_help.contents(&m_home);
+    QPointer<HelpViewer> viewer = m_help.viewer();
+    ASSERT_NE(viewer, nullptr);
+    viewer->hide();
+    auto* dialog = new QDialog(&m_home);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(20);
+    EXPECT_EQ(viewer->parentWidget(), &m_home);
+    delete dialog;
+    ASSERT_FALSE(viewer.isNull());
+}
+
 // The file is looked for beside the program, then in the installed data directory.
 TEST(HelpLocation, BesideTheProgramThenInTheDataDirectory) {
     const QString name = QStringLiteral("LOCATE-%1.HLP").arg(QCoreApplication::applicationPid());
