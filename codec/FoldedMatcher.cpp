@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -314,6 +315,203 @@ int byteCost(unsigned char byte) {
     return 1;
 }
 
+// Sixty-four bytes of a line as bit masks, one bit a byte.
+#if defined(__SSE2__)
+class Word {
+public:
+    explicit Word(const unsigned char* bytes) {
+        for (std::size_t k = 0; k < 4; ++k)
+            m_chunks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+    }
+    std::uint64_t equal(unsigned char byte) const {
+        const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+        return mask([wanted](__m128i chunk) { return _mm_cmpeq_epi8(chunk, wanted); });
+    }
+    std::uint64_t leadBytes() const {
+        return mask([](__m128i chunk) {
+            return _mm_or_si128(inRange(chunk, 0x81, 0x9F), inRange(chunk, 0xE0, 0xFC));
+        });
+    }
+    std::uint64_t secondBytes() const {
+        return mask([](__m128i chunk) {
+            return _mm_or_si128(inRange(chunk, 0x40, 0x7E), inRange(chunk, 0x80, 0xFC));
+        });
+    }
+
+private:
+    static __m128i inRange(__m128i chunk, unsigned char low, unsigned char high) {
+        const __m128i above = _mm_sub_epi8(chunk, _mm_set1_epi8(static_cast<char>(low)));
+        return _mm_cmpeq_epi8(_mm_subs_epu8(above, _mm_set1_epi8(static_cast<char>(high - low))),
+                              _mm_setzero_si128());
+    }
+    template <typename Test> std::uint64_t mask(Test test) const {
+        std::uint64_t bits = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            bits |= static_cast<std::uint64_t>(
+                        static_cast<std::uint16_t>(_mm_movemask_epi8(test(m_chunks[k]))))
+                    << (16 * k);
+        return bits;
+    }
+    __m128i m_chunks[4];
+};
+#else
+class Word {
+public:
+    explicit Word(const unsigned char* bytes) : m_bytes(bytes) {}
+    std::uint64_t equal(unsigned char byte) const {
+        return mask([byte](unsigned char b) { return b == byte; });
+    }
+    std::uint64_t leadBytes() const { return mask(isLeadByte); }
+    std::uint64_t secondBytes() const { return mask(isSecondByte); }
+
+private:
+    template <typename Test> std::uint64_t mask(Test test) const {
+        std::uint64_t bits = 0;
+        for (std::size_t i = 0; i < 64; ++i)
+            bits |= static_cast<std::uint64_t>(test(m_bytes[i])) << i;
+        return bits;
+    }
+    const unsigned char* m_bytes;
+};
+#endif
+
+// The bytes that a lead byte right before them takes as its second byte, if they can be
+// one, given the lead bytes of sixty-four bytes of a line. Lead bytes are second bytes too,
+// so a run of them pairs off from its start: the bytes at odd places counted from the start
+// of each run, and the byte after a run of odd length, are taken. `carry` says that the first
+// byte is taken by the last of the bytes before, and is set for the next word. (The bits of
+// every run that starts at an odd place are flipped by one addition that carries through the
+// run, so no loop over the bytes is needed.)
+std::uint64_t takenBytes(std::uint64_t leads, std::uint64_t& carry) {
+    constexpr std::uint64_t EvenPlaces = 0x5555555555555555;
+    const std::uint64_t takenFirst = carry;
+    leads &= ~takenFirst; // a taken lead byte takes nothing itself
+    const std::uint64_t afterLead = leads << 1 | takenFirst;
+    const std::uint64_t oddStarts = leads & ~EvenPlaces & ~afterLead;
+    std::uint64_t evenRuns = 0;
+    carry = __builtin_add_overflow(oddStarts, leads, &evenRuns) ? 1 : 0;
+    return (EvenPlaces ^ evenRuns << 1) & afterLead;
+}
+
+constexpr std::size_t MostProbes = 8;
+
+// Calls `visit` with the first byte of every unit of the line that starts at or after `from`
+// and is one of `probes` (at most MostProbes), in the order of the line, until it returns
+// true; returns whether it did. Where units start is worked out for the whole line as it
+// goes, sixty-four bytes at a time, so a byte that is also the second byte of a pair (the 41
+// of ア, the A) costs nothing more than any other.
+template <typename Probe, typename Visit>
+bool visitUnits(std::string_view line, std::size_t from, std::span<const Probe> probes,
+                Visit&& visit) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    std::uint64_t carry = 0;
+    for (std::size_t word = 0; word < size; word += 64) {
+        const std::size_t count = std::min<std::size_t>(64, size - word);
+        const unsigned char* at = bytes + word;
+        alignas(16) unsigned char tail[64];
+        if (count < 64) {
+            std::memcpy(tail, at, count);
+            std::memset(tail + count, 0, 64 - count);
+            at = tail;
+        }
+        const Word chunk(at);
+        // Only where units start counts, so the carry goes through every word.
+        const std::uint64_t taken = takenBytes(chunk.leadBytes(), carry);
+        if (word + 64 <= from)
+            continue;
+        const std::uint64_t inLine =
+            count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+        std::uint64_t ends[MostProbes];
+        std::uint64_t anyEnd = 0;
+        for (std::size_t k = 0; k < probes.size(); ++k) {
+            ends[k] = chunk.equal(probes[k].end);
+            anyEnd |= ends[k];
+        }
+        if ((anyEnd & inLine) == 0)
+            continue;
+        const std::uint64_t seconds = taken & chunk.secondBytes();
+        const bool leadBefore = word > 0;
+        std::uint64_t singles = 0;
+        std::uint64_t pairEnds = 0;
+        for (std::size_t k = 0; k < probes.size(); ++k) {
+            if (!probes[k].pair) {
+                singles |= ends[k] & ~seconds;
+                continue;
+            }
+            const std::uint64_t leads =
+                chunk.equal(probes[k].lead) << 1 |
+                static_cast<std::uint64_t>(leadBefore && bytes[word - 1] == probes[k].lead);
+            pairEnds |= ends[k] & seconds & leads;
+        }
+        for (std::uint64_t hits = (singles | pairEnds) & inLine; hits != 0; hits &= hits - 1) {
+            const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
+            const std::size_t start = word + bit - (pairEnds >> bit & 1);
+            if (start >= from && visit(start))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Every run of units that folds, unit by unit, to exactly `pattern`: none (nullopt) unless
+// each unit that can give a character of the pattern, on its own or as the base a sound mark
+// composes with, starts a segment, folds to whole characters that fit inside the pattern
+// wherever that character falls in its folded form, and is no lead byte cut off. Then a folded
+// match is always one of these runs at a character of the line, with nothing composing with
+// its first or inner units. Also nullopt when there would be more than `limit` of them.
+std::optional<std::vector<std::string>> literalTexts(std::u16string_view pattern,
+                                                     std::size_t limit = 16) {
+    const FoldTables& tables = foldTables();
+    if (tables.hasEmptyFolds() || pattern.empty())
+        return std::nullopt;
+    const std::vector<Unit>& units = tables.units();
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        const char16_t c = pattern[k];
+        for (const char16_t held : {c, baseOf(c)})
+            for (const std::uint32_t id : tables.unitsHolding(held)) {
+                const Unit& unit = units[id];
+                if ((!unit.pair && isLeadByte(unit.lead)) || !tables.startsSegment(unit.c))
+                    return std::nullopt;
+                const std::u16string_view form = tables.folded(unit.c);
+                if (form.find(c) == std::u16string_view::npos)
+                    return std::nullopt;
+                for (std::size_t j = 0; j < form.size(); ++j)
+                    if (form[j] == c && (j > k || k - j + form.size() > pattern.size()))
+                        return std::nullopt;
+            }
+    }
+    std::vector<std::string> texts;
+    std::string text;
+    bool tooMany = false;
+    const auto extend = [&](const auto& self, std::size_t k) -> void {
+        if (tooMany)
+            return;
+        if (k == pattern.size()) {
+            tooMany = texts.size() == limit;
+            if (!tooMany)
+                texts.push_back(text);
+            return;
+        }
+        for (const std::uint32_t id : tables.unitsHolding(pattern[k])) {
+            const Unit& unit = units[id];
+            const std::u16string_view form = tables.folded(unit.c);
+            if (pattern.substr(k, form.size()) != form)
+                continue;
+            const std::size_t size = text.size();
+            text += static_cast<char>(unit.lead);
+            if (unit.pair)
+                text += static_cast<char>(unit.trail);
+            self(self, k + form.size());
+            text.resize(size);
+        }
+    };
+    extend(extend, 0);
+    if (tooMany)
+        return std::nullopt;
+    return texts;
+}
+
 } // namespace
 
 FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
@@ -326,9 +524,6 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     constexpr std::size_t CharactersLookedFor = 3;
     const std::vector<Unit>& units = tables.units();
     std::vector<std::pair<int, std::vector<const Unit*>>> candidates;
-    std::optional<std::string> exactBytes;
-    if (!tables.hasEmptyFolds())
-        exactBytes.emplace();
     for (const QChar patternChar : m_pattern) {
         const char16_t c = patternChar.unicode();
         const std::span<const std::uint32_t> holdingC = tables.unitsHolding(c);
@@ -336,17 +531,6 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         std::vector<std::uint32_t> ids;
         std::set_union(holdingC.begin(), holdingC.end(), holdingBase.begin(), holdingBase.end(),
                        std::back_inserter(ids));
-        if (exactBytes) {
-            const Unit* only = ids.size() == 1 ? &units[ids.front()] : nullptr;
-            if (only && tables.folded(only->c) == std::u16string_view(&c, 1) &&
-                tables.startsSegment(c)) {
-                *exactBytes += static_cast<char>(only->lead);
-                if (only->pair)
-                    *exactBytes += static_cast<char>(only->trail);
-            } else {
-                exactBytes.reset();
-            }
-        }
         std::vector<const Unit*> triggers;
         int cost = 0;
         for (const std::uint32_t id : ids) {
@@ -359,8 +543,28 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         if (!seen)
             candidates.emplace_back(cost, std::move(triggers));
     }
-    if (exactBytes)
-        m_exact = std::make_shared<const BoundarySearch>(*exactBytes);
+    const std::u16string_view folded(reinterpret_cast<const char16_t*>(m_pattern.utf16()),
+                                     static_cast<std::size_t>(m_pattern.size()));
+    if (std::optional<std::vector<std::string>> texts = literalTexts(folded)) {
+        if (texts->size() == 1) {
+            m_exact = std::make_shared<const BoundarySearch>(texts->front());
+        } else if (texts->size() > 1) {
+            Literals literals;
+            for (const std::string& text : *texts) {
+                const auto first = static_cast<unsigned char>(text[0]);
+                const Triggers::Probe probe =
+                    unitLength(text, 0) == 2
+                        ? Triggers::Probe{first, static_cast<unsigned char>(text[1]), true}
+                        : Triggers::Probe{0, first, false};
+                if (std::find(literals.firstUnits.begin(), literals.firstUnits.end(), probe) ==
+                    literals.firstUnits.end())
+                    literals.firstUnits.push_back(probe);
+            }
+            literals.texts = std::move(*texts);
+            if (literals.firstUnits.size() <= MostProbes)
+                m_literals = std::move(literals);
+        }
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     if (candidates.size() > CharactersLookedFor)
@@ -415,45 +619,11 @@ bool FoldedMatcher::Triggers::foundIn(std::string_view line, std::size_t from) c
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
     std::size_t i = from;
+    if (!probes.empty() && probes.size() <= MostProbes)
+        return visitUnits(line, from, std::span<const Probe>(probes),
+                          [](std::size_t) { return true; });
 #if defined(__SSE2__)
-    // Up to four units to look for: sixteen places at a time, each place whose bytes are a
-    // unit's (its end, and the lead byte before it for a double-byte one) tested on its own.
-    if (!probes.empty() && probes.size() <= 4 && size > 16) {
-        if (i == 0) {
-            if (isTriggerAt(bytes, 0))
-                return true;
-            i = 1;
-        }
-        __m128i wantedEnd[4];
-        __m128i wantedLead[4];
-        __m128i leadMatters[4]; // all ones where the unit is a single byte: any byte before
-        for (std::size_t k = 0; k < 4; ++k) {
-            const Probe& probe = probes[std::min(k, probes.size() - 1)];
-            wantedEnd[k] = _mm_set1_epi8(static_cast<char>(probe.end));
-            wantedLead[k] = _mm_set1_epi8(static_cast<char>(probe.lead));
-            leadMatters[k] = probe.pair ? _mm_setzero_si128() : _mm_set1_epi8(-1);
-        }
-        // The last block ends at the line's end, over places seen already (or before `from`,
-        // which only lets a line through that the fold then refuses): no place is left to a
-        // loop of one byte at a time.
-        i = std::min(i, size - 16);
-        for (;; i = std::min(i + 16, size - 16)) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
-            __m128i hits = _mm_setzero_si128();
-            for (std::size_t k = 0; k < 4; ++k)
-                hits = _mm_or_si128(
-                    hits, _mm_and_si128(
-                              _mm_cmpeq_epi8(block, wantedEnd[k]),
-                              _mm_or_si128(_mm_cmpeq_epi8(before, wantedLead[k]), leadMatters[k])));
-            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
-                 mask &= mask - 1)
-                if (isTriggerAt(bytes, i + static_cast<unsigned>(__builtin_ctz(mask))))
-                    return true;
-            if (i + 16 == size)
-                return false;
-        }
-    } else if (!ends.empty() && ends.size() <= 4) {
+    if (!ends.empty() && ends.size() <= 4) {
         // Up to four bytes to look for: sixteen bytes at a time, each place tested on a hit.
         __m128i wanted[4];
         for (std::size_t k = 0; k < 4; ++k)
@@ -499,6 +669,8 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
                                                         std::size_t from) const {
     if (m_pattern.isEmpty() || from >= line.size())
         return std::nullopt;
+    if (m_literals)
+        return findLiteral(line, from);
     if (!m_exact)
         return findFolding(line, from);
     const std::size_t at = m_exact->find(line, from);
@@ -510,10 +682,45 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
     return Match{at, end - at};
 }
 
+std::optional<FoldedMatcher::Match> FoldedMatcher::findLiteral(std::string_view line,
+                                                               std::size_t from) const {
+    std::optional<Match> found;
+    bool composes = false;
+    visitUnits(line, from, std::span<const Triggers::Probe>(m_literals->firstUnits),
+               [&](std::size_t start) {
+                   for (const std::string& text : m_literals->texts) {
+                       if (line.size() - start < text.size() ||
+                           std::memcmp(line.data() + start, text.data(), text.size()) != 0)
+                           continue;
+                       const std::size_t end = start + text.size();
+                       composes = end < line.size() &&
+                                  !foldTables().startsSegment(foldTables().charAt(line, end));
+                       found = Match{start, text.size()};
+                       return true;
+                   }
+                   return false;
+               });
+    if (composes)
+        return findFolding(line, from);
+    return found;
+}
+
+std::optional<FoldedMatcher::Match> FoldedMatcher::findByFoldingLine(std::string_view line,
+                                                                     std::size_t from) const {
+    if (m_pattern.isEmpty() || from >= line.size())
+        return std::nullopt;
+    return foldAndFind(line, from);
+}
+
 std::optional<FoldedMatcher::Match> FoldedMatcher::findFolding(std::string_view line,
                                                                std::size_t from) const {
     if (!mayMatch(line, from))
         return std::nullopt;
+    return foldAndFind(line, from);
+}
+
+std::optional<FoldedMatcher::Match> FoldedMatcher::foldAndFind(std::string_view line,
+                                                               std::size_t from) const {
     thread_local FoldedLine folded;
     foldLine(line, folded);
     const std::u16string_view pattern(reinterpret_cast<const char16_t*>(m_pattern.utf16()),

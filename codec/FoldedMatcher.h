@@ -39,6 +39,9 @@ public:
     // The first match whose first byte is at or after `from`. Safe to call from several
     // threads at once.
     std::optional<Match> find(std::string_view line, std::size_t from = 0) const;
+    // What find() answers, worked out the slow way that every shortcut must agree with: the
+    // whole line folded and the folded pattern looked for in it.
+    std::optional<Match> findByFoldingLine(std::string_view line, std::size_t from = 0) const;
 
     // NFKC_Casefold of a text, as both sides are compared.
     static QString fold(const QString& text);
@@ -68,16 +71,28 @@ private:
         bool foundIn(std::string_view line, std::size_t from) const;
         bool isTriggerAt(const unsigned char* bytes, std::size_t i) const;
     };
+    // The line bytes that can hold the pattern when every unit that gives one of its
+    // characters folds on its own to whole characters of it: each literal is a run of such
+    // units, and a match is one of them at a character, unless the unit after it composes
+    // with its last character.
+    struct Literals {
+        std::vector<std::string> texts;
+        std::vector<Triggers::Probe> firstUnits; // each text's first unit, once
+    };
+    std::optional<Match> findLiteral(std::string_view line, std::size_t from) const;
     // A line can only match when it holds a unit of each of a few chosen characters of the
     // pattern. Looking for those bytes first spares folding nearly every line that cannot
     // match.
     bool mayMatch(std::string_view line, std::size_t from) const;
     std::optional<Match> findFolding(std::string_view line, std::size_t from) const;
+    std::optional<Match> foldAndFind(std::string_view line, std::size_t from) const;
 
     // Set when every character of the pattern comes from one unit only, which folds to that
     // character alone: the folded search is then the exact search of those units, but where
     // the unit after a match composes with its last character (と then ﾞ is ど).
     std::shared_ptr<const BoundarySearch> m_exact;
+    // Set when there are a few such runs of units instead of one.
+    std::optional<Literals> m_literals;
 
     QString m_pattern;
     std::vector<Triggers> m_triggers; // the cheapest characters' first
