@@ -315,65 +315,7 @@ int byteCost(unsigned char byte) {
     return 1;
 }
 
-// Sixty-four bytes of a line as bit masks, one bit a byte.
-#if defined(__SSE2__)
-class Word {
-public:
-    explicit Word(const unsigned char* bytes) {
-        for (std::size_t k = 0; k < 4; ++k)
-            m_chunks[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
-    }
-    std::uint64_t equal(unsigned char byte) const {
-        const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
-        return mask([wanted](__m128i chunk) { return _mm_cmpeq_epi8(chunk, wanted); });
-    }
-    std::uint64_t leadBytes() const {
-        return mask([](__m128i chunk) {
-            return _mm_or_si128(inRange(chunk, 0x81, 0x9F), inRange(chunk, 0xE0, 0xFC));
-        });
-    }
-    std::uint64_t secondBytes() const {
-        return mask([](__m128i chunk) {
-            return _mm_or_si128(inRange(chunk, 0x40, 0x7E), inRange(chunk, 0x80, 0xFC));
-        });
-    }
-
-private:
-    static __m128i inRange(__m128i chunk, unsigned char low, unsigned char high) {
-        const __m128i above = _mm_sub_epi8(chunk, _mm_set1_epi8(static_cast<char>(low)));
-        return _mm_cmpeq_epi8(_mm_subs_epu8(above, _mm_set1_epi8(static_cast<char>(high - low))),
-                              _mm_setzero_si128());
-    }
-    template <typename Test> std::uint64_t mask(Test test) const {
-        std::uint64_t bits = 0;
-        for (std::size_t k = 0; k < 4; ++k)
-            bits |= static_cast<std::uint64_t>(
-                        static_cast<std::uint16_t>(_mm_movemask_epi8(test(m_chunks[k]))))
-                    << (16 * k);
-        return bits;
-    }
-    __m128i m_chunks[4];
-};
-#else
-class Word {
-public:
-    explicit Word(const unsigned char* bytes) : m_bytes(bytes) {}
-    std::uint64_t equal(unsigned char byte) const {
-        return mask([byte](unsigned char b) { return b == byte; });
-    }
-    std::uint64_t leadBytes() const { return mask(isLeadByte); }
-    std::uint64_t secondBytes() const { return mask(isSecondByte); }
-
-private:
-    template <typename Test> std::uint64_t mask(Test test) const {
-        std::uint64_t bits = 0;
-        for (std::size_t i = 0; i < 64; ++i)
-            bits |= static_cast<std::uint64_t>(test(m_bytes[i])) << i;
-        return bits;
-    }
-    const unsigned char* m_bytes;
-};
-#endif
+constexpr std::size_t MostUnitsLookedFor = 8;
 
 // The bytes that a lead byte right before them takes as its second byte, if they can be
 // one, given the lead bytes of sixty-four bytes of a line. Lead bytes are second bytes too,
@@ -393,65 +335,133 @@ std::uint64_t takenBytes(std::uint64_t leads, std::uint64_t& carry) {
     return (EvenPlaces ^ evenRuns << 1) & afterLead;
 }
 
-constexpr std::size_t MostProbes = 8;
+// True when the byte at `offset` is taken as the second byte of a pair by the byte before
+// it, if it can be one: the lead bytes right before it pair off from the first of them.
+bool takenAt(const unsigned char* bytes, std::size_t offset) {
+    std::size_t run = 0;
+    while (run < offset && isLeadByte(bytes[offset - 1 - run]))
+        ++run;
+    return run % 2 == 1;
+}
 
 // Calls `visit` with the first byte of every unit of the line that starts at or after `from`
-// and is one of `probes` (at most MostProbes), in the order of the line, until it returns
-// true; returns whether it did. Where units start is worked out for the whole line as it
-// goes, sixty-four bytes at a time, so a byte that is also the second byte of a pair (the 41
-// of ア, the A) costs nothing more than any other.
-template <typename Probe, typename Visit>
-bool visitUnits(std::string_view line, std::size_t from, std::span<const Probe> probes,
-                Visit&& visit) {
+// and is one of `units`, in the order of the line, until it returns true; returns whether it
+// did. The bytes that end the units are looked for sixteen at a time; only where one turns up
+// is it worked out where units start, for all sixteen bytes at once (carried on from the
+// sixteen before when those were worked out too), so that a byte that is also the second
+// byte of a pair (the 41 of ア, the A) costs little more than any other.
+template <typename Units, typename Visit>
+bool visitUnits(std::string_view line, std::size_t from, const Units& units, Visit&& visit) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
+    if (from >= size)
+        return false;
+#if defined(__SSE2__)
+    const auto broadcast = [](const unsigned char* values, std::size_t count, __m128i* out) {
+        for (std::size_t k = 0; k < count; ++k)
+            out[k] = _mm_set1_epi8(static_cast<char>(values[k]));
+    };
+    const auto anyOf = [](__m128i block, const __m128i* wanted, std::size_t count) {
+        __m128i hits = _mm_setzero_si128();
+        for (std::size_t k = 0; k < count; ++k)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    __m128i ends[MostUnitsLookedFor];
+    __m128i singles[MostUnitsLookedFor];
+    __m128i alone[MostUnitsLookedFor];
+    __m128i pairEnds[MostUnitsLookedFor][MostUnitsLookedFor];
+    __m128i pairLeads[MostUnitsLookedFor];
+    broadcast(units.ends.data(), units.endCount, ends);
+    broadcast(units.singles.data(), units.singleCount, singles);
+    broadcast(units.alone.data(), units.aloneCount, alone);
+    for (std::size_t k = 0; k < units.pairCount; ++k) {
+        broadcast(units.pairs[k].ends.data(), units.pairs[k].count, pairEnds[k]);
+        pairLeads[k] = _mm_set1_epi8(static_cast<char>(units.pairs[k].lead));
+    }
+    // A line shorter than sixteen bytes is looked at in a copy; the bytes after it are
+    // masked off.
+    alignas(16) unsigned char shortLine[16] = {};
+    const unsigned char* loadFrom = bytes;
+    if (size < 16) {
+        std::memcpy(shortLine, bytes, size);
+        loadFrom = shortLine;
+    }
     std::uint64_t carry = 0;
-    for (std::size_t word = 0; word < size; word += 64) {
-        const std::size_t count = std::min<std::size_t>(64, size - word);
-        const unsigned char* at = bytes + word;
-        alignas(16) unsigned char tail[64];
-        if (count < 64) {
-            std::memcpy(tail, at, count);
-            std::memset(tail + count, 0, 64 - count);
-            at = tail;
-        }
-        const Word chunk(at);
-        // Only where units start counts, so the carry goes through every word.
-        const std::uint64_t taken = takenBytes(chunk.leadBytes(), carry);
-        if (word + 64 <= from)
-            continue;
-        const std::uint64_t inLine =
-            count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-        std::uint64_t ends[MostProbes];
-        std::uint64_t anyEnd = 0;
-        for (std::size_t k = 0; k < probes.size(); ++k) {
-            ends[k] = chunk.equal(probes[k].end);
-            anyEnd |= ends[k];
-        }
-        if ((anyEnd & inLine) == 0)
-            continue;
-        const std::uint64_t seconds = taken & chunk.secondBytes();
-        const bool leadBefore = word > 0;
-        std::uint64_t singles = 0;
-        std::uint64_t pairEnds = 0;
-        for (std::size_t k = 0; k < probes.size(); ++k) {
-            if (!probes[k].pair) {
-                singles |= ends[k] & ~seconds;
-                continue;
+    bool carryKnown = false; // for the block at `start`, from the block before
+    for (std::size_t start = from;;) {
+        // The last block ends at the line's end, over places already looked at.
+        const bool final = start + 16 >= size;
+        const std::size_t block = size < 16 ? 0 : final ? size - 16 : start;
+        const unsigned below = static_cast<unsigned>(start - block);
+        const unsigned past = static_cast<unsigned>(std::min<std::size_t>(16, size - block));
+        const unsigned inLine = ((1u << past) - 1) & ~((1u << below) - 1);
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + block));
+        if ((anyOf(chunk, ends, units.endCount) & inLine) != 0) {
+            if (!carryKnown || block != start)
+                carry = takenAt(bytes, block) ? 1 : 0;
+            const __m128i flipped = _mm_xor_si128(chunk, _mm_set1_epi8(0x20));
+            // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
+            const __m128i leadRange = _mm_cmpeq_epi8(
+                _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
+                              _mm_set1_epi8(0xDC - 0xA1)),
+                _mm_setzero_si128());
+            const std::uint64_t taken =
+                takenBytes(static_cast<unsigned>(_mm_movemask_epi8(leadRange)), carry);
+            carry = taken >> 16 & 1;
+            carryKnown = true;
+            // A byte that can be no second byte starts a unit wherever it is; one that can be
+            // only where no lead byte takes it, and a second byte ends a pair only where one
+            // does.
+            std::uint64_t starts = (anyOf(chunk, singles, units.singleCount) & ~taken) |
+                                   anyOf(chunk, alone, units.aloneCount);
+            std::uint64_t pairsEnding = 0;
+            for (std::size_t k = 0; k < units.pairCount; ++k) {
+                const std::uint64_t leads =
+                    static_cast<std::uint64_t>(static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
+                        << 1 |
+                    static_cast<std::uint64_t>(block > 0 &&
+                                               bytes[block - 1] == units.pairs[k].lead);
+                pairsEnding |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & taken & leads;
             }
-            const std::uint64_t leads =
-                chunk.equal(probes[k].lead) << 1 |
-                static_cast<std::uint64_t>(leadBefore && bytes[word - 1] == probes[k].lead);
-            pairEnds |= ends[k] & seconds & leads;
+            for (std::uint64_t hits = (starts | pairsEnding) & inLine; hits != 0;
+                 hits &= hits - 1) {
+                const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
+                const std::size_t at = block + bit - (pairsEnding >> bit & 1);
+                if (at >= from && visit(at))
+                    return true;
+            }
+        } else {
+            carryKnown = false;
         }
-        for (std::uint64_t hits = (singles | pairEnds) & inLine; hits != 0; hits &= hits - 1) {
-            const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
-            const std::size_t start = word + bit - (pairEnds >> bit & 1);
-            if (start >= from && visit(start))
+        if (final)
+            return false;
+        start += 16;
+    }
+#else
+    const auto isOne = [&units](const unsigned char* unit, std::size_t length) {
+        if (length == 1)
+            return std::find(units.singles.begin(), units.singles.begin() + units.singleCount,
+                             unit[0]) != units.singles.begin() + units.singleCount ||
+                   std::find(units.alone.begin(), units.alone.begin() + units.aloneCount,
+                             unit[0]) != units.alone.begin() + units.aloneCount;
+        for (std::size_t k = 0; k < units.pairCount; ++k)
+            if (units.pairs[k].lead == unit[0] &&
+                std::find(units.pairs[k].ends.begin(),
+                          units.pairs[k].ends.begin() + units.pairs[k].count,
+                          unit[1]) != units.pairs[k].ends.begin() + units.pairs[k].count)
                 return true;
-        }
+        return false;
+    };
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t length = unitLength(line, at);
+        if (at >= from && isOne(bytes + at, length) && visit(at))
+            return true;
+        at += length;
     }
     return false;
+#endif
 }
 
 // Every run of units that folds, unit by unit, to exactly `pattern`: none (nullopt) unless
@@ -514,6 +524,33 @@ std::optional<std::vector<std::string>> literalTexts(std::u16string_view pattern
 
 } // namespace
 
+std::optional<FoldedMatcher::UnitSet> FoldedMatcher::UnitSet::of(const std::vector<Probe>& units) {
+    static_assert(Most == MostUnitsLookedFor);
+    if (units.empty() || units.size() > Most)
+        return std::nullopt;
+    UnitSet set;
+    for (const Probe& unit : units) {
+        if (std::find(set.ends.begin(), set.ends.begin() + set.endCount, unit.end) ==
+            set.ends.begin() + set.endCount)
+            set.ends[set.endCount++] = unit.end;
+        if (!unit.pair) {
+            if (isSecondByte(unit.end))
+                set.singles[set.singleCount++] = unit.end;
+            else
+                set.alone[set.aloneCount++] = unit.end;
+            continue;
+        }
+        auto pairs = std::find_if(set.pairs.begin(), set.pairs.begin() + set.pairCount,
+                                  [&](const Pairs& p) { return p.lead == unit.lead; });
+        if (pairs == set.pairs.begin() + set.pairCount) {
+            pairs->lead = unit.lead;
+            ++set.pairCount;
+        }
+        pairs->ends[pairs->count++] = unit.end;
+    }
+    return set;
+}
+
 FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     : m_pattern(fold(decodeCp932(patternBytes, ControlBytes::Keep))) {
     if (m_pattern.isEmpty())
@@ -549,20 +586,17 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         if (texts->size() == 1) {
             m_exact = std::make_shared<const BoundarySearch>(texts->front());
         } else if (texts->size() > 1) {
-            Literals literals;
+            std::vector<Probe> firstUnits;
             for (const std::string& text : *texts) {
                 const auto first = static_cast<unsigned char>(text[0]);
-                const Triggers::Probe probe =
-                    unitLength(text, 0) == 2
-                        ? Triggers::Probe{first, static_cast<unsigned char>(text[1]), true}
-                        : Triggers::Probe{0, first, false};
-                if (std::find(literals.firstUnits.begin(), literals.firstUnits.end(), probe) ==
-                    literals.firstUnits.end())
-                    literals.firstUnits.push_back(probe);
+                const Probe probe = unitLength(text, 0) == 2
+                                        ? Probe{first, static_cast<unsigned char>(text[1]), true}
+                                        : Probe{0, first, false};
+                if (std::find(firstUnits.begin(), firstUnits.end(), probe) == firstUnits.end())
+                    firstUnits.push_back(probe);
             }
-            literals.texts = std::move(*texts);
-            if (literals.firstUnits.size() <= MostProbes)
-                m_literals = std::move(literals);
+            if (std::optional<UnitSet> set = UnitSet::of(firstUnits))
+                m_literals = Literals{std::move(*texts), *set};
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -573,9 +607,8 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         Triggers triggers;
         triggers.pairs.assign(65536 / 64, 0);
         for (const Unit* unit : units_) {
-            const Triggers::Probe probe = unit->pair
-                                              ? Triggers::Probe{unit->lead, unit->trail, true}
-                                              : Triggers::Probe{0, unit->lead, false};
+            const Probe probe =
+                unit->pair ? Probe{unit->lead, unit->trail, true} : Probe{0, unit->lead, false};
             if (std::find(triggers.probes.begin(), triggers.probes.end(), probe) ==
                 triggers.probes.end())
                 triggers.probes.push_back(probe);
@@ -619,11 +652,45 @@ bool FoldedMatcher::Triggers::foundIn(std::string_view line, std::size_t from) c
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
     std::size_t i = from;
-    if (!probes.empty() && probes.size() <= MostProbes)
-        return visitUnits(line, from, std::span<const Probe>(probes),
-                          [](std::size_t) { return true; });
 #if defined(__SSE2__)
-    if (!ends.empty() && ends.size() <= 4) {
+    // Up to four units to look for: sixteen places at a time, each place whose bytes are a
+    // unit's (its end, and the lead byte before it for a double-byte one) tested on its own.
+    if (!probes.empty() && probes.size() <= 4 && size > 16) {
+        if (i == 0) {
+            if (isTriggerAt(bytes, 0))
+                return true;
+            i = 1;
+        }
+        __m128i wantedEnd[4];
+        __m128i wantedLead[4];
+        __m128i leadMatters[4]; // all ones where the unit is a single byte: any byte before
+        for (std::size_t k = 0; k < 4; ++k) {
+            const Probe& probe = probes[std::min(k, probes.size() - 1)];
+            wantedEnd[k] = _mm_set1_epi8(static_cast<char>(probe.end));
+            wantedLead[k] = _mm_set1_epi8(static_cast<char>(probe.lead));
+            leadMatters[k] = probe.pair ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+        }
+        // The last block ends at the line's end, over places seen already (or before `from`,
+        // which only lets a line through that the fold then refuses): no place is left to a
+        // loop of one byte at a time.
+        i = std::min(i, size - 16);
+        for (;; i = std::min(i + 16, size - 16)) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i - 1));
+            __m128i hits = _mm_setzero_si128();
+            for (std::size_t k = 0; k < 4; ++k)
+                hits = _mm_or_si128(
+                    hits, _mm_and_si128(
+                              _mm_cmpeq_epi8(block, wantedEnd[k]),
+                              _mm_or_si128(_mm_cmpeq_epi8(before, wantedLead[k]), leadMatters[k])));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+                 mask &= mask - 1)
+                if (isTriggerAt(bytes, i + static_cast<unsigned>(__builtin_ctz(mask))))
+                    return true;
+            if (i + 16 == size)
+                return false;
+        }
+    } else if (!ends.empty() && ends.size() <= 4) {
         // Up to four bytes to look for: sixteen bytes at a time, each place tested on a hit.
         __m128i wanted[4];
         for (std::size_t k = 0; k < 4; ++k)
@@ -684,25 +751,26 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
 
 std::optional<FoldedMatcher::Match> FoldedMatcher::findLiteral(std::string_view line,
                                                                std::size_t from) const {
-    std::optional<Match> found;
-    bool composes = false;
-    visitUnits(line, from, std::span<const Triggers::Probe>(m_literals->firstUnits),
-               [&](std::size_t start) {
-                   for (const std::string& text : m_literals->texts) {
-                       if (line.size() - start < text.size() ||
-                           std::memcmp(line.data() + start, text.data(), text.size()) != 0)
-                           continue;
-                       const std::size_t end = start + text.size();
-                       composes = end < line.size() &&
-                                  !foldTables().startsSegment(foldTables().charAt(line, end));
-                       found = Match{start, text.size()};
-                       return true;
-                   }
-                   return false;
-               });
-    if (composes)
+    // Plain numbers rather than an optional written inside the scan: it is read back whole
+    // right after its flag byte was stored, which stalls on every line.
+    std::size_t start = std::string_view::npos;
+    std::size_t length = 0;
+    visitUnits(line, from, m_literals->firstUnits, [&](std::size_t at) {
+        for (const std::string& text : m_literals->texts)
+            if (line.size() - at >= text.size() &&
+                std::memcmp(line.data() + at, text.data(), text.size()) == 0) {
+                start = at;
+                length = text.size();
+                return true;
+            }
+        return false;
+    });
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t end = start + length;
+    if (end < line.size() && !foldTables().startsSegment(foldTables().charAt(line, end)))
         return findFolding(line, from);
-    return found;
+    return Match{start, length};
 }
 
 std::optional<FoldedMatcher::Match> FoldedMatcher::findByFoldingLine(std::string_view line,

@@ -50,6 +50,33 @@ public:
     static void appendFoldedLine(std::string_view line, std::u16string& out);
 
 private:
+    struct Probe;
+    // A few units looked for together, as the bytes that end them: single-byte units, and
+    // the second bytes of double-byte ones under their lead byte.
+    struct UnitSet {
+        static constexpr std::size_t Most = 8;
+        struct Pairs {
+            unsigned char lead = 0;
+            std::array<unsigned char, Most> ends{};
+            std::size_t count = 0;
+        };
+        std::array<unsigned char, Most> ends{}; // every byte that ends one of them, once
+        std::size_t endCount = 0;
+        std::array<unsigned char, Most> singles{}; // single-byte units that can be second bytes
+        std::size_t singleCount = 0;
+        std::array<unsigned char, Most> alone{}; // those that cannot
+        std::size_t aloneCount = 0;
+        std::array<Pairs, Most> pairs{};
+        std::size_t pairCount = 0;
+        // Null when there are more than Most units or none.
+        static std::optional<UnitSet> of(const std::vector<Probe>& units);
+    };
+    struct Probe {
+        unsigned char lead = 0;
+        unsigned char end = 0;
+        bool pair = false;
+        bool operator==(const Probe&) const = default;
+    };
     // The units that can give one character of the pattern: on their own, or as the base a
     // sound mark composes with.
     struct Triggers {
@@ -60,12 +87,6 @@ private:
         // Each unit as the bytes that end it, with its lead byte before for a double-byte
         // one: looked for together where there are few, so that the lead bytes 81-83 that
         // are the second bytes of Ａ and ａ stop the search only where 82 comes before.
-        struct Probe {
-            unsigned char lead = 0;
-            unsigned char end = 0;
-            bool pair = false;
-            bool operator==(const Probe&) const = default;
-        };
         std::vector<Probe> probes;
         // A unit at or after `from`; units are counted from the start of the line.
         bool foundIn(std::string_view line, std::size_t from) const;
@@ -77,7 +98,7 @@ private:
     // with its last character.
     struct Literals {
         std::vector<std::string> texts;
-        std::vector<Triggers::Probe> firstUnits; // each text's first unit, once
+        UnitSet firstUnits; // each text's first unit
     };
     std::optional<Match> findLiteral(std::string_view line, std::size_t from) const;
     // A line can only match when it holds a unit of each of a few chosen characters of the
