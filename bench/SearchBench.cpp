@@ -107,3 +107,7 @@ BENCHMARK_CAPTURE(search, exactWord, "ところ", false);
 BENCHMARK_CAPTURE(search, exactAbsent, "存在しない語", false);
 BENCHMARK_CAPTURE(search, foldedId, "pcs123", true);
 BENCHMARK_CAPTURE(search, foldedWord, "ところ", true);
+// A letter of four forms (A, a, Ａ, ａ) whose bytes 41 and 61 are also the second bytes of
+// ア, 、 and many kanji, and a word that one square character (㍾) holds as well.
+BENCHMARK_CAPTURE(search, foldedA, "A", true);
+BENCHMARK_CAPTURE(search, foldedEra, "明治", true);

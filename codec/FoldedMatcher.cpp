@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -314,7 +315,241 @@ int byteCost(unsigned char byte) {
     return 1;
 }
 
+constexpr std::size_t MostUnitsLookedFor = 8;
+
+// The bytes that a lead byte right before them takes as its second byte, if they can be
+// one, given the lead bytes of sixty-four bytes of a line. Lead bytes are second bytes too,
+// so a run of them pairs off from its start: the bytes at odd places counted from the start
+// of each run, and the byte after a run of odd length, are taken. `carry` says that the first
+// byte is taken by the last of the bytes before, and is set for the next word. (The bits of
+// every run that starts at an odd place are flipped by one addition that carries through the
+// run, so no loop over the bytes is needed.)
+std::uint64_t takenBytes(std::uint64_t leads, std::uint64_t& carry) {
+    constexpr std::uint64_t EvenPlaces = 0x5555555555555555;
+    const std::uint64_t takenFirst = carry;
+    leads &= ~takenFirst; // a taken lead byte takes nothing itself
+    const std::uint64_t afterLead = leads << 1 | takenFirst;
+    const std::uint64_t oddStarts = leads & ~EvenPlaces & ~afterLead;
+    std::uint64_t evenRuns = 0;
+    carry = __builtin_add_overflow(oddStarts, leads, &evenRuns) ? 1 : 0;
+    return (EvenPlaces ^ evenRuns << 1) & afterLead;
+}
+
+// True when the byte at `offset` is taken as the second byte of a pair by the byte before
+// it, if it can be one: the lead bytes right before it pair off from the first of them.
+bool takenAt(const unsigned char* bytes, std::size_t offset) {
+    std::size_t run = 0;
+    while (run < offset && isLeadByte(bytes[offset - 1 - run]))
+        ++run;
+    return run % 2 == 1;
+}
+
+// Calls `visit` with the first byte of every unit of the line that starts at or after `from`
+// and is one of `units`, in the order of the line, until it returns true; returns whether it
+// did. The bytes that end the units are looked for sixteen at a time; only where one turns up
+// is it worked out where units start, for all sixteen bytes at once (carried on from the
+// sixteen before when those were worked out too), so that a byte that is also the second
+// byte of a pair (the 41 of ア, the A) costs little more than any other.
+template <typename Units, typename Visit>
+bool visitUnits(std::string_view line, std::size_t from, const Units& units, Visit&& visit) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    const std::size_t size = line.size();
+    if (from >= size)
+        return false;
+#if defined(__SSE2__)
+    const auto broadcast = [](const unsigned char* values, std::size_t count, __m128i* out) {
+        for (std::size_t k = 0; k < count; ++k)
+            out[k] = _mm_set1_epi8(static_cast<char>(values[k]));
+    };
+    const auto anyOf = [](__m128i block, const __m128i* wanted, std::size_t count) {
+        __m128i hits = _mm_setzero_si128();
+        for (std::size_t k = 0; k < count; ++k)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    __m128i ends[MostUnitsLookedFor];
+    __m128i singles[MostUnitsLookedFor];
+    __m128i alone[MostUnitsLookedFor];
+    __m128i pairEnds[MostUnitsLookedFor][MostUnitsLookedFor];
+    __m128i pairLeads[MostUnitsLookedFor];
+    broadcast(units.ends.data(), units.endCount, ends);
+    broadcast(units.singles.data(), units.singleCount, singles);
+    broadcast(units.alone.data(), units.aloneCount, alone);
+    for (std::size_t k = 0; k < units.pairCount; ++k) {
+        broadcast(units.pairs[k].ends.data(), units.pairs[k].count, pairEnds[k]);
+        pairLeads[k] = _mm_set1_epi8(static_cast<char>(units.pairs[k].lead));
+    }
+    // A line shorter than sixteen bytes is looked at in a copy; the bytes after it are
+    // masked off.
+    alignas(16) unsigned char shortLine[16] = {};
+    const unsigned char* loadFrom = bytes;
+    if (size < 16) {
+        std::memcpy(shortLine, bytes, size);
+        loadFrom = shortLine;
+    }
+    std::uint64_t carry = 0;
+    bool carryKnown = false; // for the block at `start`, from the block before
+    for (std::size_t start = from;;) {
+        // The last block ends at the line's end, over places already looked at.
+        const bool final = start + 16 >= size;
+        const std::size_t block = size < 16 ? 0 : final ? size - 16 : start;
+        const unsigned below = static_cast<unsigned>(start - block);
+        const unsigned past = static_cast<unsigned>(std::min<std::size_t>(16, size - block));
+        const unsigned inLine = ((1u << past) - 1) & ~((1u << below) - 1);
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + block));
+        if ((anyOf(chunk, ends, units.endCount) & inLine) != 0) {
+            if (!carryKnown || block != start)
+                carry = takenAt(bytes, block) ? 1 : 0;
+            const __m128i flipped = _mm_xor_si128(chunk, _mm_set1_epi8(0x20));
+            // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
+            const __m128i leadRange = _mm_cmpeq_epi8(
+                _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
+                              _mm_set1_epi8(0xDC - 0xA1)),
+                _mm_setzero_si128());
+            const std::uint64_t taken =
+                takenBytes(static_cast<unsigned>(_mm_movemask_epi8(leadRange)), carry);
+            carry = taken >> 16 & 1;
+            carryKnown = true;
+            // A byte that can be no second byte starts a unit wherever it is; one that can be
+            // only where no lead byte takes it, and a second byte ends a pair only where one
+            // does.
+            std::uint64_t starts = (anyOf(chunk, singles, units.singleCount) & ~taken) |
+                                   anyOf(chunk, alone, units.aloneCount);
+            std::uint64_t pairsEnding = 0;
+            for (std::size_t k = 0; k < units.pairCount; ++k) {
+                const std::uint64_t leads =
+                    static_cast<std::uint64_t>(static_cast<unsigned>(
+                        _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
+                        << 1 |
+                    static_cast<std::uint64_t>(block > 0 &&
+                                               bytes[block - 1] == units.pairs[k].lead);
+                pairsEnding |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & taken & leads;
+            }
+            for (std::uint64_t hits = (starts | pairsEnding) & inLine; hits != 0;
+                 hits &= hits - 1) {
+                const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
+                const std::size_t at = block + bit - (pairsEnding >> bit & 1);
+                if (at >= from && visit(at))
+                    return true;
+            }
+        } else {
+            carryKnown = false;
+        }
+        if (final)
+            return false;
+        start += 16;
+    }
+#else
+    const auto isOne = [&units](const unsigned char* unit, std::size_t length) {
+        if (length == 1)
+            return std::find(units.singles.begin(), units.singles.begin() + units.singleCount,
+                             unit[0]) != units.singles.begin() + units.singleCount ||
+                   std::find(units.alone.begin(), units.alone.begin() + units.aloneCount,
+                             unit[0]) != units.alone.begin() + units.aloneCount;
+        for (std::size_t k = 0; k < units.pairCount; ++k)
+            if (units.pairs[k].lead == unit[0] &&
+                std::find(units.pairs[k].ends.begin(),
+                          units.pairs[k].ends.begin() + units.pairs[k].count,
+                          unit[1]) != units.pairs[k].ends.begin() + units.pairs[k].count)
+                return true;
+        return false;
+    };
+    for (std::size_t at = 0; at < size;) {
+        const std::size_t length = unitLength(line, at);
+        if (at >= from && isOne(bytes + at, length) && visit(at))
+            return true;
+        at += length;
+    }
+    return false;
+#endif
+}
+
+// Every run of units that folds, unit by unit, to exactly `pattern`: none (nullopt) unless
+// each unit that can give a character of the pattern, on its own or as the base a sound mark
+// composes with, starts a segment, folds to whole characters that fit inside the pattern
+// wherever that character falls in its folded form, and is no lead byte cut off. Then a folded
+// match is always one of these runs at a character of the line, with nothing composing with
+// its first or inner units. Also nullopt when there would be more than `limit` of them.
+std::optional<std::vector<std::string>> literalTexts(std::u16string_view pattern,
+                                                     std::size_t limit = 16) {
+    const FoldTables& tables = foldTables();
+    if (tables.hasEmptyFolds() || pattern.empty())
+        return std::nullopt;
+    const std::vector<Unit>& units = tables.units();
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        const char16_t c = pattern[k];
+        for (const char16_t held : {c, baseOf(c)})
+            for (const std::uint32_t id : tables.unitsHolding(held)) {
+                const Unit& unit = units[id];
+                if ((!unit.pair && isLeadByte(unit.lead)) || !tables.startsSegment(unit.c))
+                    return std::nullopt;
+                const std::u16string_view form = tables.folded(unit.c);
+                if (form.find(c) == std::u16string_view::npos)
+                    return std::nullopt;
+                for (std::size_t j = 0; j < form.size(); ++j)
+                    if (form[j] == c && (j > k || k - j + form.size() > pattern.size()))
+                        return std::nullopt;
+            }
+    }
+    std::vector<std::string> texts;
+    std::string text;
+    bool tooMany = false;
+    const auto extend = [&](const auto& self, std::size_t k) -> void {
+        if (tooMany)
+            return;
+        if (k == pattern.size()) {
+            tooMany = texts.size() == limit;
+            if (!tooMany)
+                texts.push_back(text);
+            return;
+        }
+        for (const std::uint32_t id : tables.unitsHolding(pattern[k])) {
+            const Unit& unit = units[id];
+            const std::u16string_view form = tables.folded(unit.c);
+            if (pattern.substr(k, form.size()) != form)
+                continue;
+            const std::size_t size = text.size();
+            text += static_cast<char>(unit.lead);
+            if (unit.pair)
+                text += static_cast<char>(unit.trail);
+            self(self, k + form.size());
+            text.resize(size);
+        }
+    };
+    extend(extend, 0);
+    if (tooMany)
+        return std::nullopt;
+    return texts;
+}
+
 } // namespace
+
+std::optional<FoldedMatcher::UnitSet> FoldedMatcher::UnitSet::of(const std::vector<Probe>& units) {
+    static_assert(Most == MostUnitsLookedFor);
+    if (units.empty() || units.size() > Most)
+        return std::nullopt;
+    UnitSet set;
+    for (const Probe& unit : units) {
+        if (std::find(set.ends.begin(), set.ends.begin() + set.endCount, unit.end) ==
+            set.ends.begin() + set.endCount)
+            set.ends[set.endCount++] = unit.end;
+        if (!unit.pair) {
+            if (isSecondByte(unit.end))
+                set.singles[set.singleCount++] = unit.end;
+            else
+                set.alone[set.aloneCount++] = unit.end;
+            continue;
+        }
+        auto pairs = std::find_if(set.pairs.begin(), set.pairs.begin() + set.pairCount,
+                                  [&](const Pairs& p) { return p.lead == unit.lead; });
+        if (pairs == set.pairs.begin() + set.pairCount) {
+            pairs->lead = unit.lead;
+            ++set.pairCount;
+        }
+        pairs->ends[pairs->count++] = unit.end;
+    }
+    return set;
+}
 
 FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     : m_pattern(fold(decodeCp932(patternBytes, ControlBytes::Keep))) {
@@ -326,9 +561,6 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
     constexpr std::size_t CharactersLookedFor = 3;
     const std::vector<Unit>& units = tables.units();
     std::vector<std::pair<int, std::vector<const Unit*>>> candidates;
-    std::optional<std::string> exactBytes;
-    if (!tables.hasEmptyFolds())
-        exactBytes.emplace();
     for (const QChar patternChar : m_pattern) {
         const char16_t c = patternChar.unicode();
         const std::span<const std::uint32_t> holdingC = tables.unitsHolding(c);
@@ -336,17 +568,6 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         std::vector<std::uint32_t> ids;
         std::set_union(holdingC.begin(), holdingC.end(), holdingBase.begin(), holdingBase.end(),
                        std::back_inserter(ids));
-        if (exactBytes) {
-            const Unit* only = ids.size() == 1 ? &units[ids.front()] : nullptr;
-            if (only && tables.folded(only->c) == std::u16string_view(&c, 1) &&
-                tables.startsSegment(c)) {
-                *exactBytes += static_cast<char>(only->lead);
-                if (only->pair)
-                    *exactBytes += static_cast<char>(only->trail);
-            } else {
-                exactBytes.reset();
-            }
-        }
         std::vector<const Unit*> triggers;
         int cost = 0;
         for (const std::uint32_t id : ids) {
@@ -359,8 +580,25 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         if (!seen)
             candidates.emplace_back(cost, std::move(triggers));
     }
-    if (exactBytes)
-        m_exact = std::make_shared<const BoundarySearch>(*exactBytes);
+    const std::u16string_view folded(reinterpret_cast<const char16_t*>(m_pattern.utf16()),
+                                     static_cast<std::size_t>(m_pattern.size()));
+    if (std::optional<std::vector<std::string>> texts = literalTexts(folded)) {
+        if (texts->size() == 1) {
+            m_exact = std::make_shared<const BoundarySearch>(texts->front());
+        } else if (texts->size() > 1) {
+            std::vector<Probe> firstUnits;
+            for (const std::string& text : *texts) {
+                const auto first = static_cast<unsigned char>(text[0]);
+                const Probe probe = unitLength(text, 0) == 2
+                                        ? Probe{first, static_cast<unsigned char>(text[1]), true}
+                                        : Probe{0, first, false};
+                if (std::find(firstUnits.begin(), firstUnits.end(), probe) == firstUnits.end())
+                    firstUnits.push_back(probe);
+            }
+            if (std::optional<UnitSet> set = UnitSet::of(firstUnits))
+                m_literals = Literals{std::move(*texts), *set};
+        }
+    }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     if (candidates.size() > CharactersLookedFor)
@@ -369,9 +607,8 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         Triggers triggers;
         triggers.pairs.assign(65536 / 64, 0);
         for (const Unit* unit : units_) {
-            const Triggers::Probe probe = unit->pair
-                                              ? Triggers::Probe{unit->lead, unit->trail, true}
-                                              : Triggers::Probe{0, unit->lead, false};
+            const Probe probe =
+                unit->pair ? Probe{unit->lead, unit->trail, true} : Probe{0, unit->lead, false};
             if (std::find(triggers.probes.begin(), triggers.probes.end(), probe) ==
                 triggers.probes.end())
                 triggers.probes.push_back(probe);
@@ -499,6 +736,8 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
                                                         std::size_t from) const {
     if (m_pattern.isEmpty() || from >= line.size())
         return std::nullopt;
+    if (m_literals)
+        return findLiteral(line, from);
     if (!m_exact)
         return findFolding(line, from);
     const std::size_t at = m_exact->find(line, from);
@@ -510,10 +749,46 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::find(std::string_view line,
     return Match{at, end - at};
 }
 
+std::optional<FoldedMatcher::Match> FoldedMatcher::findLiteral(std::string_view line,
+                                                               std::size_t from) const {
+    // Plain numbers rather than an optional written inside the scan: it is read back whole
+    // right after its flag byte was stored, which stalls on every line.
+    std::size_t start = std::string_view::npos;
+    std::size_t length = 0;
+    visitUnits(line, from, m_literals->firstUnits, [&](std::size_t at) {
+        for (const std::string& text : m_literals->texts)
+            if (line.size() - at >= text.size() &&
+                std::memcmp(line.data() + at, text.data(), text.size()) == 0) {
+                start = at;
+                length = text.size();
+                return true;
+            }
+        return false;
+    });
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t end = start + length;
+    if (end < line.size() && !foldTables().startsSegment(foldTables().charAt(line, end)))
+        return findFolding(line, from);
+    return Match{start, length};
+}
+
+std::optional<FoldedMatcher::Match> FoldedMatcher::findByFoldingLine(std::string_view line,
+                                                                     std::size_t from) const {
+    if (m_pattern.isEmpty() || from >= line.size())
+        return std::nullopt;
+    return foldAndFind(line, from);
+}
+
 std::optional<FoldedMatcher::Match> FoldedMatcher::findFolding(std::string_view line,
                                                                std::size_t from) const {
     if (!mayMatch(line, from))
         return std::nullopt;
+    return foldAndFind(line, from);
+}
+
+std::optional<FoldedMatcher::Match> FoldedMatcher::foldAndFind(std::string_view line,
+                                                               std::size_t from) const {
     thread_local FoldedLine folded;
     foldLine(line, folded);
     const std::u16string_view pattern(reinterpret_cast<const char16_t*>(m_pattern.utf16()),

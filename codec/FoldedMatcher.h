@@ -39,6 +39,9 @@ public:
     // The first match whose first byte is at or after `from`. Safe to call from several
     // threads at once.
     std::optional<Match> find(std::string_view line, std::size_t from = 0) const;
+    // What find() answers, worked out the slow way that every shortcut must agree with: the
+    // whole line folded and the folded pattern looked for in it.
+    std::optional<Match> findByFoldingLine(std::string_view line, std::size_t from = 0) const;
 
     // NFKC_Casefold of a text, as both sides are compared.
     static QString fold(const QString& text);
@@ -47,6 +50,33 @@ public:
     static void appendFoldedLine(std::string_view line, std::u16string& out);
 
 private:
+    struct Probe;
+    // A few units looked for together, as the bytes that end them: single-byte units, and
+    // the second bytes of double-byte ones under their lead byte.
+    struct UnitSet {
+        static constexpr std::size_t Most = 8;
+        struct Pairs {
+            unsigned char lead = 0;
+            std::array<unsigned char, Most> ends{};
+            std::size_t count = 0;
+        };
+        std::array<unsigned char, Most> ends{}; // every byte that ends one of them, once
+        std::size_t endCount = 0;
+        std::array<unsigned char, Most> singles{}; // single-byte units that can be second bytes
+        std::size_t singleCount = 0;
+        std::array<unsigned char, Most> alone{}; // those that cannot
+        std::size_t aloneCount = 0;
+        std::array<Pairs, Most> pairs{};
+        std::size_t pairCount = 0;
+        // Null when there are more than Most units or none.
+        static std::optional<UnitSet> of(const std::vector<Probe>& units);
+    };
+    struct Probe {
+        unsigned char lead = 0;
+        unsigned char end = 0;
+        bool pair = false;
+        bool operator==(const Probe&) const = default;
+    };
     // The units that can give one character of the pattern: on their own, or as the base a
     // sound mark composes with.
     struct Triggers {
@@ -57,27 +87,33 @@ private:
         // Each unit as the bytes that end it, with its lead byte before for a double-byte
         // one: looked for together where there are few, so that the lead bytes 81-83 that
         // are the second bytes of Ａ and ａ stop the search only where 82 comes before.
-        struct Probe {
-            unsigned char lead = 0;
-            unsigned char end = 0;
-            bool pair = false;
-            bool operator==(const Probe&) const = default;
-        };
         std::vector<Probe> probes;
         // A unit at or after `from`; units are counted from the start of the line.
         bool foundIn(std::string_view line, std::size_t from) const;
         bool isTriggerAt(const unsigned char* bytes, std::size_t i) const;
     };
+    // The line bytes that can hold the pattern when every unit that gives one of its
+    // characters folds on its own to whole characters of it: each literal is a run of such
+    // units, and a match is one of them at a character, unless the unit after it composes
+    // with its last character.
+    struct Literals {
+        std::vector<std::string> texts;
+        UnitSet firstUnits; // each text's first unit
+    };
+    std::optional<Match> findLiteral(std::string_view line, std::size_t from) const;
     // A line can only match when it holds a unit of each of a few chosen characters of the
     // pattern. Looking for those bytes first spares folding nearly every line that cannot
     // match.
     bool mayMatch(std::string_view line, std::size_t from) const;
     std::optional<Match> findFolding(std::string_view line, std::size_t from) const;
+    std::optional<Match> foldAndFind(std::string_view line, std::size_t from) const;
 
     // Set when every character of the pattern comes from one unit only, which folds to that
     // character alone: the folded search is then the exact search of those units, but where
     // the unit after a match composes with its last character (と then ﾞ is ど).
     std::shared_ptr<const BoundarySearch> m_exact;
+    // Set when there are a few such runs of units instead of one.
+    std::optional<Literals> m_literals;
 
     QString m_pattern;
     std::vector<Triggers> m_triggers; // the cheapest characters' first

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kesto {
 namespace {
@@ -74,6 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
         // the wave dash 81 60 decodes to ～, which folds to ~
         FoldCase{"WaveDashFoldsToTilde", "a\x81\x60", "~", 0, Match{1, 2}},
         FoldCase{"FromSkipsEarlierMatches", "abcABC", "abc", 1, Match{3, 3}},
+        // ア (83 41) across the edge of the first sixty-four bytes: its 41 is no A, the A after
+        // it is
+        FoldCase{"NoLetterInsideAPairAcrossSixtyFourBytes",
+                 std::string(63, 'x') + "\x83\x41"
+                                        "A",
+                 "a", 0, Match{65, 1}},
+        // after 81 81 (＝) across the same edge, 41 starts a character again
+        FoldCase{"LetterAfterAnEvenRunOfLeadBytes",
+                 std::string(62, 'x') + "\x81\x81"
+                                        "A",
+                 "\x82\x81", 0, Match{64, 1}},
+        // ﾞ (DE) after a letter is folded with it: the match takes it in
+        FoldCase{"SoundMarkAfterOneOfSeveralLetters", "x\x82\x60\xde", "a", 0, Match{1, 3}},
+        // ㍾ (87 8D) folds to 明治 (96 BE 8E A1): each finds the other, and 明 before it is
+        // no match of 明治
+        FoldCase{"EraSquareIsItsTwoCharacters", "\x96\xbe\x87\x8d", "\x96\xbe\x8e\xa1", 0,
+                 Match{2, 2}},
+        FoldCase{"EraNameIsItsSquare", "x\x96\xbe\x8e\xa1", "\x87\x8d", 0, Match{1, 4}},
+        FoldCase{"EraNameAfterAnotherSquare", "\x87\x8d\x96\xbe\x8e\xa1", "\x87\x8d", 1,
+                 Match{2, 4}},
+        // 治 is the second half of ㍾'s folded form: no whole unit gives it there alone
+        FoldCase{"SecondCharacterOfTheSquare", "\x87\x8d", "\x8e\xa1", 0, Match{0, 2}},
         FoldCase{"TabIsKept", "a\tb", "A\tB", 0, Match{0, 3}},
         FoldCase{"EmptyPatternIsFoundNowhere", "abc", "", 0, std::nullopt}),
     kesto::testing::CaseName());
@@ -111,6 +134,40 @@ TEST(FoldedFindDifferential, AgreesWithFoldingWholeLinesOfRealText) {
         const FoldedMatcher slice(std::string_view(line).substr(at, 1 + random() % 6));
         if (!slice.isEmpty())
             expectConsistent(slice, line);
+    }
+}
+
+// Whatever shortcut a pattern takes, its answer from any offset is the one of folding the whole
+// line: long lines of lead bytes, letters and their full-width forms, kanji and the square
+// that folds to two of them, and sound marks, for patterns that take each way through.
+TEST(FoldedFindDifferential, ShortcutsAgreeWithFoldingTheLine) {
+    const std::vector<std::string> units = {
+        "\x81",     "\x83",     "\x82",     "\xe0",     "\x41",     "\x61",
+        "\x82\x60", "\x82\x81", "\x83\x41", "\x81\x41", "\x96\xbe", "\x8e\xa1",
+        "\x87\x8d", "\xde",     "\xb6",     "\x20",     "p",        "\x82\x6f"};
+    const std::vector<std::string> patterns = {"A",
+                                               "a",
+                                               "\x82\x60",         // Ａ
+                                               "\x96\xbe\x8e\xa1", // 明治
+                                               "\x87\x8d",         // ㍾
+                                               "\x8e\xa1",         // 治
+                                               "Pa",
+                                               "\x83\x4b",  // ガ
+                                               "\x81\x41"}; // 、
+    std::mt19937 random(64);
+    for (int round = 0; round < 3000; ++round) {
+        std::string line;
+        const std::size_t count = random() % 160;
+        for (std::size_t i = 0; i < count; ++i)
+            line += units[random() % units.size()];
+        for (const std::string& pattern : patterns) {
+            const FoldedMatcher matcher(pattern);
+            for (std::size_t from = 0; from < line.size(); from += 1 + random() % 8)
+                ASSERT_EQ(matcher.find(line, from), matcher.findByFoldingLine(line, from))
+                    << "pattern " << QByteArray::fromStdString(pattern).toHex(' ').toStdString()
+                    << " from " << from << " in "
+                    << QByteArray::fromStdString(line).toHex(' ').toStdString();
+        }
     }
 }
 
