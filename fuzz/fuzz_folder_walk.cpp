@@ -3,8 +3,8 @@
 
 // The folder walk over trees made from the input: folders, files, symbolic links and FIFOs
 // with arbitrary byte names. The walk must list exactly the log files a plain model of the
-// tree says (regular files and links to them, named .LOG or .TXT in any case, not below a
-// linked folder), in byte order, and report no failure.
+// tree says (regular files and links to them, named .LOG or .TXT, or .ZIP or .LZH for the
+// archives, in any case, not below a linked folder), in byte order, and report no failure.
 //
 // Input: a list of entries, each a kind byte (folder, file, link, FIFO; and the ending of its
 // name), a parent byte (one of the folders made so far), a length byte and the name's bytes.
@@ -40,6 +40,7 @@ struct Node {
     bool logName;
 };
 
+// A log, or an archive whose logs are listed from inside it: the walk lists both.
 bool hasLogName(const std::string& name) {
     if (name.size() < 4)
         return false;
@@ -47,7 +48,7 @@ bool hasLogName(const std::string& name) {
     for (char& c : end)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return end == ".LOG" || end == ".TXT";
+    return end == ".LOG" || end == ".TXT" || end == ".ZIP" || end == ".LZH";
 }
 
 class Scratch {
@@ -88,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char& c : name)
             if (c == '/' || c == '\0')
                 c = '_';
-        static const char* const Endings[] = {"", ".log", ".TXT", ".Log", ".txt.bak"};
-        name += Endings[(kindByte >> 2) % 5];
+        static const char* const Endings[] = {"",         ".log", ".TXT", ".Log",
+                                              ".txt.bak", ".Zip", ".LZH"};
+        name += Endings[(kindByte >> 2) % 7];
         if (name == "." || name == "..")
             continue;
         const Kind kind = static_cast<Kind>(kindByte % 4);
