@@ -316,6 +316,8 @@ int byteCost(unsigned char byte) {
 }
 
 constexpr std::size_t MostUnitsLookedFor = 8;
+// Up to this many byte forms of a pattern are each looked for with the exact search.
+constexpr std::size_t MostFormsSearchedApart = 2;
 
 // The bytes that a lead byte right before them takes as its second byte, if they can be
 // one, given the lead bytes of sixty-four bytes of a line. Lead bytes are second bytes too,
@@ -595,8 +597,13 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
                 if (std::find(firstUnits.begin(), firstUnits.end(), probe) == firstUnits.end())
                     firstUnits.push_back(probe);
             }
-            if (std::optional<UnitSet> set = UnitSet::of(firstUnits))
-                m_literals = Literals{std::move(*texts), *set};
+            if (std::optional<UnitSet> set = UnitSet::of(firstUnits)) {
+                m_literals = Literals{std::move(*texts), *set, {}};
+                if (m_literals->texts.size() <= MostFormsSearchedApart)
+                    for (const std::string& text : m_literals->texts)
+                        m_literals->searches.push_back(
+                            std::make_shared<const BoundarySearch>(text));
+            }
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
@@ -755,16 +762,36 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::findLiteral(std::string_view 
     // right after its flag byte was stored, which stalls on every line.
     std::size_t start = std::string_view::npos;
     std::size_t length = 0;
-    visitUnits(line, from, m_literals->firstUnits, [&](std::size_t at) {
-        for (const std::string& text : m_literals->texts)
-            if (line.size() - at >= text.size() &&
-                std::memcmp(line.data() + at, text.data(), text.size()) == 0) {
+    if (!m_literals->searches.empty()) {
+        // The earliest form wins. Once one is found, the others need only be looked for in
+        // the bytes where they would start before it: no two forms start at the same byte,
+        // since none is the start of another.
+        for (const auto& search : m_literals->searches) {
+            const std::size_t size = search->pattern().size();
+            const std::string_view before =
+                start == std::string_view::npos
+                    ? line
+                    : line.substr(0, std::min(line.size(), start + size - 1));
+            const std::size_t at = search->find(before, from);
+            if (at != std::string_view::npos) {
                 start = at;
-                length = text.size();
-                return true;
+                length = size;
+                if (start == from)
+                    break;
             }
-        return false;
-    });
+        }
+    } else {
+        visitUnits(line, from, m_literals->firstUnits, [&](std::size_t at) {
+            for (const std::string& text : m_literals->texts)
+                if (line.size() - at >= text.size() &&
+                    std::memcmp(line.data() + at, text.data(), text.size()) == 0) {
+                    start = at;
+                    length = text.size();
+                    return true;
+                }
+            return false;
+        });
+    }
     if (start == std::string_view::npos)
         return std::nullopt;
     const std::size_t end = start + length;

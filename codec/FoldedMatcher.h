@@ -99,6 +99,10 @@ private:
     struct Literals {
         std::vector<std::string> texts;
         UnitSet firstUnits; // each text's first unit
+        // Each text's own exact search, when there are few texts: a form's rarest bytes are
+        // rarer than the bytes that end the first units of all of them (the 8D of 治 is the
+        // second byte of many kanji), so a few such searches beat one scan for those units.
+        std::vector<std::shared_ptr<const BoundarySearch>> searches;
     };
     std::optional<Match> findLiteral(std::string_view line, std::size_t from) const;
     // A line can only match when it holds a unit of each of a few chosen characters of the
