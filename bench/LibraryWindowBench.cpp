@@ -14,6 +14,7 @@
 #include "LibraryEntries.h"
 #include "LibraryLogs.h"
 #include "LibraryWindow.h"
+#include "WindowBenchArchive.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -254,46 +255,15 @@ BENCHMARK(libraryShowEntryOfA3MegabyteLog)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 
-constexpr int ArchiveMegabytes = 300;
-
-// 300 MB of session logs of real text, as the search benchmark makes them.
-const QString& largeArchive() {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
-        if (pieces.empty() || !folder.isValid())
-            return QString();
-        const QString root = folder.filePath(QStringLiteral("logs"));
-        std::size_t written = 0;
-        for (unsigned n = 0; written < std::size_t{ArchiveMegabytes} * 1024 * 1024; ++n) {
-            const QString year = QStringLiteral("%1/year%2").arg(root).arg(1990 + n / 50);
-            QDir().mkpath(year);
-            const std::string log = kesto::bench::aozoraLog(pieces, n + 1, 11000);
-            if (!writeFile(QStringLiteral("%1/S%2.LOG").arg(year).arg(n, 5, 10, QLatin1Char('0')),
-                           log))
-                return QString();
-            written += log.size();
-        }
-        return root;
-    }();
-    return path;
-}
-
 double searchSeconds(const QString& folder) {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(KESTO_INDEX_BINARY),
-                  {QStringLiteral("--search"), QStringLiteral("ロンドン"), folder});
-    process.waitForFinished(-1);
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return kesto::bench::kestoIndexSeconds(
+        {QStringLiteral("--search"), QStringLiteral("ロンドン"), folder});
 }
 
 // The whole library of the 300 MB archive listed in the window, every entry in its table,
 // against the command line's search for a rare word over the same files.
 void libraryReadAgainstSearch(benchmark::State& state) {
-    const QString& folder = largeArchive();
+    const QString& folder = kesto::bench::windowBenchArchive();
     if (folder.isEmpty()) {
         state.SkipWithError("the Aozora texts are missing");
         return;

@@ -10,9 +10,9 @@
 // most 50; it holds the time the system gave other programs too) and longest_work_ms (the
 // window thread's own processor time between two turns of its loop).
 
-#include "AozoraLog.h"
 #include "EventLoopProbe.h"
 #include "SearchWindow.h"
+#include "WindowBenchArchive.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,46 +35,12 @@
 
 namespace {
 
-constexpr int ArchiveMegabytes = 300;
-
-// Session logs of real text, as the engine's own benchmarks make them, written once for the
-// run; empty when the Aozora texts are missing.
-const QString& archive() {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
-        if (pieces.empty() || !folder.isValid())
-            return QString();
-        const QString root = folder.filePath(QStringLiteral("logs"));
-        std::size_t written = 0;
-        for (unsigned n = 0; written < std::size_t{ArchiveMegabytes} * 1024 * 1024; ++n) {
-            const QString year = QStringLiteral("%1/year%2").arg(root).arg(1990 + n / 50);
-            QDir().mkpath(year);
-            const std::string log = kesto::bench::aozoraLog(pieces, n + 1, 11000);
-            QFile file(QStringLiteral("%1/S%2.LOG").arg(year).arg(n, 5, 10, QLatin1Char('0')));
-            if (!file.open(QIODevice::WriteOnly) ||
-                file.write(log.data(), static_cast<qint64>(log.size())) !=
-                    static_cast<qint64>(log.size()))
-                return QString();
-            written += log.size();
-        }
-        return root;
-    }();
-    return path;
-}
-
 double commandLineSeconds(const QString& text, bool folded, const QString& folder) {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
     QStringList arguments{QStringLiteral("--search"), text};
     if (folded)
         arguments << QStringLiteral("--fold");
     arguments << folder;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral(KESTO_INDEX_BINARY), arguments);
-    process.waitForFinished(-1);
-    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return kesto::bench::kestoIndexSeconds(arguments);
 }
 
 struct WindowRun {
@@ -105,7 +71,7 @@ WindowRun windowSeconds(SearchWindow& window, const QString& text, bool folded,
 
 // Arguments: folded (0 or 1), and which text: 0 a rare word, 1 a syllable on most lines.
 void windowFolderSearchAgainstCommandLine(benchmark::State& state) {
-    const QString& folder = archive();
+    const QString& folder = kesto::bench::windowBenchArchive();
     if (folder.isEmpty()) {
         state.SkipWithError("the Aozora texts are missing");
         return;
@@ -190,7 +156,7 @@ void idle(int ms) {
 // first 100 000 hits listed), and once its results are gone (a search that finds nothing
 // replaced them). Counters in MiB: before_mib, peak_mib, listed_mib, gone_mib.
 void windowMemoryAroundMillionsOfHits(benchmark::State& state) {
-    const QString& folder = archive();
+    const QString& folder = kesto::bench::windowBenchArchive();
     if (folder.isEmpty()) {
         state.SkipWithError("the Aozora texts are missing");
         return;
