@@ -81,16 +81,7 @@ void appendCp932AsUtf8(std::string_view bytes, std::string& out) {
             continue;
         }
         std::size_t length = 1;
-        const char16_t c = table.unitAt(bytes, at, length).character;
-        // Every unit decodes to a character of the Basic Multilingual Plane.
-        if (c < 0x800) {
-            *next++ = static_cast<char>(0xC0 | (c >> 6));
-            *next++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *next++ = static_cast<char>(0xE0 | (c >> 12));
-            *next++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *next++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        next = putUnitCharacterAsUtf8(table.unitAt(bytes, at, length).character, next);
         at += length;
     }
     out.resize(before + static_cast<std::size_t>(next - start));
