@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPrinter>
-#include <QShortcut>
 #include <string_view>
 #include <vector>
 
@@ -60,12 +59,7 @@ ContentsWindow::ContentsWindow(QWidget* parent)
     connect(m_ui->exportAction, &QAction::triggered, this, &ContentsWindow::exportContents);
 
     m_ui->findBar->setTextArea(m_ui->textArea);
-    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_ui->findBar,
-            &FindBar::openBar);
-    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, m_ui->findBar,
-            &FindBar::findNext);
-    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated,
-            m_ui->findBar, &FindBar::findPrevious);
+    m_ui->findBar->addShortcutsTo(*this);
     kesto::centreAtFirstShowing(*this);
     kesto::setOuterSizeOnceFramed(*this, OuterSize, kesto::AfterSizing::CentreOnScreen);
 }

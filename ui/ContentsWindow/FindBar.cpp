@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QShortcut>
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
@@ -69,6 +70,15 @@ void FindBar::findAgain() {
     } else {
         findAll(m_area ? m_area->cursorLine() : 0, 0);
     }
+}
+
+void FindBar::addShortcutsTo(QWidget& window) {
+    connect(new QShortcut(QKeySequence::Find, &window), &QShortcut::activated, this,
+            &FindBar::openBar);
+    connect(new QShortcut(QKeySequence(Qt::Key_F3), &window), &QShortcut::activated, this,
+            &FindBar::findNext);
+    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &window), &QShortcut::activated,
+            this, &FindBar::findPrevious);
 }
 
 void FindBar::openBar() {

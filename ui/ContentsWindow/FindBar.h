@@ -28,6 +28,9 @@ public:
 
     // The area whose lines are searched; set once, before the bar is opened.
     void setTextArea(kesto::LineTextArea* area) { m_area = area; }
+    // Ctrl+F, F3 and Shift+F3 anywhere in `window` (the window that holds the bar and its
+    // area) open the bar and find the next and the previous match.
+    void addShortcutsTo(QWidget& window);
 
     // Shows the bar with `text` and the fold option, finds every match and makes the one at
     // `place` current (the first match after it when it is none); the text area keeps the

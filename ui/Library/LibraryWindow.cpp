@@ -34,7 +34,6 @@
 #include <QKeySequence>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <string_view>
@@ -162,12 +161,7 @@ LibraryWindow::LibraryWindow(QWidget* parent)
             });
     connect(m_reading, &LibraryReading::finished, this, &LibraryWindow::finishReading);
 
-    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, m_ui->findBar,
-            &FindBar::openBar);
-    connect(new QShortcut(QKeySequence(Qt::Key_F3), this), &QShortcut::activated, m_ui->findBar,
-            &FindBar::findNext);
-    connect(new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this), &QShortcut::activated,
-            m_ui->findBar, &FindBar::findPrevious);
+    m_ui->findBar->addShortcutsTo(*this);
     showProgress();
     showStatus();
 }
