@@ -16,7 +16,7 @@ cmake --build "$build" -j "$(nproc)" --target kesto
 archive=${TMPDIR:-/tmp}/通信ログ
 program= wm= server=
 trap 'kill $program $wm $server 2>/dev/null || true; rm -rf "$archive"' EXIT
-python3 "$root/bench/library_archive.py" "$root/../shared/data/aozora" "$archive"
+python3 "$root/bench/library_archive.py" "$root/tests/data/aozora" "$archive"
 Xvfb "$display" -screen 0 1280x820x24 -nolisten tcp &
 server=$!
 sleep 1
