@@ -3,9 +3,10 @@
 
 #include "FolderSearch.h"
 
+#include "FreedMemory.h"
+
 #include <QFile>
 #include <QMetaObject>
-#include <malloc.h>
 #include <thread>
 #include <vector>
 
@@ -109,7 +110,7 @@ void FolderSearch::start(std::vector<std::string> files,
         // The allocator keeps what a search freed (the hits of the search before, which
         // the window has let go of, and what the workers used) for later use, and a search
         // with millions of hits would leave the program that large: give it back.
-        ::malloc_trim(0);
+        giveFreedMemoryBack();
         SearchSummary summary;
         try {
             summary = runSearch(files, *matcher, callbacks, state->cancel);
@@ -123,7 +124,7 @@ void FolderSearch::start(std::vector<std::string> files,
         });
         // Here and not on the window's thread: giving back a large heap takes tens of
         // milliseconds, which the window would not answer in.
-        ::malloc_trim(0);
+        giveFreedMemoryBack();
         state->done = true;
     });
     m_current = run;

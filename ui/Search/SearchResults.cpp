@@ -5,13 +5,13 @@
 
 #include "Cp932.h"
 #include "DecodedPosition.h"
+#include "FreedMemory.h"
 #include "ShownName.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <malloc.h>
 #include <string_view>
 
 namespace {
@@ -31,7 +31,7 @@ void SearchResults::release(std::vector<kesto::HitBatch>&& batches) {
         released.clear();
         // The allocator would keep what was freed for later use; a search of millions of
         // hits leaves tens of megabytes that the next search may never need.
-        ::malloc_trim(0);
+        kesto::giveFreedMemoryBack();
     });
 }
 
