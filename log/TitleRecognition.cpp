@@ -4,6 +4,7 @@
 #include "TitleRecognition.h"
 
 #include "TitleLiterals.h"
+#include "TitleScreen.h"
 
 namespace kesto {
 
@@ -126,6 +127,8 @@ constexpr auto Decide = firstDecision<
 } // namespace
 
 std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state) {
+    if (!mayBeTitle(line))
+        return std::nullopt;
     const Verdict verdict = Decide(Line(line), state);
     if (!isTitle(verdict))
         return std::nullopt;

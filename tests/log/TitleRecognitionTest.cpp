@@ -6,6 +6,7 @@
 #include "ByteSearch.h"
 #include "LogTestSupport.h"
 #include "TitleLiterals.h"
+#include "TitleScreen.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -135,6 +136,40 @@ TEST_P(TitleRules, DecideTheKind) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, TitleRules, ::testing::ValuesIn(RecognitionCases),
                          testing::CaseName());
+
+// The quick look before the rules: wherever a marker stands in a line of any length, and
+// whatever a line that starts as a title holds after, the line goes on to the rules; a line
+// of plain text with none of them is ruled out once it is long enough to be worth a look.
+TEST(TitleScreen, LetsEveryMarkerThroughWhereverItStands) {
+    using namespace literals;
+    const std::string_view markers[] = {CloseParen.bytes, ServiceEnds.bytes, Osl.bytes,
+                                        Sender.bytes};
+    const std::string_view starts[] = {"#1/2",         "LOG OUT",   " PCVAN",
+                                       PcBanner.bytes, Stars.bytes, NewsToday.bytes};
+    // あ and x: bytes of no marker, in pairs and alone, so that markers fall on either parity.
+    const auto plainText = [](std::size_t length) {
+        std::string text;
+        while (text.size() < length)
+            text += text.size() % 5 == 4 ? "x" : "\x82\xA0";
+        text.resize(length);
+        return text;
+    };
+    for (std::size_t length = 0; length <= 80; ++length) {
+        const std::string plain = plainText(length);
+        SCOPED_TRACE(length);
+        if (length >= 32) {
+            EXPECT_FALSE(mayBeTitle(plain));
+        }
+        for (const std::string_view marker : markers)
+            for (std::size_t at = 0; at <= length; ++at) {
+                const std::string line =
+                    plain.substr(0, at) + std::string(marker) + plain.substr(at);
+                ASSERT_TRUE(mayBeTitle(line)) << ::testing::PrintToString(line);
+            }
+        for (const std::string_view start : starts)
+            ASSERT_TRUE(mayBeTitle(std::string(start) + plain)) << start;
+    }
+}
 
 // Every kind has a name of its own, and each name leads back to its kind.
 TEST(TitleKindNames, NameEachKindOnce) {
