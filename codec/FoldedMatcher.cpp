@@ -369,12 +369,10 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, wanted[k]));
         return static_cast<unsigned>(_mm_movemask_epi8(hits));
     };
-    __m128i ends[MostUnitsLookedFor];
     __m128i singles[MostUnitsLookedFor];
     __m128i alone[MostUnitsLookedFor];
     __m128i pairEnds[MostUnitsLookedFor][MostUnitsLookedFor];
     __m128i pairLeads[MostUnitsLookedFor];
-    broadcast(units.ends.data(), units.endCount, ends);
     broadcast(units.singles.data(), units.singleCount, singles);
     broadcast(units.alone.data(), units.aloneCount, alone);
     for (std::size_t k = 0; k < units.pairCount; ++k) {
@@ -399,7 +397,20 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
         const unsigned past = static_cast<unsigned>(std::min<std::size_t>(16, size - block));
         const unsigned inLine = ((1u << past) - 1) & ~((1u << below) - 1);
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + block));
-        if ((anyOf(chunk, ends, units.endCount) & inLine) != 0) {
+        const unsigned singleHits = anyOf(chunk, singles, units.singleCount);
+        const unsigned aloneHits = anyOf(chunk, alone, units.aloneCount);
+        // A double-byte unit's second byte counts only right after its lead byte: the 81 of
+        // ａ (82 81) alone is the lead byte of most punctuation, and would stop at every block.
+        std::uint64_t pairHits = 0;
+        for (std::size_t k = 0; k < units.pairCount; ++k) {
+            const std::uint64_t leads =
+                static_cast<std::uint64_t>(static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
+                    << 1 |
+                static_cast<std::uint64_t>(block > 0 && bytes[block - 1] == units.pairs[k].lead);
+            pairHits |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & leads;
+        }
+        if (((singleHits | aloneHits | pairHits) & inLine) != 0) {
             if (!carryKnown || block != start)
                 carry = takenAt(bytes, block) ? 1 : 0;
             const __m128i flipped = _mm_xor_si128(chunk, _mm_set1_epi8(0x20));
@@ -415,18 +426,8 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
             // A byte that can be no second byte starts a unit wherever it is; one that can be
             // only where no lead byte takes it, and a second byte ends a pair only where one
             // does.
-            std::uint64_t starts = (anyOf(chunk, singles, units.singleCount) & ~taken) |
-                                   anyOf(chunk, alone, units.aloneCount);
-            std::uint64_t pairsEnding = 0;
-            for (std::size_t k = 0; k < units.pairCount; ++k) {
-                const std::uint64_t leads =
-                    static_cast<std::uint64_t>(static_cast<unsigned>(
-                        _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
-                        << 1 |
-                    static_cast<std::uint64_t>(block > 0 &&
-                                               bytes[block - 1] == units.pairs[k].lead);
-                pairsEnding |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & taken & leads;
-            }
+            const std::uint64_t starts = (singleHits & ~taken) | aloneHits;
+            const std::uint64_t pairsEnding = pairHits & taken;
             for (std::uint64_t hits = (starts | pairsEnding) & inLine; hits != 0;
                  hits &= hits - 1) {
                 const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
@@ -532,9 +533,6 @@ std::optional<FoldedMatcher::UnitSet> FoldedMatcher::UnitSet::of(const std::vect
         return std::nullopt;
     UnitSet set;
     for (const Probe& unit : units) {
-        if (std::find(set.ends.begin(), set.ends.begin() + set.endCount, unit.end) ==
-            set.ends.begin() + set.endCount)
-            set.ends[set.endCount++] = unit.end;
         if (!unit.pair) {
             if (isSecondByte(unit.end))
                 set.singles[set.singleCount++] = unit.end;

@@ -60,8 +60,6 @@ private:
             std::array<unsigned char, Most> ends{};
             std::size_t count = 0;
         };
-        std::array<unsigned char, Most> ends{}; // every byte that ends one of them, once
-        std::size_t endCount = 0;
         std::array<unsigned char, Most> singles{}; // single-byte units that can be second bytes
         std::size_t singleCount = 0;
         std::array<unsigned char, Most> alone{}; // those that cannot
