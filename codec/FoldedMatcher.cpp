@@ -404,8 +404,8 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
         std::uint64_t pairHits = 0;
         for (std::size_t k = 0; k < units.pairCount; ++k) {
             const std::uint64_t leads =
-                static_cast<std::uint64_t>(static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
+                static_cast<std::uint64_t>(
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
                     << 1 |
                 static_cast<std::uint64_t>(block > 0 && bytes[block - 1] == units.pairs[k].lead);
             pairHits |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & leads;
