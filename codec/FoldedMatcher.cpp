@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <unicode/unorm2.h>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -97,10 +98,15 @@ public:
                 pairChars[static_cast<qsizetype>(i / 2)].unicode();
 
         m_fold.fill(0);
-        for (const char16_t c : m_singleChar)
-            addFold(c);
-        for (const char16_t c : m_pairChar)
-            addFold(c);
+        std::vector<char16_t> characters;
+        std::array<bool, 65536> seen{};
+        const auto addCharacter = [&](char16_t c) {
+            if (!std::exchange(seen[c], true))
+                characters.push_back(c);
+        };
+        std::for_each(m_singleChar.begin(), m_singleChar.end(), addCharacter);
+        std::for_each(m_pairChar.begin(), m_pairChar.end(), addCharacter);
+        addFolds(characters);
         indexUnits();
     }
 
@@ -181,10 +187,37 @@ private:
             });
     }
 
-    void addFold(char16_t c) {
+    // All the characters folded in one call of the normaliser rather than thousands, each
+    // followed by a line feed: a line feed starts a segment, composes with nothing and folds
+    // to itself, so the text folds to each character's form followed by a line feed. The
+    // line feed itself is folded alone; should the pieces still not come out one per
+    // character, every character is.
+    void addFolds(const std::vector<char16_t>& characters) {
+        std::u16string joined;
+        joined.reserve(characters.size() * 2);
+        for (const char16_t c : characters) {
+            joined += c == u'\n' ? u' ' : c;
+            joined += u'\n';
+        }
+        const std::u16string folded = normalize(joined);
+        std::vector<std::u16string_view> forms;
+        forms.reserve(characters.size());
+        for (std::size_t start = 0, end; (end = folded.find(u'\n', start)) != folded.npos;
+             start = end + 1)
+            forms.push_back(std::u16string_view(folded).substr(start, end - start));
+        const bool oneEach = forms.size() == characters.size();
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            const char16_t c = characters[i];
+            if (oneEach && c != u'\n')
+                addFold(c, forms[i]);
+            else
+                addFold(c, normalize(std::u16string_view(&c, 1)));
+        }
+    }
+
+    void addFold(char16_t c, std::u16string_view form) {
         if (m_fold[c] != 0)
             return;
-        const std::u16string form = normalize(std::u16string_view(&c, 1));
         const bool boundary = unorm2_hasBoundaryBefore(nfkcCasefold(), c);
         m_fold[c] = static_cast<std::uint32_t>(m_pool.size()) << 9 |
                     static_cast<std::uint32_t>(form.size()) << 1 | (boundary ? 1u : 0u);
@@ -387,8 +420,14 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
         std::memcpy(shortLine, bytes, size);
         loadFrom = shortLine;
     }
+    // Where units start is worked out for every block, carried on from the block before,
+    // rather than only where a wanted byte turns up: in Japanese text whether a block holds
+    // one of A, a or their second bytes is close to a coin toss, a branch no processor
+    // foresees, and working it out afresh meant a walk back over the lead bytes before.
     std::uint64_t carry = 0;
-    bool carryKnown = false; // for the block at `start`, from the block before
+    std::uint64_t lastTaken = 0; // of the block before, at lastBlock
+    std::size_t lastBlock = 0;
+    bool first = true;
     for (std::size_t start = from;;) {
         // The last block ends at the line's end, over places already looked at.
         const bool final = start + 16 >= size;
@@ -397,46 +436,41 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
         const unsigned past = static_cast<unsigned>(std::min<std::size_t>(16, size - block));
         const unsigned inLine = ((1u << past) - 1) & ~((1u << below) - 1);
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + block));
-        const unsigned singleHits = anyOf(chunk, singles, units.singleCount);
-        const unsigned aloneHits = anyOf(chunk, alone, units.aloneCount);
-        // A double-byte unit's second byte counts only right after its lead byte: the 81 of
-        // ａ (82 81) alone is the lead byte of most punctuation, and would stop at every block.
-        std::uint64_t pairHits = 0;
+        if (first)
+            carry = takenAt(bytes, block) ? 1 : 0;
+        else
+            carry = lastTaken >> (block - lastBlock) & 1; // the last block may step back
+        first = false;
+        const __m128i flipped = _mm_xor_si128(chunk, _mm_set1_epi8(0x20));
+        // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
+        const __m128i leadRange = _mm_cmpeq_epi8(
+            _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
+                          _mm_set1_epi8(0xDC - 0xA1)),
+            _mm_setzero_si128());
+        const std::uint64_t taken =
+            takenBytes(static_cast<unsigned>(_mm_movemask_epi8(leadRange)), carry);
+        lastTaken = taken;
+        lastBlock = block;
+        // A byte that can be no second byte starts a unit wherever it is; one that can be
+        // only where no lead byte takes it, and a second byte ends a pair only where its own
+        // lead byte takes it.
+        std::uint64_t pairsEnding = 0;
         for (std::size_t k = 0; k < units.pairCount; ++k) {
             const std::uint64_t leads =
                 static_cast<std::uint64_t>(
                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
                     << 1 |
                 static_cast<std::uint64_t>(block > 0 && bytes[block - 1] == units.pairs[k].lead);
-            pairHits |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & leads;
+            pairsEnding |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & leads;
         }
-        if (((singleHits | aloneHits | pairHits) & inLine) != 0) {
-            if (!carryKnown || block != start)
-                carry = takenAt(bytes, block) ? 1 : 0;
-            const __m128i flipped = _mm_xor_si128(chunk, _mm_set1_epi8(0x20));
-            // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
-            const __m128i leadRange = _mm_cmpeq_epi8(
-                _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
-                              _mm_set1_epi8(0xDC - 0xA1)),
-                _mm_setzero_si128());
-            const std::uint64_t taken =
-                takenBytes(static_cast<unsigned>(_mm_movemask_epi8(leadRange)), carry);
-            carry = taken >> 16 & 1;
-            carryKnown = true;
-            // A byte that can be no second byte starts a unit wherever it is; one that can be
-            // only where no lead byte takes it, and a second byte ends a pair only where one
-            // does.
-            const std::uint64_t starts = (singleHits & ~taken) | aloneHits;
-            const std::uint64_t pairsEnding = pairHits & taken;
-            for (std::uint64_t hits = (starts | pairsEnding) & inLine; hits != 0;
-                 hits &= hits - 1) {
-                const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
-                const std::size_t at = block + bit - (pairsEnding >> bit & 1);
-                if (at >= from && visit(at))
-                    return true;
-            }
-        } else {
-            carryKnown = false;
+        pairsEnding &= taken;
+        const std::uint64_t starts = (anyOf(chunk, singles, units.singleCount) & ~taken) |
+                                     anyOf(chunk, alone, units.aloneCount);
+        for (std::uint64_t hits = (starts | pairsEnding) & inLine; hits != 0; hits &= hits - 1) {
+            const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
+            const std::size_t at = block + bit - (pairsEnding >> bit & 1);
+            if (at >= from && visit(at))
+                return true;
         }
         if (final)
             return false;

@@ -119,6 +119,25 @@ void expectConsistent(const FoldedMatcher& matcher, std::string_view line) {
         ASSERT_EQ(matcher.find(line, from), match) << "from " << from;
 }
 
+// A line is folded through tables worked out once at start-up; every unit of the code page,
+// alone and after a letter, folds through them as the normaliser folds its character.
+TEST(FoldTables, FoldEveryUnitAsTheNormaliserFoldsItsCharacter) {
+    std::vector<std::string> units;
+    for (int byte = 0; byte < 256; ++byte)
+        units.push_back(std::string(1, static_cast<char>(byte)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            units.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    for (const std::string& unit : units)
+        for (const std::string& line : {unit, "x" + unit}) {
+            std::u16string folded;
+            FoldedMatcher::appendFoldedLine(line, folded);
+            const QString expected = FoldedMatcher::fold(decodeCp932(line, ControlBytes::Keep));
+            ASSERT_EQ(QString::fromStdU16String(folded), expected)
+                << QByteArray::fromStdString(line).toHex(' ').toStdString();
+        }
+}
+
 TEST(FoldedFindDifferential, AgreesWithFoldingWholeLinesOfRealText) {
     const QByteArray text =
         testing::readAozora("1872_ruby.txt") + testing::readAozora("4363_ruby_5763.txt");
