@@ -352,32 +352,33 @@ constexpr std::size_t MostUnitsLookedFor = 8;
 // Up to this many byte forms of a pattern are each looked for with the exact search.
 constexpr std::size_t MostFormsSearchedApart = 2;
 
-// The bytes that a lead byte right before them takes as its second byte, if they can be
-// one, given the lead bytes of sixty-four bytes of a line. Lead bytes are second bytes too,
-// so a run of them pairs off from its start: the bytes at odd places counted from the start
-// of each run, and the byte after a run of odd length, are taken. `carry` says that the first
-// byte is taken by the last of the bytes before, and is set for the next word. (The bits of
-// every run that starts at an odd place are flipped by one addition that carries through the
-// run, so no loop over the bytes is needed.)
-std::uint64_t takenBytes(std::uint64_t leads, std::uint64_t& carry) {
-    constexpr std::uint64_t EvenPlaces = 0x5555555555555555;
-    const std::uint64_t takenFirst = carry;
-    leads &= ~takenFirst; // a taken lead byte takes nothing itself
-    const std::uint64_t afterLead = leads << 1 | takenFirst;
-    const std::uint64_t oddStarts = leads & ~EvenPlaces & ~afterLead;
-    std::uint64_t evenRuns = 0;
-    carry = __builtin_add_overflow(oddStarts, leads, &evenRuns) ? 1 : 0;
-    return (EvenPlaces ^ evenRuns << 1) & afterLead;
-}
+// Whether a unit starts at places of one line asked in order, each worked out from the lead
+// bytes before it back to the last place known: a byte of no lead range ends a character
+// (alone or as a second byte), and lead bytes after it pair off.
+class UnitStarts {
+public:
+    explicit UnitStarts(const unsigned char* line) : m_line(line) {}
 
-// True when the byte at `offset` is taken as the second byte of a pair by the byte before
-// it, if it can be one: the lead bytes right before it pair off from the first of them.
-bool takenAt(const unsigned char* bytes, std::size_t offset) {
-    std::size_t run = 0;
-    while (run < offset && isLeadByte(bytes[offset - 1 - run]))
-        ++run;
-    return run % 2 == 1;
-}
+    bool at(std::size_t offset) {
+        if (offset == m_asked)
+            return m_answer;
+        std::size_t start = offset;
+        while (start > m_known && isLeadByte(m_line[start - 1]))
+            --start;
+        // start is m_known or the place after a byte that ends a character.
+        m_answer = (offset - start) % 2 == 0;
+        // When offset is inside a pair, the pair ends right after it.
+        m_known = m_answer ? offset : offset + 1;
+        m_asked = offset;
+        return m_answer;
+    }
+
+private:
+    const unsigned char* m_line;
+    std::size_t m_known = 0;
+    std::size_t m_asked = static_cast<std::size_t>(-1);
+    bool m_answer = false;
+};
 
 // Calls `visit` with the first byte of every unit of the line that starts at or after `from`
 // and is one of `units`, in the order of the line, until it returns true; returns whether it
@@ -420,14 +421,21 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
         std::memcpy(shortLine, bytes, size);
         loadFrom = shortLine;
     }
-    // Where units start is worked out for every block, carried on from the block before,
-    // rather than only where a wanted byte turns up: in Japanese text whether a block holds
-    // one of A, a or their second bytes is close to a coin toss, a branch no processor
-    // foresees, and working it out afresh meant a walk back over the lead bytes before.
-    std::uint64_t carry = 0;
-    std::uint64_t lastTaken = 0; // of the block before, at lastBlock
-    std::size_t lastBlock = 0;
-    bool first = true;
+    // Most blocks hold none of the bytes looked for, once a second byte counts only right
+    // after its own lead byte, and an A or a right after a lead byte that follows a byte of
+    // no lead range is that lead byte's second byte (most of them in Japanese text): such
+    // blocks cost a few comparisons. Where a place is left, whether a unit starts there is
+    // worked out from the lead bytes before it, as far back as the last place known.
+    UnitStarts unitStarts(bytes);
+    const auto leadRangeAt = [loadFrom](std::size_t at) {
+        const __m128i flipped = _mm_xor_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + at)), _mm_set1_epi8(0x20));
+        // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
+        return _mm_cmpeq_epi8(
+            _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
+                          _mm_set1_epi8(0xDC - 0xA1)),
+            _mm_setzero_si128());
+    };
     for (std::size_t start = from;;) {
         // The last block ends at the line's end, over places already looked at.
         const bool final = start + 16 >= size;
@@ -436,39 +444,33 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
         const unsigned past = static_cast<unsigned>(std::min<std::size_t>(16, size - block));
         const unsigned inLine = ((1u << past) - 1) & ~((1u << below) - 1);
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + block));
-        if (first)
-            carry = takenAt(bytes, block) ? 1 : 0;
-        else
-            carry = lastTaken >> (block - lastBlock) & 1; // the last block may step back
-        first = false;
-        const __m128i flipped = _mm_xor_si128(chunk, _mm_set1_epi8(0x20));
-        // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
-        const __m128i leadRange = _mm_cmpeq_epi8(
-            _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
-                          _mm_set1_epi8(0xDC - 0xA1)),
-            _mm_setzero_si128());
-        const std::uint64_t taken =
-            takenBytes(static_cast<unsigned>(_mm_movemask_epi8(leadRange)), carry);
-        lastTaken = taken;
-        lastBlock = block;
-        // A byte that can be no second byte starts a unit wherever it is; one that can be
-        // only where no lead byte takes it, and a second byte ends a pair only where its own
-        // lead byte takes it.
-        std::uint64_t pairsEnding = 0;
+        std::uint64_t pairEndings = 0;
         for (std::size_t k = 0; k < units.pairCount; ++k) {
             const std::uint64_t leads =
                 static_cast<std::uint64_t>(
                     static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pairLeads[k]))))
                     << 1 |
                 static_cast<std::uint64_t>(block > 0 && bytes[block - 1] == units.pairs[k].lead);
-            pairsEnding |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & leads;
+            pairEndings |= anyOf(chunk, pairEnds[k], units.pairs[k].count) & leads;
         }
-        pairsEnding &= taken;
-        const std::uint64_t starts = (anyOf(chunk, singles, units.singleCount) & ~taken) |
-                                     anyOf(chunk, alone, units.aloneCount);
-        for (std::uint64_t hits = (starts | pairsEnding) & inLine; hits != 0; hits &= hits - 1) {
+        std::uint64_t singleHits = anyOf(chunk, singles, units.singleCount);
+        if ((singleHits & inLine) != 0 && block >= 2)
+            singleHits &= ~static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_andnot_si128(leadRangeAt(block - 2), leadRangeAt(block - 1)))));
+        const std::uint64_t aloneHits = anyOf(chunk, alone, units.aloneCount);
+        for (std::uint64_t hits = (singleHits | aloneHits | pairEndings) & inLine; hits != 0;
+             hits &= hits - 1) {
             const auto bit = static_cast<unsigned>(__builtin_ctzll(hits));
-            const std::size_t at = block + bit - (pairsEnding >> bit & 1);
+            const std::uint64_t place = std::uint64_t{1} << bit;
+            // A byte that can be no second byte starts a unit wherever it is; a pair's lead
+            // byte before its second byte starts one where a unit starts there.
+            std::size_t at = block + bit;
+            if ((aloneHits & place) == 0) {
+                if ((singleHits & place) == 0)
+                    --at;
+                if (!unitStarts.at(at))
+                    continue;
+            }
             if (at >= from && visit(at))
                 return true;
         }

@@ -23,8 +23,8 @@ struct DecodedUnit {
 
 class UnitTable {
 public:
-    // Built on first use (a few tens of milliseconds), then shared by every thread: the table
-    // is read-only once made.
+    // Built on first use (a millisecond or two; every thread that needs it meanwhile waits),
+    // then shared by every thread: the table is read-only once made.
     static const UnitTable& instance();
 
     // The unit that starts at `offset` (< bytes.size()) and its length, by the codec's units.

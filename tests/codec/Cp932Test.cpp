@@ -6,6 +6,8 @@
 #include "Aozora.h"
 #include "CaseName.h"
 #include "Cp932Preference.h"
+#include "Cp932Units.h"
+#include "UnitTable.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -238,6 +240,38 @@ TEST(Cp932RoundTrip, EveryDoubleByteCharacterEncodesToItsCanonicalCode) {
         ASSERT_TRUE(encoded.ok()) << "U+" << std::hex << int(c);
         EXPECT_EQ(hexOf(encoded.bytes), hexOf(expected)) << "U+" << std::hex << int(c);
         EXPECT_EQ(decodeCp932(encoded.bytes), QString(QChar(c)));
+    }
+}
+
+// The table the converters read is made in bulk; every unit in it must say what decoding and
+// encoding that unit alone say.
+TEST(UnitTable, AgreesWithDecodingAndEncodingEachUnitAlone) {
+    std::vector<std::string> units;
+    for (int byte = 0; byte < 256; ++byte)
+        units.push_back(std::string(1, static_cast<char>(byte)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead)
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (isLeadByte(static_cast<unsigned char>(lead)) &&
+                isSecondByte(static_cast<unsigned char>(trail)))
+                units.push_back({static_cast<char>(lead), static_cast<char>(trail)});
+    const UnitTable& table = UnitTable::instance();
+    for (const std::string& unit : units) {
+        SCOPED_TRACE(hexOf(QByteArray::fromStdString(unit)));
+        std::size_t length = 0;
+        const DecodedUnit& found = table.unitAt(unit, 0, length);
+        ASSERT_EQ(length, unit.size());
+        const QString text = decodeCp932(unit, ControlBytes::Keep);
+        ASSERT_EQ(text.size(), 1);
+        EXPECT_EQ(found.character, text[0].unicode());
+        const bool decodable =
+            text[0] != QChar(0xFFFD) && !(text[0] >= QChar(0xE000) && text[0] <= QChar(0xF8FF));
+        EXPECT_EQ(found.decodable, decodable);
+        const Cp932Encoding encoded = encodeCp932(text);
+        int code = 0;
+        if (decodable && encoded.ok())
+            for (const char byte : encoded.bytes)
+                code = code << 8 | static_cast<unsigned char>(byte);
+        EXPECT_EQ(found.reencoded, code);
     }
 }
 
