@@ -352,34 +352,6 @@ constexpr std::size_t MostUnitsLookedFor = 8;
 // Up to this many byte forms of a pattern are each looked for with the exact search.
 constexpr std::size_t MostFormsSearchedApart = 2;
 
-// Whether a unit starts at places of one line asked in order, each worked out from the lead
-// bytes before it back to the last place known: a byte of no lead range ends a character
-// (alone or as a second byte), and lead bytes after it pair off.
-class UnitStarts {
-public:
-    explicit UnitStarts(const unsigned char* line) : m_line(line) {}
-
-    bool at(std::size_t offset) {
-        if (offset == m_asked)
-            return m_answer;
-        std::size_t start = offset;
-        while (start > m_known && isLeadByte(m_line[start - 1]))
-            --start;
-        // start is m_known or the place after a byte that ends a character.
-        m_answer = (offset - start) % 2 == 0;
-        // When offset is inside a pair, the pair ends right after it.
-        m_known = m_answer ? offset : offset + 1;
-        m_asked = offset;
-        return m_answer;
-    }
-
-private:
-    const unsigned char* m_line;
-    std::size_t m_known = 0;
-    std::size_t m_asked = static_cast<std::size_t>(-1);
-    bool m_answer = false;
-};
-
 // Calls `visit` with the first byte of every unit of the line that starts at or after `from`
 // and is one of `units`, in the order of the line, until it returns true; returns whether it
 // did. The bytes that end the units are looked for sixteen at a time; only where one turns up
@@ -426,7 +398,7 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
     // no lead range is that lead byte's second byte (most of them in Japanese text): such
     // blocks cost a few comparisons. Where a place is left, whether a unit starts there is
     // worked out from the lead bytes before it, as far back as the last place known.
-    UnitStarts unitStarts(bytes);
+    CharacterStarts unitStarts(bytes);
     const auto leadRangeAt = [loadFrom](std::size_t at) {
         const __m128i flipped = _mm_xor_si128(
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + at)), _mm_set1_epi8(0x20));
@@ -632,11 +604,13 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
                     firstUnits.push_back(probe);
             }
             if (std::optional<UnitSet> set = UnitSet::of(firstUnits)) {
-                m_literals = Literals{std::move(*texts), *set, {}};
+                m_literals = Literals{std::move(*texts), *set, {}, std::nullopt};
                 if (m_literals->texts.size() <= MostFormsSearchedApart)
                     for (const std::string& text : m_literals->texts)
                         m_literals->searches.push_back(
                             std::make_shared<const BoundarySearch>(text));
+                else
+                    m_literals->shortForms = ShortFormSearch::of(m_literals->texts);
             }
         }
     }
@@ -813,6 +787,11 @@ std::optional<FoldedMatcher::Match> FoldedMatcher::findLiteral(std::string_view 
                 if (start == from)
                     break;
             }
+        }
+    } else if (m_literals->shortForms) {
+        if (const auto found = m_literals->shortForms->find(line, from)) {
+            start = found->offset;
+            length = found->length;
         }
     } else {
         visitUnits(line, from, m_literals->firstUnits, [&](std::size_t at) {

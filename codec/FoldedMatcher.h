@@ -7,6 +7,8 @@
 // ＡＢＣ, ABC and abc find one another and ｶﾞｲﾄﾞ finds ガイド. A match is reported as the
 // line bytes that hold it.
 
+#include "ShortFormSearch.h"
+
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -101,6 +103,9 @@ private:
         // rarer than the bytes that end the first units of all of them (the 8D of 治 is the
         // second byte of many kanji), so a few such searches beat one scan for those units.
         std::vector<std::shared_ptr<const BoundarySearch>> searches;
+        // Or, for more texts of one character each (a letter: A, a, Ａ, ａ), one pass that
+        // looks for them all.
+        std::optional<ShortFormSearch> shortForms;
     };
     std::optional<Match> findLiteral(std::string_view line, std::size_t from) const;
     // A line can only match when it holds a unit of each of a few chosen characters of the

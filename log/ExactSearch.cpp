@@ -16,36 +16,6 @@ namespace kesto {
 
 namespace {
 
-// Boundaries for a run of candidates that only moves forward through one line. A byte that can
-// be no second byte always starts a character. Otherwise: a byte that is no lead byte always
-// ends a character (it stands alone or is a second byte), and every lead byte is also a second
-// byte, so the lead bytes between the last such byte and the candidate pair off among
-// themselves and with the candidate: their parity decides. A position already known to be a
-// boundary stops the look back, so the whole line costs one pass.
-class BoundaryTracker {
-public:
-    explicit BoundaryTracker(const unsigned char* line) : m_line(line) {}
-
-    bool isBoundary(std::size_t offset) {
-        if (!isSecondByte(m_line[offset])) {
-            m_known = offset;
-            return true;
-        }
-        std::size_t start = offset;
-        while (start > m_known && isLeadByte(m_line[start - 1]))
-            --start;
-        // start is m_known or the position after a byte that ends a character.
-        const bool boundary = (offset - start) % 2 == 0;
-        // When offset is inside a pair, the pair ends right after it.
-        m_known = boundary ? offset : offset + 1;
-        return boundary;
-    }
-
-private:
-    const unsigned char* m_line;
-    std::size_t m_known = 0;
-};
-
 int commonnessAt(std::string_view pattern, std::size_t offset) {
     return commonness(static_cast<unsigned char>(pattern[offset]));
 }
@@ -55,7 +25,7 @@ int commonnessAt(std::string_view pattern, std::size_t offset) {
 bool isCharacterBoundary(std::string_view line, std::size_t offset) {
     if (offset >= line.size())
         return offset == line.size();
-    return BoundaryTracker(reinterpret_cast<const unsigned char*>(line.data())).isBoundary(offset);
+    return CharacterStarts(reinterpret_cast<const unsigned char*>(line.data())).at(offset);
 }
 
 BoundarySearch::BoundarySearch(std::string_view pattern) : m_pattern(pattern) {
@@ -90,11 +60,11 @@ std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const 
         return std::string_view::npos;
     const char* const text = line.data();
     const std::size_t last = line.size() - length; // the last possible start
-    BoundaryTracker boundaries(reinterpret_cast<const unsigned char*>(text));
+    CharacterStarts boundaries(reinterpret_cast<const unsigned char*>(text));
     // Both rare bytes are in place already; a pattern of one byte needs no comparison.
     const auto isMatch = [&](std::size_t start) {
         if ((length > 1 && std::memcmp(text + start, m_pattern.data(), length) != 0) ||
-            !boundaries.isBoundary(start))
+            !boundaries.at(start))
             return false;
         const std::size_t end = start + length;
         return !m_endsWithLoneLead || end == line.size() ||

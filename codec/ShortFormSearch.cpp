@@ -1,0 +1,141 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ShortFormSearch.h"
+
+#include "Cp932Units.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kesto {
+
+namespace {
+
+#if defined(__SSE2__)
+// Bytes 81-9F and E0-FC of sixteen bytes from `at`.
+__m128i leadRangeAt(const unsigned char* at) {
+    // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
+    const __m128i flipped =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
+    return _mm_cmpeq_epi8(
+        _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
+                      _mm_set1_epi8(0xDC - 0xA1)),
+        _mm_setzero_si128());
+}
+#endif
+
+} // namespace
+
+std::optional<ShortFormSearch> ShortFormSearch::of(const std::vector<std::string>& forms) {
+    if (forms.size() < 2 || forms.size() > MostForms)
+        return std::nullopt;
+    ShortFormSearch search;
+    for (const std::string& text : forms) {
+        Form form;
+        form.first = static_cast<unsigned char>(text[0]);
+        if (text.size() == 1 && !isLeadByte(form.first)) {
+            form.length = 1;
+        } else if (text.size() == 2 && unitLength(text, 0) == 2) {
+            form.second = static_cast<unsigned char>(text[1]);
+            form.length = 2;
+        } else {
+            return std::nullopt;
+        }
+        search.m_firstBytesCanBeSecond = search.m_firstBytesCanBeSecond && isSecondByte(form.first);
+        search.m_forms[search.m_count++] = form;
+    }
+    return search;
+}
+
+std::optional<ShortFormSearch::Found>
+ShortFormSearch::formAt(const unsigned char* bytes, std::size_t size, std::size_t at) const {
+    for (std::size_t k = 0; k < m_count; ++k) {
+        const Form& form = m_forms[k];
+        if (bytes[at] != form.first)
+            continue;
+        if (form.length == 1)
+            return Found{at, 1};
+        if (at + 1 < size && bytes[at + 1] == form.second)
+            return Found{at, 2};
+    }
+    return std::nullopt;
+}
+
+std::optional<ShortFormSearch::Found> ShortFormSearch::findOneByOne(std::string_view line,
+                                                                    std::size_t from) const {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    for (std::size_t at = 0; at < line.size(); at += unitLength(line, at))
+        if (at >= from)
+            if (const std::optional<Found> found = formAt(bytes, line.size(), at))
+                return found;
+    return std::nullopt;
+}
+
+std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view line,
+                                                            std::size_t from) const {
+    const std::size_t size = line.size();
+    if (from >= size)
+        return std::nullopt;
+#if defined(__SSE2__)
+    // Each block looks at sixteen starts and at the byte after each: a line needs seventeen
+    // bytes, and its last byte is looked at after the blocks.
+    if (size < 17)
+        return findOneByOne(line, from);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+    // Fewer forms are made up to MostForms with copies of the last, which find nothing it does
+    // not: the loop below then has a fixed length and unrolls. The second byte of a form of
+    // one byte is anything.
+    __m128i firsts[MostForms];
+    __m128i seconds[MostForms];
+    __m128i anySecond[MostForms];
+    for (std::size_t k = 0; k < MostForms; ++k) {
+        const Form& form = m_forms[std::min(k, m_count - 1)];
+        firsts[k] = _mm_set1_epi8(static_cast<char>(form.first));
+        seconds[k] = _mm_set1_epi8(static_cast<char>(form.second));
+        anySecond[k] = form.length == 1 ? _mm_set1_epi8(-1) : _mm_setzero_si128();
+    }
+    CharacterStarts starts(bytes);
+    const std::size_t lastBlock = size - 17;
+    for (std::size_t start = from; start <= lastBlock + 15;) {
+        // The last block is moved back to end at the line's last but one byte, over places
+        // already looked at, which are masked off.
+        const bool final = start >= lastBlock;
+        const std::size_t block = final ? lastBlock : start;
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block + 1));
+        __m128i found = _mm_setzero_si128();
+        for (std::size_t k = 0; k < MostForms; ++k)
+            found = _mm_or_si128(
+                found,
+                _mm_and_si128(_mm_cmpeq_epi8(here, firsts[k]),
+                              _mm_or_si128(_mm_cmpeq_epi8(after, seconds[k]), anySecond[k])));
+        auto places = static_cast<unsigned>(_mm_movemask_epi8(found)) &
+                      (0xFFFFu << static_cast<unsigned>(start - block));
+        if (places != 0 && m_firstBytesCanBeSecond && block >= 2)
+            places &= ~static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_andnot_si128(leadRangeAt(bytes + block - 2), leadRangeAt(bytes + block - 1))));
+        for (; places != 0; places &= places - 1) {
+            const std::size_t at = block + static_cast<unsigned>(__builtin_ctz(places));
+            if (starts.at(at))
+                if (const std::optional<Found> match = formAt(bytes, size, at))
+                    return match;
+        }
+        if (final)
+            break;
+        start += 16;
+    }
+    // The line's last byte, which starts no form of two bytes.
+    const std::size_t last = size - 1;
+    if (last >= from && starts.at(last))
+        return formAt(bytes, size, last);
+    return std::nullopt;
+#else
+    return findOneByOne(line, from);
+#endif
+}
+
+} // namespace kesto
