@@ -6,6 +6,7 @@
 #include "Cp932Units.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -16,6 +17,21 @@ namespace kesto {
 namespace {
 
 #if defined(__SSE2__)
+// The bytes that a lead byte right before them takes as its second byte, if they can be one,
+// given the lead bytes of sixteen bytes of a line as bits; bit 16 is the byte after them.
+// Lead bytes are second bytes too, so a run of them pairs off from its start: the bytes at odd
+// places counted from the start of each run, and the byte after a run of odd length, are
+// taken. `carry` says that the first byte is taken by the byte before. (The bits of every run
+// that starts at an odd place are flipped by one addition that carries through the run, so no
+// loop over the bytes is needed.)
+std::uint64_t secondBytes(std::uint64_t leads, std::uint64_t carry) {
+    constexpr std::uint64_t EvenPlaces = 0x5555555555555555;
+    leads &= ~carry; // a taken lead byte takes nothing itself
+    const std::uint64_t afterLead = leads << 1 | carry;
+    const std::uint64_t oddStarts = leads & ~EvenPlaces & ~afterLead;
+    return (EvenPlaces ^ (oddStarts + leads) << 1) & afterLead;
+}
+
 // Bytes 81-9F and E0-FC of sixteen bytes from `at`.
 __m128i leadRangeAt(const unsigned char* at) {
     // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
@@ -100,7 +116,18 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
     }
     CharacterStarts starts(bytes);
     const std::size_t lastBlock = size - 17;
-    for (std::size_t start = from; start <= lastBlock + 15;) {
+    if (from > lastBlock + 15) {
+        const std::size_t last = size - 1; // from is the line's last byte
+        return starts.at(last) ? formAt(bytes, size, last) : std::nullopt;
+    }
+    // Where every form starts with a byte that may be a second byte, which bytes are second
+    // bytes is worked out for every block, carried on from the block before: then only a form
+    // found where a character starts stops the scan, and no branch turns on the A and a that
+    // are the second bytes of kana and kanji in most blocks of Japanese text.
+    std::uint64_t carry = 0; // whether the block's first byte is a second byte
+    std::uint64_t taken = 0; // the second bytes of the block before, at `previous`
+    std::size_t previous = 0;
+    for (std::size_t start = from;;) {
         // The last block is moved back to end at the line's last but one byte, over places
         // already looked at, which are masked off.
         const bool final = start >= lastBlock;
@@ -115,24 +142,34 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
                               _mm_or_si128(_mm_cmpeq_epi8(after, seconds[k]), anySecond[k])));
         auto places = static_cast<unsigned>(_mm_movemask_epi8(found)) &
                       (0xFFFFu << static_cast<unsigned>(start - block));
-        if (places != 0 && m_firstBytesCanBeSecond && block >= 2)
-            places &= ~static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_andnot_si128(leadRangeAt(bytes + block - 2), leadRangeAt(bytes + block - 1))));
-        for (; places != 0; places &= places - 1) {
-            const std::size_t at = block + static_cast<unsigned>(__builtin_ctz(places));
-            if (starts.at(at))
-                if (const std::optional<Found> match = formAt(bytes, size, at))
-                    return match;
+        if (m_firstBytesCanBeSecond) {
+            if (start == from)
+                carry = block == 0 || starts.at(block) ? 0 : 1;
+            else
+                carry = taken >> (block - previous) & 1; // 16, or less for the last block
+            taken = secondBytes(
+                static_cast<unsigned>(_mm_movemask_epi8(leadRangeAt(bytes + block))), carry);
+            previous = block;
+            places &= ~static_cast<unsigned>(taken);
+            if (places != 0)
+                return formAt(bytes, size, block + static_cast<unsigned>(__builtin_ctz(places)));
+        } else {
+            for (; places != 0; places &= places - 1) {
+                const std::size_t at = block + static_cast<unsigned>(__builtin_ctz(places));
+                if (starts.at(at))
+                    if (const std::optional<Found> match = formAt(bytes, size, at))
+                        return match;
+            }
         }
         if (final)
             break;
         start += 16;
     }
-    // The line's last byte, which starts no form of two bytes.
+    // The line's last byte, which starts no form of two bytes: the last block ended right
+    // before it, and said whether it is a second byte.
     const std::size_t last = size - 1;
-    if (last >= from && starts.at(last))
-        return formAt(bytes, size, last);
-    return std::nullopt;
+    const bool lastStarts = m_firstBytesCanBeSecond ? (taken >> 16 & 1) == 0 : starts.at(last);
+    return lastStarts ? formAt(bytes, size, last) : std::nullopt;
 #else
     return findOneByOne(line, from);
 #endif
