@@ -28,9 +28,9 @@ constexpr std::size_t unitLength(std::string_view bytes, std::size_t offset) {
                : 1;
 }
 
-// Whether a character starts at places of one line asked in order (each at or after the one
-// before), each worked out from the bytes before it back to the last place known, so that a
-// whole line costs one pass. A byte that can be no second byte always starts a character.
+// Whether a character starts at places of one line asked in order (each place once, each after
+// the one before), each worked out from the bytes before it back to the last place known, so
+// that a whole line costs one pass. A byte that can be no second byte always starts a character.
 // Otherwise: a byte that is no lead byte always ends a character (it stands alone or is a
 // second byte), and every lead byte is also a second byte, so the lead bytes between the last
 // such byte and the place pair off among themselves and with it: their parity decides.
@@ -39,28 +39,23 @@ public:
     explicit CharacterStarts(const unsigned char* line) : m_line(line) {}
 
     bool at(std::size_t offset) {
-        if (offset == m_asked)
-            return m_answer;
-        m_asked = offset;
         if (!isSecondByte(m_line[offset])) {
             m_known = offset;
-            return m_answer = true;
+            return true;
         }
         std::size_t start = offset;
         while (start > m_known && isLeadByte(m_line[start - 1]))
             --start;
         // start is m_known or the place after a byte that ends a character.
-        m_answer = (offset - start) % 2 == 0;
+        const bool starts = (offset - start) % 2 == 0;
         // When offset is inside a pair, the pair ends right after it.
-        m_known = m_answer ? offset : offset + 1;
-        return m_answer;
+        m_known = starts ? offset : offset + 1;
+        return starts;
     }
 
 private:
     const unsigned char* m_line;
     std::size_t m_known = 0;
-    std::size_t m_asked = static_cast<std::size_t>(-1);
-    bool m_answer = false;
 };
 
 } // namespace kesto
