@@ -354,10 +354,8 @@ constexpr std::size_t MostFormsSearchedApart = 2;
 
 // Calls `visit` with the first byte of every unit of the line that starts at or after `from`
 // and is one of `units`, in the order of the line, until it returns true; returns whether it
-// did. The bytes that end the units are looked for sixteen at a time; only where one turns up
-// is it worked out where units start, for all sixteen bytes at once (carried on from the
-// sixteen before when those were worked out too), so that a byte that is also the second
-// byte of a pair (the 41 of ア, the A) costs little more than any other.
+// did. The units' bytes are looked for sixteen places at a time, and whether a unit starts is
+// worked out only at the places that are left.
 template <typename Units, typename Visit>
 bool visitUnits(std::string_view line, std::size_t from, const Units& units, Visit&& visit) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
