@@ -6,6 +6,7 @@
 #include "Cp932.h"
 #include "Cp932Units.h"
 #include "ExactSearch.h"
+#include "UnitTable.h"
 
 #include <QStringView>
 #include <algorithm>
@@ -65,37 +66,34 @@ struct Unit {
     char16_t c;
 };
 
-// Everything a line's folding needs, worked out once from the screen's own decoder: the
-// character of every unit, and the folded form of every character a unit can give. A line
-// is then folded by table look-ups; only where a character interacts with the one before it
-// (the half-width sound marks ﾞ ﾟ compose with the kana before them) does ICU see the run.
+// Everything a line's folding needs, worked out once from the table of units (the screen's own
+// decoder, run once over every unit): the character of every unit, and the folded form of every
+// character a unit can give. A line is then folded by table look-ups; only where a character
+// interacts with the one before it (the half-width sound marks ﾞ ﾟ compose with the kana before
+// them) does ICU see the run.
 class FoldTables {
 public:
     FoldTables() {
+        // The characters of the units as the converters have them, decoded once for both.
+        const UnitTable& units = UnitTable::instance();
         m_singleChar.fill(0xFFFD);
-        std::string singles;
+        m_pairChar.fill(0xFFFD);
+        std::size_t length = 0;
         for (int byte = 0; byte < 256; ++byte)
-            if (!isLeadByte(static_cast<unsigned char>(byte)))
-                singles += static_cast<char>(byte);
-        const QString singleChars = decodeCp932(singles, ControlBytes::Keep);
-        for (std::size_t i = 0; i < singles.size(); ++i)
-            m_singleChar[static_cast<unsigned char>(singles[i])] =
-                singleChars[static_cast<qsizetype>(i)].unicode();
-
-        std::string pairs;
+            if (!isLeadByte(static_cast<unsigned char>(byte))) {
+                const char single = static_cast<char>(byte);
+                m_singleChar[static_cast<std::size_t>(byte)] =
+                    units.unitAt(std::string_view(&single, 1), 0, length).character;
+            }
         for (int lead = 0x81; lead <= 0xFC; ++lead)
             for (int trail = 0x40; trail <= 0xFC; ++trail)
                 if (isLeadByte(static_cast<unsigned char>(lead)) &&
                     isSecondByte(static_cast<unsigned char>(trail))) {
-                    pairs += static_cast<char>(lead);
-                    pairs += static_cast<char>(trail);
+                    const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                    m_pairChar[pairIndex(static_cast<unsigned char>(lead),
+                                         static_cast<unsigned char>(trail))] =
+                        units.unitAt(std::string_view(pair, 2), 0, length).character;
                 }
-        const QString pairChars = decodeCp932(pairs, ControlBytes::Keep);
-        m_pairChar.fill(0xFFFD);
-        for (std::size_t i = 0; i + 1 < pairs.size(); i += 2)
-            m_pairChar[pairIndex(static_cast<unsigned char>(pairs[i]),
-                                 static_cast<unsigned char>(pairs[i + 1]))] =
-                pairChars[static_cast<qsizetype>(i / 2)].unicode();
 
         m_fold.fill(0);
         std::vector<char16_t> characters;
