@@ -395,15 +395,6 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
     // blocks cost a few comparisons. Where a place is left, whether a unit starts there is
     // worked out from the lead bytes before it, as far back as the last place known.
     CharacterStarts unitStarts(bytes);
-    const auto leadRangeAt = [loadFrom](std::size_t at) {
-        const __m128i flipped = _mm_xor_si128(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(loadFrom + at)), _mm_set1_epi8(0x20));
-        // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
-        return _mm_cmpeq_epi8(
-            _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
-                          _mm_set1_epi8(0xDC - 0xA1)),
-            _mm_setzero_si128());
-    };
     for (std::size_t start = from;;) {
         // The last block ends at the line's end, over places already looked at.
         const bool final = start + 16 >= size;
@@ -423,8 +414,7 @@ bool visitUnits(std::string_view line, std::size_t from, const Units& units, Vis
         }
         std::uint64_t singleHits = anyOf(chunk, singles, units.singleCount);
         if ((singleHits & inLine) != 0 && block >= 2)
-            singleHits &= ~static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_andnot_si128(leadRangeAt(block - 2), leadRangeAt(block - 1)))));
+            singleHits &= ~static_cast<std::uint64_t>(pairedAfterLeadAt(bytes + block));
         const std::uint64_t aloneHits = anyOf(chunk, alone, units.aloneCount);
         for (std::uint64_t hits = (singleHits | aloneHits | pairEndings) & inLine; hits != 0;
              hits &= hits - 1) {

@@ -32,16 +32,6 @@ std::uint64_t secondBytes(std::uint64_t leads, std::uint64_t carry) {
     return (EvenPlaces ^ (oddStarts + leads) << 1) & afterLead;
 }
 
-// Bytes 81-9F and E0-FC of sixteen bytes from `at`.
-__m128i leadRangeAt(const unsigned char* at) {
-    // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
-    const __m128i flipped =
-        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
-    return _mm_cmpeq_epi8(
-        _mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
-                      _mm_set1_epi8(0xDC - 0xA1)),
-        _mm_setzero_si128());
-}
 #endif
 
 } // namespace
@@ -147,8 +137,7 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
                 carry = block == 0 || starts.at(block) ? 0 : 1;
             else
                 carry = taken >> (block - previous) & 1; // 16, or less for the last block
-            taken = secondBytes(
-                static_cast<unsigned>(_mm_movemask_epi8(leadRangeAt(bytes + block))), carry);
+            taken = secondBytes(leadBytesAt(bytes + block), carry);
             previous = block;
             places &= ~static_cast<unsigned>(taken);
             if (places != 0)

@@ -9,6 +9,9 @@
 
 #include <cstddef>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kesto {
 
@@ -27,6 +30,26 @@ constexpr std::size_t unitLength(std::string_view bytes, std::size_t offset) {
                ? 2
                : 1;
 }
+
+#if defined(__SSE2__)
+// The places of the lead bytes (81-9F and E0-FC) among the sixteen bytes from `at`, as bits.
+inline unsigned leadBytesAt(const unsigned char* at) {
+    // 81-9F and E0-FC with bit 5 flipped are A1-BF and C0-DC: one range.
+    const __m128i flipped =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(flipped, _mm_set1_epi8(static_cast<char>(0xA1))),
+                                     _mm_set1_epi8(0xDC - 0xA1)),
+                       _mm_setzero_si128())));
+}
+
+// Of the sixteen places from `at`, as bits, those right after a lead byte that itself follows a
+// byte of no lead range: that lead byte starts a character, so a byte there that can be a
+// second byte is its second byte and starts none. Reads the two bytes before `at`.
+inline unsigned pairedAfterLeadAt(const unsigned char* at) {
+    return leadBytesAt(at - 1) & ~leadBytesAt(at - 2);
+}
+#endif
 
 // Whether a character starts at places of one line asked in order (each place once, each after
 // the one before), each worked out from the bytes before it back to the last place known, so

@@ -89,30 +89,16 @@ std::size_t BoundarySearch::find(std::string_view line, std::size_t from) const 
             _mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atSecond, second))));
     };
     // A start right after a lead byte that itself follows a byte of no lead range is the
-    // second byte of a pair when it can be one: dropped here, before the boundary check, since
-    // on Japanese text these are most of the false starts of an ASCII letter.
-    const auto leadRange = [](__m128i bytes) {
-        const __m128i fromFirst = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x81)));
-        const __m128i fromSecond = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xE0)));
-        const __m128i zero = _mm_setzero_si128();
-        return _mm_or_si128(
-            _mm_cmpeq_epi8(_mm_subs_epu8(fromFirst, _mm_set1_epi8(0x9F - 0x81)), zero),
-            _mm_cmpeq_epi8(_mm_subs_epu8(fromSecond, _mm_set1_epi8(0xFC - 0xE0)), zero));
-    };
-    const auto secondBytesAt = [&](std::size_t block) {
-        const __m128i before =
-            leadRange(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block - 1)));
-        const __m128i twoBefore =
-            leadRange(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block - 2)));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(twoBefore, before)));
-    };
+    // second byte of a pair when it can be one: dropped before the boundary check, since on
+    // Japanese text these are most of the false starts of an ASCII letter.
     if (last >= 15 + from) {
         for (;;) {
             const bool final = start + 15 >= last;
             const std::size_t block = final ? last - 15 : start;
             unsigned candidates = candidatesAt(block) & (~0u << (start - block));
             if (candidates != 0 && block >= 2 && m_startsWithSecondByte)
-                candidates &= ~secondBytesAt(block);
+                candidates &=
+                    ~pairedAfterLeadAt(reinterpret_cast<const unsigned char*>(text) + block);
             while (candidates != 0) {
                 const std::size_t candidate =
                     block + static_cast<unsigned>(__builtin_ctz(candidates));
