@@ -51,7 +51,8 @@ std::optional<ShortFormSearch> ShortFormSearch::of(const std::vector<std::string
         } else {
             return std::nullopt;
         }
-        search.m_firstBytesCanBeSecond = search.m_firstBytesCanBeSecond && isSecondByte(form.first);
+        if (!isSecondByte(form.first))
+            return std::nullopt;
         search.m_forms[search.m_count++] = form;
     }
     return search;
@@ -110,10 +111,11 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
         const std::size_t last = size - 1; // from is the line's last byte
         return starts.at(last) ? formAt(bytes, size, last) : std::nullopt;
     }
-    // Where every form starts with a byte that may be a second byte, which bytes are second
-    // bytes is worked out for every block, carried on from the block before: then only a form
-    // found where a character starts stops the scan, and no branch turns on the A and a that
-    // are the second bytes of kana and kanji in most blocks of Japanese text.
+    // Which bytes are second bytes is worked out for every block, carried on from the block
+    // before: then only a form found where a character starts stops the scan, and no branch
+    // turns on the A and a that are the second bytes of kana and kanji in most blocks of
+    // Japanese text. (Every form starts with a byte that can be a second byte, so a form's
+    // place that is a second byte is no character's start.)
     std::uint64_t carry = 0; // whether the block's first byte is a second byte
     std::uint64_t taken = 0; // the second bytes of the block before, at `previous`
     std::size_t previous = 0;
@@ -132,24 +134,15 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
                               _mm_or_si128(_mm_cmpeq_epi8(after, seconds[k]), anySecond[k])));
         auto places = static_cast<unsigned>(_mm_movemask_epi8(found)) &
                       (0xFFFFu << static_cast<unsigned>(start - block));
-        if (m_firstBytesCanBeSecond) {
-            if (start == from)
-                carry = block == 0 || starts.at(block) ? 0 : 1;
-            else
-                carry = taken >> (block - previous) & 1; // 16, or less for the last block
-            taken = secondBytes(leadBytesAt(bytes + block), carry);
-            previous = block;
-            places &= ~static_cast<unsigned>(taken);
-            if (places != 0)
-                return formAt(bytes, size, block + static_cast<unsigned>(__builtin_ctz(places)));
-        } else {
-            for (; places != 0; places &= places - 1) {
-                const std::size_t at = block + static_cast<unsigned>(__builtin_ctz(places));
-                if (starts.at(at))
-                    if (const std::optional<Found> match = formAt(bytes, size, at))
-                        return match;
-            }
-        }
+        if (start == from)
+            carry = block == 0 || starts.at(block) ? 0 : 1;
+        else
+            carry = taken >> (block - previous) & 1; // 16, or less for the last block
+        taken = secondBytes(leadBytesAt(bytes + block), carry);
+        previous = block;
+        places &= ~static_cast<unsigned>(taken);
+        if (places != 0)
+            return formAt(bytes, size, block + static_cast<unsigned>(__builtin_ctz(places)));
         if (final)
             break;
         start += 16;
@@ -157,8 +150,7 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
     // The line's last byte, which starts no form of two bytes: the last block ended right
     // before it, and said whether it is a second byte.
     const std::size_t last = size - 1;
-    const bool lastStarts = m_firstBytesCanBeSecond ? (taken >> 16 & 1) == 0 : starts.at(last);
-    return lastStarts ? formAt(bytes, size, last) : std::nullopt;
+    return (taken >> 16 & 1) == 0 ? formAt(bytes, size, last) : std::nullopt;
 #else
     return findOneByOne(line, from);
 #endif

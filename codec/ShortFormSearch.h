@@ -20,7 +20,9 @@ public:
     static constexpr std::size_t MostForms = 4;
 
     // Null unless there are two to MostForms forms, each one character: a byte that is no
-    // lead byte, or a lead byte and a second byte.
+    // lead byte, or a lead byte and a second byte; and each starting with a byte that can be
+    // a second byte (A, a and the lead bytes), so that a form found where a lead byte takes
+    // its first byte is no form.
     static std::optional<ShortFormSearch> of(const std::vector<std::string>& forms);
 
     struct Found {
@@ -41,10 +43,6 @@ private:
 
     std::array<Form, MostForms> m_forms{};
     std::size_t m_count = 0;
-    // Every form starts with a byte that can also be a second byte (A, a, and the lead bytes):
-    // such a byte right after a lead byte that follows a byte of no lead range is that lead
-    // byte's second byte, and is passed over before anything else is looked at.
-    bool m_firstBytesCanBeSecond = true;
 };
 
 } // namespace kesto
