@@ -133,26 +133,4 @@ const DecodedUnit& UnitTable::unitAt(std::string_view bytes, std::size_t offset,
                                             static_cast<unsigned char>(bytes[offset + 1]))];
 }
 
-void appendCp932AsUtf8(std::string_view bytes, std::string& out) {
-    const UnitTable& table = UnitTable::instance();
-    // Written through a pointer into room made once (a unit of one or two bytes gives at most
-    // three), not a byte at a time with a check of the room each.
-    const std::size_t before = out.size();
-    out.resize(before + bytes.size() * 3);
-    char* const start = out.data() + before;
-    char* next = start;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (byte < 0x80) {
-            *next++ = static_cast<char>(byte);
-            ++at;
-            continue;
-        }
-        std::size_t length = 1;
-        next = putUnitCharacterAsUtf8(table.unitAt(bytes, at, length).character, next);
-        at += length;
-    }
-    out.resize(before + static_cast<std::size_t>(next - start));
-}
-
 } // namespace kesto

@@ -37,10 +37,6 @@ private:
     std::array<DecodedUnit, 65536> m_pairs{};
 };
 
-// Appends the UTF-8 of `bytes` decoded as the screen decodes them (control bytes kept, U+FFFD
-// for a unit without a character): decodeCp932(bytes, ControlBytes::Keep).toUtf8(), by table.
-void appendCp932AsUtf8(std::string_view bytes, std::string& out);
-
 // Writes the UTF-8 form of a decoded unit's character (of the Basic Multilingual Plane and
 // not below 80, as every unit above 7F decodes) at `next`; returns the place after it.
 inline char* putUnitCharacterAsUtf8(char16_t c, char* next) {
