@@ -127,6 +127,7 @@ constexpr auto Decide = firstDecision<
 } // namespace
 
 std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state) {
+    // The quick look knows each rule's start or marker: a rule added here is added there too.
     if (!mayBeTitle(line))
         return std::nullopt;
     const Verdict verdict = Decide(Line(line), state);
