@@ -608,16 +608,19 @@ FoldedMatcher::FoldedMatcher(std::string_view patternBytes)
         Triggers triggers;
         triggers.pairs.assign(65536 / 64, 0);
         for (const Unit* unit : units_) {
-            const Probe probe =
-                unit->pair ? Probe{unit->lead, unit->trail, true} : Probe{0, unit->lead, false};
-            if (std::find(triggers.probes.begin(), triggers.probes.end(), probe) ==
-                triggers.probes.end())
-                triggers.probes.push_back(probe);
+            // The bit sets say whether a unit is already in: a character such as a space is
+            // held by thousands of units, too many to compare each with those before.
             if (unit->pair) {
                 triggers.trail[unit->trail] = true;
                 const std::size_t bit = static_cast<std::size_t>(unit->lead) << 8 | unit->trail;
-                triggers.pairs[bit / 64] |= std::uint64_t{1} << (bit % 64);
+                std::uint64_t& word = triggers.pairs[bit / 64];
+                const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+                if ((word & mask) == 0)
+                    triggers.probes.push_back(Probe{unit->lead, unit->trail, true});
+                word |= mask;
             } else {
+                if (!triggers.byte[unit->lead])
+                    triggers.probes.push_back(Probe{0, unit->lead, false});
                 triggers.byte[unit->lead] = true;
             }
         }
