@@ -6,10 +6,12 @@
 #include "ControlPictures.h"
 #include "Cp932.h"
 #include "DecodedPosition.h"
+#include "GlyphWarmUp.h"
 #include "SavedContents.h"
 #include "TabStops.h"
 
 #include <QColor>
+#include <QFont>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -115,6 +117,13 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineVi
     m_view->setReadOnly(true);
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_view->setUndoRedoEnabled(false);
+    // Log lines are Japanese and Latin text in one fixed-pitch face: nothing in them needs
+    // OpenType shaping, which took half the time of laying out an entry. Qt still shapes the
+    // scripts that cannot do without it. Only this property is set: the face and size come
+    // from the window as before.
+    QFont unshaped;
+    unshaped.setStyleStrategy(QFont::PreferNoShaping);
+    m_view->setFont(unshaped);
     // Read-only, but the user can still select with the mouse and the keys.
     m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     keepTabStopsAtEightCharacters(*m_view);
@@ -129,6 +138,10 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineVi
         if (!m_spans.empty())
             markSpansInView();
     });
+}
+
+void LineTextArea::warmGlyphsWhileIdle() {
+    kesto::warmGlyphsWhileIdle(*m_view);
 }
 
 LineTextArea::~LineTextArea() {

@@ -44,6 +44,10 @@ public:
     // for its byte (U+2400 + byte, U+2421 for DEL); an empty text outside the area.
     QString shownLine(int index) const;
 
+    // Loads and renders the glyphs of common log text in the area's font while the event loop
+    // is idle, so that the first lines shown do not wait for them (see GlyphWarmUp.h).
+    void warmGlyphsWhileIdle();
+
     // Puts the cursor on the first line and scrolls it into view.
     void scrollToStart();
     // Scrolls one page on (`direction` 1) or back (-1); false when the view was already at

@@ -18,6 +18,7 @@
 #include "PrintDialog.h"
 #include "Printing.h"
 #include "SafeSave.h"
+#include "ShortenedCellDelegate.h"
 #include "ShownNames.h"
 #include "ui_LibraryWindow.h"
 
@@ -80,6 +81,7 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     logHeader->resizeSection(LibraryLogs::SessionsColumn, 80);
 
     m_ui->entryList->setModel(m_entries);
+    m_ui->entryList->setItemDelegate(new kesto::ShortenedCellDelegate(m_ui->entryList));
     // Rows of one fixed height: a table of fifty thousand rows is laid out in constant time.
     QHeaderView* rows = m_ui->entryList->verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
@@ -118,6 +120,7 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     }
 
     m_ui->textArea->setFont(kesto::pixelFont(QStringLiteral("System"), 13));
+    m_ui->textArea->warmGlyphsWhileIdle();
     m_ui->findBar->setTextArea(m_ui->textArea);
     m_ui->paneSplitter->setStretchFactor(0, 2);
     m_ui->paneSplitter->setStretchFactor(1, 5);

@@ -1,0 +1,87 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "GlyphWarmUp.h"
+
+#include "Cp932.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPointer>
+#include <QString>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+namespace kesto {
+namespace {
+
+constexpr qsizetype CharactersPerSlice = 160;
+
+// ASCII, the half-width kana, then every double-byte unit from 81 40 to the end of the JIS
+// kanji (EA A4), with the NEC symbols of row 13, decoded; the codes that are no character are
+// left out. The IBM extensions after them are rare in logs and wait for their first use.
+QString commonCharacters() {
+    std::string bytes;
+    for (int b = 0x20; b < 0x7F; ++b)
+        bytes += static_cast<char>(b);
+    for (int b = 0xA1; b <= 0xDF; ++b)
+        bytes += static_cast<char>(b);
+    for (int lead = 0x81; lead <= 0xEA; ++lead) {
+        if (lead == 0xA0)
+            lead = 0xE0;
+        for (int trail = 0x40; trail <= 0xFC; ++trail)
+            if (trail != 0x7F) {
+                bytes += static_cast<char>(lead);
+                bytes += static_cast<char>(trail);
+            }
+    }
+    QString text = decodeCp932(bytes);
+    text.remove(QChar::ReplacementCharacter);
+    return text;
+}
+
+class GlyphWarmer : public QObject {
+public:
+    explicit GlyphWarmer(QWidget& view) : QObject(&view), m_view(view), m_text(commonCharacters()) {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &GlyphWarmer::warmSlice);
+        m_timer.start();
+    }
+
+private:
+    void warmSlice() {
+        const QFont font = m_view.font();
+        // Drawn as the window's backing store draws: the glyphs are rendered for that format.
+        if (m_canvas.isNull())
+            m_canvas = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
+        QTextLayout layout(m_text.mid(m_done, CharactersPerSlice), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QPainter painter(&m_canvas);
+        layout.draw(&painter, QPointF(0, 0));
+        painter.end();
+        m_done += CharactersPerSlice;
+        if (m_done >= m_text.size()) {
+            m_timer.stop();
+            deleteLater();
+        }
+    }
+
+    QWidget& m_view;
+    const QString m_text;
+    qsizetype m_done = 0;
+    QImage m_canvas;
+    QTimer m_timer;
+};
+
+} // namespace
+
+void warmGlyphsWhileIdle(QWidget& view) {
+    new GlyphWarmer(view);
+}
+
+} // namespace kesto
