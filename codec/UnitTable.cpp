@@ -123,14 +123,4 @@ UnitTable::UnitTable() {
             pairUnits[i];
 }
 
-const DecodedUnit& UnitTable::unitAt(std::string_view bytes, std::size_t offset,
-                                     std::size_t& length) const {
-    length = unitLength(bytes, offset);
-    const auto first = static_cast<unsigned char>(bytes[offset]);
-    if (length == 1)
-        return m_single[first];
-    return m_pairs[static_cast<std::size_t>(first << 8 |
-                                            static_cast<unsigned char>(bytes[offset + 1]))];
-}
-
 } // namespace kesto

@@ -5,6 +5,8 @@
 // Every code page 932 unit decoded once, for converters that run over whole archives: a table
 // lookup per character, with the same answers as decodeCp932 gives (it is built from it).
 
+#include "Cp932Units.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -27,8 +29,16 @@ public:
     static const UnitTable& instance();
 
     // The unit that starts at `offset` (< bytes.size()) and its length, by the codec's units.
+    // Inline: the search's UTF-8 rows look up every character of every hit.
     const DecodedUnit& unitAt(std::string_view bytes, std::size_t offset,
-                              std::size_t& length) const;
+                              std::size_t& length) const {
+        length = unitLength(bytes, offset);
+        const auto first = static_cast<unsigned char>(bytes[offset]);
+        if (length == 1)
+            return m_single[first];
+        return m_pairs[static_cast<std::size_t>(first << 8 |
+                                                static_cast<unsigned char>(bytes[offset + 1]))];
+    }
 
 private:
     UnitTable();

@@ -60,17 +60,28 @@ int runSearchCommand(const SearchOptions& options) {
         // Each row is written straight into the file's text, with no string of its own: a
         // search with many hits spends a good part of its time here.
         callbacks.hitFound = [&options](const SearchHitView& hit, FileResult& result) {
-            std::string& out = result.prepared;
-            out += "match\t";
-            // A member's name is decoded for a UTF-8 reader, as its text is; paths are bytes.
-            if (options.utf8 && result.source.member) {
-                appendEscapedBytes(out, result.source.file);
-                out += '/';
-                appendEscapedBytes(out, memberNameUtf8(*result.source.member));
-            } else {
-                appendEscapedBytes(out, hit.path);
+            // Every row of a file starts alike: its start is made once per file, on the worker
+            // that reads the file, which hands its hits over in line order.
+            thread_local const FileResult* rowsOf = nullptr;
+            thread_local std::size_t rowsOfIndex = 0;
+            thread_local std::string rowStart;
+            if (rowsOf != &result || rowsOfIndex != result.fileIndex) {
+                rowsOf = &result;
+                rowsOfIndex = result.fileIndex;
+                rowStart = "match\t";
+                // A member's name is decoded for a UTF-8 reader, as its text is; paths are
+                // bytes.
+                if (options.utf8 && result.source.member) {
+                    appendEscapedBytes(rowStart, result.source.file);
+                    rowStart += '/';
+                    appendEscapedBytes(rowStart, memberNameUtf8(*result.source.member));
+                } else {
+                    appendEscapedBytes(rowStart, hit.path);
+                }
+                rowStart += '\t';
             }
-            out += '\t';
+            std::string& out = result.prepared;
+            out += rowStart;
             appendNumber(out, hit.titleNumber);
             out += '\t';
             appendNumber(out, hit.lineNumber);

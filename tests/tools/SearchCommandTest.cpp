@@ -45,6 +45,25 @@ TEST(SearchCommand, OneRowPerMatchingLineThenTheCount) {
                          "/b.log\t1\t3\t\\x09\\\\\x83\\\\\x83\x41 A\n" + "matches\t3\t3\n");
 }
 
+// More files than workers, so that each worker reads many in turn: every row names the file of
+// its own line, in the files' order.
+TEST(SearchCommand, EveryRowNamesItsOwnFile) {
+    TempDir dir;
+    std::string expected;
+    for (int n = 0; n < 200; ++n) {
+        const std::string name = "logs/" + std::to_string(1000 + n) + ".log";
+        const std::string path = dir.write(name, "A " + std::to_string(n) + "\r\nB\r\nA\r\n");
+        expected += "match\t" + path + "\t0\t1\tA " + std::to_string(n) + "\n";
+        expected += "match\t" + path + "\t0\t3\tA\n";
+    }
+    for (const char* mode : {"--cp932", "--utf8"}) {
+        SCOPED_TRACE(mode);
+        const Result r = runIndex(dir, {"--search", "A", mode, dir.path("logs")});
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.out, expected + "matches\t400\t200\n");
+    }
+}
+
 TEST(SearchCommand, Utf8AndFoldedOutput) {
     TempDir dir;
     // ＡＢＣ (82 60 82 61 82 62), then ｶﾞｲﾄﾞ (B6 DE B2 C4 DE)
