@@ -121,6 +121,20 @@ UnitTable::UnitTable() {
         m_pairs[static_cast<std::size_t>(static_cast<unsigned char>(pairs[2 * i]) << 8 |
                                          static_cast<unsigned char>(pairs[2 * i + 1]))] =
             pairUnits[i];
+
+    const auto packedUtf8 = [](const DecodedUnit& unit) {
+        char utf8[4] = {};
+        const auto length =
+            static_cast<std::uint32_t>(putUnitCharacterAsUtf8(unit.character, utf8) - utf8);
+        std::uint32_t packed = length << 24;
+        for (std::uint32_t i = 0; i < length; ++i)
+            packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[i])) << (8 * i);
+        return packed;
+    };
+    for (std::size_t byte = 0x80; byte < m_single.size(); ++byte)
+        m_singleUtf8[byte] = packedUtf8(m_single[byte]);
+    for (std::size_t code = 0x8000; code < m_pairs.size(); ++code)
+        m_pairUtf8[code] = packedUtf8(m_pairs[code]);
 }
 
 } // namespace kesto

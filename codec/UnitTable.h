@@ -8,7 +8,9 @@
 #include "Cp932Units.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace kesto {
@@ -40,10 +42,34 @@ public:
                                                 static_cast<unsigned char>(bytes[offset + 1]))];
     }
 
+    // Writes the UTF-8 form of the character of the unit at `offset` (< bytes.size(), a byte
+    // of 80 or above) at `next`, four bytes of room there, and moves `offset` past the unit;
+    // returns the place after the character.
+    char* putUtf8(std::string_view bytes, std::size_t& offset, char* next) const {
+        const auto first = static_cast<unsigned char>(bytes[offset]);
+        std::uint32_t packed = 0;
+        if (unitLength(bytes, offset) == 1) {
+            packed = m_singleUtf8[first];
+            offset += 1;
+        } else {
+            packed = m_pairUtf8[static_cast<std::size_t>(
+                first << 8 | static_cast<unsigned char>(bytes[offset + 1]))];
+            offset += 2;
+        }
+        static_assert(std::endian::native == std::endian::little,
+                      "the packed UTF-8 is stored lowest byte first");
+        std::memcpy(next, &packed, sizeof packed);
+        return next + (packed >> 24);
+    }
+
 private:
     UnitTable();
     std::array<DecodedUnit, 256> m_single{};
     std::array<DecodedUnit, 65536> m_pairs{};
+    // The same characters in UTF-8, packed: the bytes from the lowest byte up, the count of
+    // them in the top byte.
+    std::array<std::uint32_t, 256> m_singleUtf8{};
+    std::array<std::uint32_t, 65536> m_pairUtf8{};
 };
 
 // Writes the UTF-8 form of a decoded unit's character (of the Basic Multilingual Plane and

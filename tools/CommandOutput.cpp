@@ -84,9 +84,7 @@ void appendEscapedUtf8(std::string& out, std::string_view bytes) {
             ++at;
             continue;
         }
-        std::size_t length = 1;
-        next = putUnitCharacterAsUtf8(table.unitAt(bytes, at, length).character, next);
-        at += length;
+        next = table.putUtf8(bytes, at, next);
     }
     out.resize(before + static_cast<std::size_t>(next - start));
 }

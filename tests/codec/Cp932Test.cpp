@@ -272,6 +272,13 @@ TEST(UnitTable, AgreesWithDecodingAndEncodingEachUnitAlone) {
             for (const char byte : encoded.bytes)
                 code = code << 8 | static_cast<unsigned char>(byte);
         EXPECT_EQ(found.reencoded, code);
+        if (static_cast<unsigned char>(unit[0]) >= 0x80) {
+            char utf8[8] = {};
+            std::size_t offset = 0;
+            const char* end = table.putUtf8(unit, offset, utf8);
+            EXPECT_EQ(offset, unit.size());
+            EXPECT_EQ(QByteArray(utf8, end - utf8), text.toUtf8());
+        }
     }
 }
 
