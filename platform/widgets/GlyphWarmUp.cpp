@@ -18,7 +18,9 @@
 namespace kesto {
 namespace {
 
-constexpr qsizetype CharactersPerSlice = 160;
+// A glyph costs some 30 microseconds to load and render: a slice of this many takes about a
+// millisecond and a half, which is all an event that comes meanwhile waits.
+constexpr qsizetype CharactersPerSlice = 48;
 
 // ASCII, the half-width kana, then every double-byte unit from 81 40 to the end of the JIS
 // kanji (EA A4), with the NEC symbols of row 13, decoded; the codes that are no character are

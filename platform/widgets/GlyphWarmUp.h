@@ -7,7 +7,7 @@
 // font of `view`. Qt loads a glyph from the font file the first
 // time a text needs it, and renders it the first time it is drawn: without this, the first
 // entry a window shows waits for a few thousand of them, three times as long as any later one.
-// Each slice takes a few milliseconds; the work stops when `view` goes.
+// Each slice takes a millisecond or two; the work stops when `view` goes.
 
 class QWidget;
 
