@@ -48,6 +48,7 @@ QString commonCharacters() {
 class GlyphWarmer : public QObject {
 public:
     explicit GlyphWarmer(QWidget& view) : QObject(&view), m_view(view), m_text(commonCharacters()) {
+        setObjectName(QStringLiteral("glyphWarmUp"));
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, &GlyphWarmer::warmSlice);
         m_timer.start();

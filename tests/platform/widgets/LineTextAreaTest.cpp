@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -109,6 +110,29 @@ TEST(LineTextArea, EmptyArea) {
     EXPECT_TRUE(area.wholeText().isEmpty());
     EXPECT_TRUE(area.line(0).isNull());
     EXPECT_TRUE(area.view().toPlainText().isEmpty());
+}
+
+TEST(LineTextArea, WarmingItsGlyphsEndsOnItsOwnOrWithTheArea) {
+    const auto warming = [](const LineTextArea& area) {
+        return area.view().findChild<QObject*>(QStringLiteral("glyphWarmUp")) != nullptr;
+    };
+    {
+        LineTextArea area;
+        area.warmGlyphsWhileIdle();
+        QApplication::processEvents();
+        ASSERT_TRUE(warming(area));
+    } // gone with slices still to come: nothing may run on after it
+    QApplication::processEvents();
+
+    LineTextArea area;
+    area.warmGlyphsWhileIdle();
+    QElapsedTimer clock;
+    clock.start();
+    while (warming(area) && clock.elapsed() < 20000) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(warming(area));
 }
 
 TEST(LineTextArea, ClearForgetsTheLinesAndTheScreen) {
