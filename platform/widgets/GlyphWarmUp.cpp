@@ -7,12 +7,10 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QString>
 #include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 #include <string>
 
 namespace kesto {

@@ -118,7 +118,7 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineVi
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_view->setUndoRedoEnabled(false);
     // Log lines are Japanese and Latin text in one fixed-pitch face: nothing in them needs
-    // OpenType shaping, which took half the time of laying out an entry. Qt still shapes the
+    // OpenType shaping, which took a third of the time of showing an entry. Qt still shapes the
     // scripts that cannot do without it. Only this property is set: the face and size come
     // from the window as before.
     QFont unshaped;
