@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <string>
+#include <utility>
 
 namespace kesto {
 namespace {
@@ -45,7 +46,8 @@ QString commonCharacters() {
 
 class GlyphWarmer : public QObject {
 public:
-    explicit GlyphWarmer(QWidget& view) : QObject(&view), m_view(view), m_text(commonCharacters()) {
+    GlyphWarmer(QWidget& view, std::function<bool()> busy)
+        : QObject(&view), m_view(view), m_busy(std::move(busy)), m_text(commonCharacters()) {
         setObjectName(QStringLiteral("glyphWarmUp"));
         m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, &GlyphWarmer::warmSlice);
@@ -53,7 +55,14 @@ public:
     }
 
 private:
+    static constexpr int BusyLookMilliseconds = 100;
+
     void warmSlice() {
+        if (m_busy && m_busy()) {
+            m_timer.setInterval(BusyLookMilliseconds);
+            return;
+        }
+        m_timer.setInterval(0);
         const QFont font = m_view.font();
         // Drawn as the window's backing store draws: the glyphs are rendered for that format.
         if (m_canvas.isNull())
@@ -73,6 +82,7 @@ private:
     }
 
     QWidget& m_view;
+    const std::function<bool()> m_busy;
     const QString m_text;
     qsizetype m_done = 0;
     QImage m_canvas;
@@ -81,8 +91,8 @@ private:
 
 } // namespace
 
-void warmGlyphsWhileIdle(QWidget& view) {
-    new GlyphWarmer(view);
+void warmGlyphsWhileIdle(QWidget& view, std::function<bool()> busy) {
+    new GlyphWarmer(view, std::move(busy));
 }
 
 } // namespace kesto

@@ -7,12 +7,15 @@
 // font of `view`. Qt loads a glyph from the font file the first time a text needs it, and
 // renders it the first time it is drawn: without this, the first entry a window shows waits
 // for a few thousand of them, three times as long as any later one. Each slice takes a
-// millisecond or two; the work stops when `view` goes.
+// millisecond or two; the work stops when `view` goes. While `busy` says so, it waits instead
+// (looking again a few times a second), so that it never holds up work of the window's own.
+
+#include <functional>
 
 class QWidget;
 
 namespace kesto {
 
-void warmGlyphsWhileIdle(QWidget& view);
+void warmGlyphsWhileIdle(QWidget& view, std::function<bool()> busy = {});
 
 } // namespace kesto

@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace kesto {
 namespace {
@@ -140,8 +141,8 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineVi
     });
 }
 
-void LineTextArea::warmGlyphsWhileIdle() {
-    kesto::warmGlyphsWhileIdle(*m_view);
+void LineTextArea::warmGlyphsWhileIdle(std::function<bool()> busy) {
+    kesto::warmGlyphsWhileIdle(*m_view, std::move(busy));
 }
 
 LineTextArea::~LineTextArea() {

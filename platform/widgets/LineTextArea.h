@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QWidget>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -45,8 +46,9 @@ public:
     QString shownLine(int index) const;
 
     // Loads and renders the glyphs of common log text in the area's font while the event loop
-    // is idle, so that the first lines shown do not wait for them (see GlyphWarmUp.h).
-    void warmGlyphsWhileIdle();
+    // is idle and `busy` (when given) says no, so that the first lines shown do not wait for
+    // them (see GlyphWarmUp.h).
+    void warmGlyphsWhileIdle(std::function<bool()> busy = {});
 
     // Puts the cursor on the first line and scrolls it into view.
     void scrollToStart();

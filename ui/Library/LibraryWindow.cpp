@@ -120,7 +120,6 @@ LibraryWindow::LibraryWindow(QWidget* parent)
     }
 
     m_ui->textArea->setFont(kesto::pixelFont(QStringLiteral("System"), 13));
-    m_ui->textArea->warmGlyphsWhileIdle();
     m_ui->findBar->setTextArea(m_ui->textArea);
     m_ui->paneSplitter->setStretchFactor(0, 2);
     m_ui->paneSplitter->setStretchFactor(1, 5);
@@ -330,6 +329,12 @@ void LibraryWindow::showEverythingRead() {
     m_showEntriesTimer.stop();
     showTakenEntries();
     showPanes();
+    // The reading pane's glyphs are warmed once the first library is listed, while the window
+    // waits for the user to pick an entry; a read started meanwhile goes first.
+    if (!m_glyphsWarmed) {
+        m_glyphsWarmed = true;
+        m_ui->textArea->warmGlyphsWhileIdle([this] { return isReading(); });
+    }
 }
 
 void LibraryWindow::finishReading(bool cancelled) {

@@ -105,6 +105,7 @@ private:
     std::deque<kesto::LibraryLog> m_waiting; // read, not yet listed
     bool m_readFinished = true;
     bool m_readCancelled = false;
+    bool m_glyphsWarmed = false; // the reading pane's, once
     int m_logsFound = 0;
     int m_logsListed = 0;
     int m_walkFailures = 0;

@@ -124,14 +124,22 @@ TEST(LineTextArea, WarmingItsGlyphsEndsOnItsOwnOrWithTheArea) {
     } // gone with slices still to come: nothing may run on after it
     QApplication::processEvents();
 
+    // While its window says it is busy it waits, then goes on to the end.
+    bool busy = true;
     LineTextArea area;
-    area.warmGlyphsWhileIdle();
-    QElapsedTimer clock;
-    clock.start();
-    while (warming(area) && clock.elapsed() < 20000) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    area.warmGlyphsWhileIdle([&busy] { return busy; });
+    const auto runFor = [&](qint64 milliseconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (warming(area) && clock.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    runFor(1000);
+    EXPECT_TRUE(warming(area));
+    busy = false;
+    runFor(20000);
     EXPECT_FALSE(warming(area));
 }
 
