@@ -72,18 +72,4 @@ private:
     std::array<std::uint32_t, 65536> m_pairUtf8{};
 };
 
-// Writes the UTF-8 form of a decoded unit's character (of the Basic Multilingual Plane and
-// not below 80, as every unit above 7F decodes) at `next`; returns the place after it.
-inline char* putUnitCharacterAsUtf8(char16_t c, char* next) {
-    if (c < 0x800) {
-        *next++ = static_cast<char>(0xC0 | (c >> 6));
-        *next++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *next++ = static_cast<char>(0xE0 | (c >> 12));
-        *next++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *next++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return next;
-}
-
 } // namespace kesto

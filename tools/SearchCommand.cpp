@@ -60,28 +60,24 @@ int runSearchCommand(const SearchOptions& options) {
         // Each row is written straight into the file's text, with no string of its own: a
         // search with many hits spends a good part of its time here.
         callbacks.hitFound = [&options](const SearchHitView& hit, FileResult& result) {
-            // Every row of a file starts alike: its start is made once per file, on the worker
-            // that reads the file, which hands its hits over in line order.
-            thread_local const FileResult* rowsOf = nullptr;
-            thread_local std::size_t rowsOfIndex = 0;
-            thread_local std::string rowStart;
-            if (rowsOf != &result || rowsOfIndex != result.fileIndex) {
-                rowsOf = &result;
-                rowsOfIndex = result.fileIndex;
-                rowStart = "match\t";
+            // Every row of a file starts alike: "match", its path, a TAB each. The file's first
+            // row makes that start; the others copy it from there (an escaped path holds no TAB).
+            std::string& out = result.prepared;
+            if (out.empty()) {
+                out = "match\t";
                 // A member's name is decoded for a UTF-8 reader, as its text is; paths are
                 // bytes.
                 if (options.utf8 && result.source.member) {
-                    appendEscapedBytes(rowStart, result.source.file);
-                    rowStart += '/';
-                    appendEscapedBytes(rowStart, memberNameUtf8(*result.source.member));
+                    appendEscapedBytes(out, result.source.file);
+                    out += '/';
+                    appendEscapedBytes(out, memberNameUtf8(*result.source.member));
                 } else {
-                    appendEscapedBytes(rowStart, hit.path);
+                    appendEscapedBytes(out, hit.path);
                 }
-                rowStart += '\t';
+                out += '\t';
+            } else {
+                out.append(out, 0, out.find('\t', std::string_view("match\t").size()) + 1);
             }
-            std::string& out = result.prepared;
-            out += rowStart;
             appendNumber(out, hit.titleNumber);
             out += '\t';
             appendNumber(out, hit.lineNumber);

@@ -63,11 +63,7 @@ private:
             return;
         }
         m_timer.setInterval(0);
-        const QFont font = m_view.font();
-        // Drawn as the window's backing store draws: the glyphs are rendered for that format.
-        if (m_canvas.isNull())
-            m_canvas = QImage(64, 64, QImage::Format_ARGB32_Premultiplied);
-        QTextLayout layout(m_text.mid(m_done, CharactersPerSlice), font);
+        QTextLayout layout(m_text.mid(m_done, CharactersPerSlice), m_view.font());
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
@@ -85,7 +81,8 @@ private:
     const std::function<bool()> m_busy;
     const QString m_text;
     qsizetype m_done = 0;
-    QImage m_canvas;
+    // Drawn on as the window's backing store is: the glyphs are rendered for that format.
+    QImage m_canvas{64, 64, QImage::Format_ARGB32_Premultiplied};
     QTimer m_timer;
 };
 
