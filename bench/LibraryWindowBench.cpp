@@ -14,6 +14,7 @@
 #include "LibraryEntries.h"
 #include "LibraryLogs.h"
 #include "LibraryWindow.h"
+#include "LineTextArea.h"
 #include "WindowBenchArchive.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -194,7 +196,8 @@ BENCHMARK(librarySort)
 
 // Entries of two 3 MB logs shown one after another. Argument: 0 an entry near the start of
 // the other log each time, 1 one near its end (the whole log read again), 2 the next entry of
-// the same log (Down in the entries pane).
+// the same log (Down in the entries pane), 3 the last entry of the other log each time, the
+// longest of its log (about 2 000 lines, 500 KB).
 void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
     const std::vector<std::string> pieces = kesto::bench::aozoraPieces(KESTO_AOZORA_DIR);
     QTemporaryDir folder;
@@ -226,42 +229,58 @@ void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
     while (idle.elapsed() < 300)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     auto* table = window.findChild<QTableView*>(QStringLiteral("entryList"));
+    auto* area = window.findChild<kesto::LineTextArea*>();
+    auto* pane = window.findChild<QPlainTextEdit*>(QStringLiteral("lineView"))->viewport();
     const int perLog = window.entries().rowCount() / 2;
     const auto where = state.range(0);
     int shownCount = 0;
     double longest = 0;
     double shown = 0;
     double painted = 0;
+    double longestPainted = 0;
+    double settled = 0;
     double first = 0;
     for (auto _ : state) {
         const int step = shownCount++;
         int row = 0;
         if (where == 2)
             row = step % perLog;
+        else if (where == 3)
+            row = (step % 2) * perLog + perLog - 1;
         else
             row = (step % 2) * perLog + (where == 0 ? step / 2 % 25 : perLog - 1 - step / 2 % 25);
         const double before = kesto::testing::threadMilliseconds();
         table->setCurrentIndex(window.entries().index(row, 0));
         const double filled = kesto::testing::threadMilliseconds();
-        QApplication::processEvents();
+        pane->repaint();
+        const double seen = kesto::testing::threadMilliseconds();
+        // The rest of a long entry goes into the view while the event loop is idle.
+        do
+            QApplication::processEvents();
+        while (area->isFilling());
         const double after = kesto::testing::threadMilliseconds();
         shown += filled - before;
-        painted += after - before;
+        painted += seen - before;
+        settled += after - before;
         longest = std::max(longest, filled - before);
+        longestPainted = std::max(longestPainted, seen - before);
         if (step == 0)
-            first = after - before;
+            first = seen - before;
     }
     const auto runs = static_cast<double>(state.iterations());
     state.counters["log_bytes"] = static_cast<double>(window.logs().log(0).bytes);
-    // The log read again and the entry in the text area; then with the window painted.
+    // The log read again and the entry in the text area; then its first screen painted; then
+    // every line of it in the view, with whatever else the event loop had to do.
     state.counters["show_ms"] = shown / runs;
     state.counters["longest_show_ms"] = longest;
     state.counters["painted_ms"] = painted / runs;
+    state.counters["longest_painted_ms"] = longestPainted;
     state.counters["first_painted_ms"] = first;
+    state.counters["settled_ms"] = settled / runs;
 }
 BENCHMARK(libraryShowEntryOfA3MegabyteLog)
     ->ArgName("where")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
 

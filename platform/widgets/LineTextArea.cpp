@@ -18,8 +18,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QEvent>
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace kesto {
@@ -104,13 +107,19 @@ void formatPictures(QTextDocument& document, const std::vector<Picture>& picture
     cursor.endEditBlock();
 }
 
+// An empty area given more lines than this shows these first, a screenful on the tallest
+// screens, and the rest so many at a time, each slice a few milliseconds of the event loop.
+constexpr std::size_t LinesShownAtOnce = 256;
+constexpr std::size_t LinesPerSlice = 512;
+
 } // namespace
 
 // Capacity: QPlainTextEdit sets no limit of its own (maximumBlockCount 0), and the largest
 // entry a log can give is 11999 lines of 255 bytes, about 3 MB of text, which it shows
 // without trouble. So the area takes every line; only running out of memory could refuse one,
 // and that ends the program rather than the command.
-LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineView(m_lines, this)) {
+LineTextArea::LineTextArea(QWidget* parent)
+    : QWidget(parent), m_view(new LineView(m_lines, this)), m_filler(new QTimer(this)) {
     m_view->setObjectName(QStringLiteral("lineView"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -139,6 +148,11 @@ LineTextArea::LineTextArea(QWidget* parent) : QWidget(parent), m_view(new LineVi
         if (!m_spans.empty())
             markSpansInView();
     });
+    m_filler->setInterval(0);
+    connect(m_filler, &QTimer::timeout, this, &LineTextArea::fillOneSlice);
+    for (QObject* watched : std::initializer_list<QObject*>{
+             m_view, m_view->viewport(), m_view->verticalScrollBar(), m_view->horizontalScrollBar()})
+        watched->installEventFilter(this);
 }
 
 void LineTextArea::warmGlyphsWhileIdle(std::function<bool()> busy) {
@@ -150,7 +164,9 @@ LineTextArea::~LineTextArea() {
 }
 
 void LineTextArea::clear() {
+    m_filler->stop();
     m_lines.clear();
+    m_linesInView = 0;
     m_spans.clear();
     m_currentSpan = -1;
     m_view->setExtraSelections({});
@@ -163,6 +179,7 @@ void LineTextArea::scrollToStart() {
 }
 
 bool LineTextArea::scrollPage(int direction) {
+    fillView();
     QScrollBar* bar = m_view->verticalScrollBar();
     const int before = bar->value();
     bar->triggerAction(direction > 0 ? QAbstractSlider::SliderPageStepAdd
@@ -173,45 +190,93 @@ bool LineTextArea::scrollPage(int direction) {
 // Control bytes show as pictures, so no decoded line holds a line break of its own: one
 // stored line is one block of the document.
 void LineTextArea::appendLine(std::string_view bytes) {
-    m_lines.emplace_back(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QTextCursor cursor(m_view->document());
-    cursor.movePosition(QTextCursor::End);
-    if (m_lines.size() > 1)
-        cursor.insertBlock();
-    std::vector<Picture> pictures;
-    cursor.insertText(viewText(bytes, cursor.position(), pictures));
-    formatPictures(*m_view->document(), pictures);
+    appendLines({bytes});
 }
 
 void LineTextArea::appendLines(const std::vector<std::string_view>& lines) {
     if (lines.empty())
         return;
-    const bool wasEmpty = m_lines.empty();
-    qsizetype size = 0;
+    m_lines.reserve(m_lines.size() + lines.size());
     for (const std::string_view line : lines)
-        size += static_cast<qsizetype>(line.size()) + 1;
+        m_lines.emplace_back(line.data(), static_cast<qsizetype>(line.size()));
+    if (m_filler->isActive())
+        return; // the filler gets to them in turn
+    if (m_linesInView == 0 && m_lines.size() > LinesShownAtOnce) {
+        putLinesInView(LinesShownAtOnce);
+        m_filler->start();
+        return;
+    }
+    putLinesInView(m_lines.size());
+}
+
+void LineTextArea::putLinesInView(std::size_t end) const {
+    const std::size_t from = m_linesInView;
+    if (end <= from)
+        return;
+    qsizetype size = 0;
+    for (std::size_t i = from; i < end; ++i)
+        size += m_lines[i].size() + 1;
     QTextCursor cursor(m_view->document());
     cursor.movePosition(QTextCursor::End);
-    // A new block after the last one, unless the area is empty: then its one empty block is
+    // A new block after the last one, unless the view is empty: then its one empty block is
     // replaced.
-    const int start = wasEmpty ? 0 : cursor.position() + 1;
+    const int start = from == 0 ? 0 : cursor.position() + 1;
     QString text;
     text.reserve(size);
     std::vector<Picture> pictures;
-    m_lines.reserve(m_lines.size() + lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
+    for (std::size_t i = from; i < end; ++i) {
+        if (i > from)
             text += QChar::LineFeed;
-        text += viewText(lines[i], start + static_cast<int>(text.size()), pictures);
-        m_lines.emplace_back(lines[i].data(), static_cast<qsizetype>(lines[i].size()));
+        const QByteArray& line = m_lines[i];
+        text += viewText(std::string_view(line.constData(), static_cast<std::size_t>(line.size())),
+                         start + static_cast<int>(text.size()), pictures);
     }
-    if (wasEmpty) {
+    if (from == 0) {
         m_view->setPlainText(text);
     } else {
         cursor.insertBlock();
         cursor.insertText(text);
     }
     formatPictures(*m_view->document(), pictures);
+    m_linesInView = end;
+}
+
+void LineTextArea::fillView() const {
+    m_filler->stop();
+    putLinesInView(m_lines.size());
+}
+
+void LineTextArea::fillOneSlice() {
+    putLinesInView(std::min(m_lines.size(), m_linesInView + LinesPerSlice));
+    if (m_linesInView == m_lines.size())
+        m_filler->stop();
+}
+
+bool LineTextArea::isFilling() const {
+    return m_filler->isActive();
+}
+
+const QPlainTextEdit& LineTextArea::view() const {
+    fillView();
+    return *m_view;
+}
+
+// What moves through the text or reads it as a whole gets every line first.
+bool LineTextArea::eventFilter(QObject* watched, QEvent* event) {
+    if (m_filler->isActive()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            fillView();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int LineTextArea::lineCount() const {
@@ -227,6 +292,7 @@ QByteArray LineTextArea::line(int index) const {
 QString LineTextArea::shownLine(int index) const {
     if (index < 0 || index >= lineCount())
         return {};
+    fillView();
     const QTextBlock block = m_view->document()->findBlockByNumber(index);
     QString shown;
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
@@ -279,6 +345,7 @@ QTextCursor cursorOver(QTextDocument& document, const std::vector<QByteArray>& l
 } // namespace
 
 void LineTextArea::markSpans(const std::vector<ByteSpan>& spans, int current) {
+    fillView();
     m_spans = spans;
     m_currentSpan = current;
     m_markedLastLine = -1;
@@ -318,6 +385,7 @@ void LineTextArea::markSpansInView() {
 }
 
 void LineTextArea::selectSpan(const ByteSpan& span) {
+    fillView();
     const QTextCursor cursor = cursorOver(*m_view->document(), m_lines, span);
     if (cursor.isNull())
         return;

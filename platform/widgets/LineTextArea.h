@@ -9,14 +9,22 @@
 //
 // It holds its text view instead of being one, so that nothing but the calls below can change
 // what is shown: the kept bytes and the screen cannot get out of step.
+//
+// Many lines given at once into an empty area are shown a screenful first: the rest go into
+// the view in slices while the event loop is idle, so that an entry of thousands of lines
+// shows at once and the window stays responsive. Whatever reads or moves through the whole
+// text (the calls below, a key, a click, the wheel, the scroll bars) first puts the rest in,
+// so no one meets a view that holds only part of the lines.
 
 #include <QByteArray>
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <vector>
 
 class QPlainTextEdit;
+class QTimer;
 
 namespace kesto {
 
@@ -55,9 +63,11 @@ public:
     // Scrolls one page on (`direction` 1) or back (-1); false when the view was already at
     // that end, so that a reader can go on to the next text there.
     bool scrollPage(int direction);
-    // The view that shows the lines, for reading what is on screen; it cannot be changed
-    // through this reference.
-    const QPlainTextEdit& view() const { return *m_view; }
+    // The view that shows the lines, every line in it, for reading what is on screen; it
+    // cannot be changed through this reference.
+    const QPlainTextEdit& view() const;
+    // Whether lines are still waiting to go into the view while the event loop is idle.
+    bool isFilling() const;
 
     // Finding. Places are given in the kept bytes of a line and mapped to the characters the
     // line shows; neither call changes the text or the kept bytes.
@@ -76,10 +86,21 @@ public:
     // The line the cursor is on (0 for an empty area).
     int cursorLine() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The lines come first: the view refers to them.
     std::vector<QByteArray> m_lines;
     QPlainTextEdit* m_view;
+
+    // Puts the kept lines from the first one not in the view up to `end` into it.
+    void putLinesInView(std::size_t end) const;
+    // Puts every kept line in the view now.
+    void fillView() const;
+    void fillOneSlice();
+    mutable std::size_t m_linesInView = 0;
+    QTimer* m_filler;
 
     void markSpansInView();
     std::vector<ByteSpan> m_spans; // marked, in line order

@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSet>
@@ -24,6 +25,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QtMath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -396,6 +398,127 @@ TEST(LineTextArea, MarksFollowTheLinesInView) {
     EXPECT_GT(marked.front(), 0);
     EXPECT_EQ(area.view().extraSelections().back().format.background().color(),
               QColor(255, 165, 64)); // the current one
+}
+
+} // namespace
+} // namespace kesto
+
+namespace kesto {
+namespace {
+
+std::vector<QByteArray> numberedLines(int count, int from = 0) {
+    std::vector<QByteArray> lines;
+    for (int i = from; i < from + count; ++i)
+        lines.push_back("line " + QByteArray::number(i));
+    return lines;
+}
+
+QStringList shownText(const std::vector<QByteArray>& lines) {
+    QStringList shown;
+    for (const QByteArray& line : lines)
+        shown << QString::fromLatin1(line);
+    return shown;
+}
+
+// Runs the event loop until the area has put every line in its view, or a second has passed.
+void letItFill(const LineTextArea& area) {
+    QElapsedTimer clock;
+    clock.start();
+    while (area.isFilling() && clock.elapsed() < 1000)
+        QApplication::processEvents();
+}
+
+// Thousands of lines at once show their start at once and the rest while the event loop is
+// idle, in order, after whatever came before or comes later.
+TEST(LineTextArea, ManyLinesGoIntoTheViewWhileIdleInOrder) {
+    LineTextArea area;
+    std::vector<QByteArray> lines = numberedLines(3000);
+    appendAll(area, lines, Append::AllAtOnce);
+    EXPECT_EQ(area.lineCount(), 3000);
+    ASSERT_TRUE(area.isFilling());
+    QApplication::processEvents();
+    EXPECT_TRUE(area.isFilling()) << "one turn of the event loop puts in a slice, not the rest";
+
+    const std::vector<QByteArray> later = numberedLines(10, 3000);
+    appendAll(area, later, Append::AllAtOnce);
+    appendAll(area, {"last"}, Append::OneByOne);
+    letItFill(area);
+    EXPECT_FALSE(area.isFilling());
+    lines.insert(lines.end(), later.begin(), later.end());
+    lines.push_back("last");
+    EXPECT_EQ(screenLines(area), shownText(lines));
+    EXPECT_EQ(area.line(3010), "last");
+
+    // A few lines go in at once.
+    LineTextArea small;
+    appendAll(small, numberedLines(40), Append::AllAtOnce);
+    EXPECT_FALSE(small.isFilling());
+}
+
+TEST(LineTextArea, ClearWhileFillingStopsIt) {
+    LineTextArea area;
+    appendAll(area, numberedLines(3000), Append::AllAtOnce);
+    ASSERT_TRUE(area.isFilling());
+    area.clear();
+    EXPECT_FALSE(area.isFilling());
+    appendAll(area, {"new"}, Append::AllAtOnce);
+    QApplication::processEvents();
+    EXPECT_EQ(screenLines(area), QStringList{"new"});
+}
+
+// Whatever reaches past the lines in the view while it fills finds every line there.
+TEST(LineTextArea, WhatGoesPastTheFilledLinesFindsThemAll) {
+    struct Reach {
+        const char* name;
+        std::function<void(LineTextArea&)> act;
+        int cursorLine; // where the cursor is afterwards, -1 for anywhere
+    };
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+        return [key, modifiers](LineTextArea& area) {
+            // To the view itself, as a typed key goes: view() would fill it first.
+            QKeyEvent event(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(area.findChild<QPlainTextEdit*>(QStringLiteral("lineView")),
+                                    &event);
+        };
+    };
+    const std::vector<Reach> reaches = {
+        {"the end key", press(Qt::Key_End, Qt::ControlModifier), 2999},
+        {"selecting a span near the end", [](LineTextArea& area) { area.selectSpan({2990, 0, 4}); },
+         2990},
+        {"paging down to the end",
+         [](LineTextArea& area) {
+             while (area.scrollPage(+1)) {
+             }
+         },
+         -1},
+    };
+    for (const Reach& reach : reaches) {
+        SCOPED_TRACE(reach.name);
+        LineTextArea area;
+        area.resize(400, 300);
+        area.show();
+        appendAll(area, numberedLines(3000), Append::AllAtOnce);
+        ASSERT_TRUE(area.isFilling());
+        reach.act(area);
+        EXPECT_FALSE(area.isFilling());
+        const QScrollBar& bar = *area.view().verticalScrollBar();
+        if (reach.cursorLine >= 0) {
+            EXPECT_EQ(area.cursorLine(), reach.cursorLine);
+        } else {
+            EXPECT_EQ(bar.value(), bar.maximum());
+        }
+        EXPECT_GT(bar.value(), 2900);
+    }
+
+    // Selecting everything with the keys and copying gives every line.
+    LineTextArea area;
+    area.show();
+    appendAll(area, numberedLines(3000), Append::AllAtOnce);
+    ASSERT_TRUE(area.isFilling());
+    press(Qt::Key_A, Qt::ControlModifier)(area);
+    press(Qt::Key_C, Qt::ControlModifier)(area);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              shownText(numberedLines(3000)).join(QChar::LineFeed).toStdString());
 }
 
 } // namespace
