@@ -4,6 +4,7 @@
 #include "SearchCommand.h"
 
 #include "Archive.h"
+#include "BufferShelf.h"
 #include "CommandOutput.h"
 #include "LineMatcher.h"
 #include "SearchRun.h"
@@ -18,6 +19,9 @@
 namespace kesto {
 
 namespace {
+
+// Enough for the rows of a few dozen files with hits on many lines.
+constexpr std::size_t RowBuffersBudget = 8 * 1024 * 1024;
 
 // The text exactly as given: a byte order mark at its start is a character like any other
 // (and one code page 932 cannot hold), not a header to drop.
@@ -56,15 +60,17 @@ int runSearchCommand(const SearchOptions& options) {
             reportError(failure.path, failure.errorText);
         };
         // The rows are made on the workers as the hits are found; this thread only writes
-        // them, in file order.
+        // them, in file order, and hands their buffers back to be filled again.
+        BufferShelf buffers(RowBuffersBudget);
         // Each row is written straight into the file's text, with no string of its own: a
         // search with many hits spends a good part of its time here.
-        callbacks.hitFound = [&options](const SearchHitView& hit, FileResult& result) {
+        callbacks.hitFound = [&options, &buffers](const SearchHitView& hit, FileResult& result) {
             // Every row of a file starts alike: "match", its path, a TAB each. The file's first
             // row makes that start; the others copy it from there (an escaped path holds no TAB).
             std::string& out = result.prepared;
             if (out.empty()) {
-                out = "match\t";
+                out = buffers.take();
+                out += "match\t";
                 // A member's name is decoded for a UTF-8 reader, as its text is; paths are
                 // bytes.
                 if (options.utf8 && result.source.member) {
@@ -97,6 +103,7 @@ int runSearchCommand(const SearchOptions& options) {
             }
             ++filesSearched;
             writeTo(stdout, result.prepared);
+            buffers.giveBack(std::move(result.prepared));
         };
         const std::atomic<bool> cancel{false};
         const SearchSummary summary =

@@ -11,6 +11,7 @@
 #include "TabStops.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -20,7 +21,6 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QEvent>
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -150,8 +150,9 @@ LineTextArea::LineTextArea(QWidget* parent)
     });
     m_filler->setInterval(0);
     connect(m_filler, &QTimer::timeout, this, &LineTextArea::fillOneSlice);
-    for (QObject* watched : std::initializer_list<QObject*>{
-             m_view, m_view->viewport(), m_view->verticalScrollBar(), m_view->horizontalScrollBar()})
+    for (QObject* watched :
+         std::initializer_list<QObject*>{m_view, m_view->viewport(), m_view->verticalScrollBar(),
+                                         m_view->horizontalScrollBar()})
         watched->installEventFilter(this);
 }
 

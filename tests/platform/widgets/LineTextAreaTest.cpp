@@ -483,7 +483,10 @@ TEST(LineTextArea, WhatGoesPastTheFilledLinesFindsThemAll) {
     };
     const std::vector<Reach> reaches = {
         {"the end key", press(Qt::Key_End, Qt::ControlModifier), 2999},
-        {"selecting a span near the end", [](LineTextArea& area) { area.selectSpan({2990, 0, 4}); },
+        {"selecting a span near the end",
+         [](LineTextArea& area) {
+             area.selectSpan({2990, 0, 4});
+         },
          2990},
         {"paging down to the end",
          [](LineTextArea& area) {

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 KESTO developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+// Text buffers handed back by the thread that writes them out, for the workers to fill again.
+//
+// A search with many hits makes a buffer of rows for each file on a worker and frees it on
+// the writing thread. Freed and allocated anew for every file, the buffers keep the
+// allocator's heaps growing and shrinking, and each shrink is a call that makes every core the
+// program runs on drop its address translations: on a virtual machine that stalled the workers
+// for a tenth of the search. Kept on a shelf instead, they are filled again with their memory
+// as it is. The shelf holds a bounded number of bytes, so the program stays as small as before.
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kesto {
+
+class BufferShelf {
+public:
+    explicit BufferShelf(std::size_t budgetBytes) : m_budget(budgetBytes) {}
+
+    // An empty buffer, with the room of one given back when the shelf has one.
+    std::string take();
+    // Empties `buffer` and keeps it while the shelf has room for it; else it is freed.
+    void giveBack(std::string&& buffer);
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_buffers;
+    std::size_t m_bytes = 0; // the room of the buffers on the shelf
+    const std::size_t m_budget;
+};
+
+} // namespace kesto
