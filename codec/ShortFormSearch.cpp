@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KESTO_WIDE_BLOCKS 1
+#endif
 
 namespace kesto {
 
@@ -34,6 +38,82 @@ std::uint64_t secondBytes(std::uint64_t leads, std::uint64_t carry) {
 
 #endif
 
+#if defined(KESTO_WIDE_BLOCKS)
+// The same search thirty-two places at a time, on the processors that can (nearly all of
+// them): half the steps per line. Each step needs thirty-three bytes.
+constexpr std::size_t WideBlock = 32;
+
+bool canSearchWideBlocks() {
+    static const bool can = __builtin_cpu_supports("avx2");
+    return can;
+}
+
+__attribute__((target("avx2"))) unsigned leadBytesInWideBlock(const unsigned char* at) {
+    // As leadBytesAt: 81-9F and E0-FC with bit 5 flipped are one range, A1-BF and C0-DC.
+    const __m256i flipped = _mm256_xor_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), _mm256_set1_epi8(0x20));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+        _mm256_subs_epu8(_mm256_sub_epi8(flipped, _mm256_set1_epi8(static_cast<char>(0xA1))),
+                         _mm256_set1_epi8(0xDC - 0xA1)),
+        _mm256_setzero_si256())));
+}
+
+// Where the first form may start at or after `from` in a line of at least thirty-three bytes:
+// a place whose bytes are a form's and that starts a character; or the line's last byte when
+// it starts a character and no place before it is one (it is looked at by the caller); or
+// nothing.
+__attribute__((target("avx2"))) std::optional<std::size_t>
+firstPlaceInWideBlocks(const unsigned char* bytes, std::size_t size, std::size_t from,
+                       const std::array<unsigned char, ShortFormSearch::MostForms>& firstBytes,
+                       const std::array<int, ShortFormSearch::MostForms>& secondBytesOf) {
+    __m256i firsts[ShortFormSearch::MostForms];
+    __m256i seconds[ShortFormSearch::MostForms];
+    __m256i anySecond[ShortFormSearch::MostForms];
+    for (std::size_t k = 0; k < ShortFormSearch::MostForms; ++k) {
+        firsts[k] = _mm256_set1_epi8(static_cast<char>(firstBytes[k]));
+        seconds[k] =
+            _mm256_set1_epi8(static_cast<char>(secondBytesOf[k] < 0 ? 0 : secondBytesOf[k]));
+        anySecond[k] = secondBytesOf[k] < 0 ? _mm256_set1_epi8(-1) : _mm256_setzero_si256();
+    }
+    CharacterStarts starts(bytes);
+    const std::size_t lastBlock = size - (WideBlock + 1);
+    const std::size_t last = size - 1;
+    if (from > lastBlock + WideBlock - 1)
+        return starts.at(last) ? std::optional<std::size_t>(last) : std::nullopt;
+    std::uint64_t carry = 0;
+    std::uint64_t taken = 0;
+    std::size_t previous = 0;
+    for (std::size_t start = from;;) {
+        const bool final = start >= lastBlock;
+        const std::size_t block = final ? lastBlock : start;
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block));
+        const __m256i after =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block + 1));
+        __m256i found = _mm256_setzero_si256();
+        for (std::size_t k = 0; k < ShortFormSearch::MostForms; ++k)
+            found = _mm256_or_si256(
+                found, _mm256_and_si256(
+                           _mm256_cmpeq_epi8(here, firsts[k]),
+                           _mm256_or_si256(_mm256_cmpeq_epi8(after, seconds[k]), anySecond[k])));
+        std::uint64_t places = static_cast<std::uint32_t>(_mm256_movemask_epi8(found)) &
+                               (0xFFFFFFFFu << static_cast<unsigned>(start - block));
+        if (start == from)
+            carry = block == 0 || starts.at(block) ? 0 : 1;
+        else
+            carry = taken >> (block - previous) & 1;
+        taken = secondBytes(leadBytesInWideBlock(bytes + block), carry);
+        previous = block;
+        places &= ~taken;
+        if (places != 0)
+            return block + static_cast<std::size_t>(__builtin_ctzll(places));
+        if (final)
+            break;
+        start += WideBlock;
+    }
+    return (taken >> WideBlock & 1) == 0 ? std::optional<std::size_t>(last) : std::nullopt;
+}
+#endif
+
 } // namespace
 
 std::optional<ShortFormSearch> ShortFormSearch::of(const std::vector<std::string>& forms) {
@@ -54,6 +134,12 @@ std::optional<ShortFormSearch> ShortFormSearch::of(const std::vector<std::string
         if (!isSecondByte(form.first))
             return std::nullopt;
         search.m_forms[search.m_count++] = form;
+    }
+    // Fewer forms are made up to MostForms with copies of the last, as below.
+    for (std::size_t k = 0; k < MostForms; ++k) {
+        const Form& form = search.m_forms[std::min(k, search.m_count - 1)];
+        search.m_firstBytes[k] = form.first;
+        search.m_secondBytes[k] = form.length == 1 ? -1 : form.second;
     }
     return search;
 }
@@ -93,6 +179,13 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
     if (size < 17)
         return findOneByOne(line, from);
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+#if defined(KESTO_WIDE_BLOCKS)
+    if (size > WideBlock && canSearchWideBlocks()) {
+        const std::optional<std::size_t> place =
+            firstPlaceInWideBlocks(bytes, size, from, m_firstBytes, m_secondBytes);
+        return place ? formAt(bytes, size, *place) : std::nullopt;
+    }
+#endif
     // Fewer forms are made up to MostForms with copies of the last, which find nothing it does
     // not: the loop below then has a fixed length and unrolls. The second byte of a form of
     // one byte is anything.

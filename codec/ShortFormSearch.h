@@ -43,6 +43,10 @@ private:
 
     std::array<Form, MostForms> m_forms{};
     std::size_t m_count = 0;
+    // The forms again, always MostForms of them: the first byte of each, and its second byte
+    // or -1 for a form of one byte.
+    std::array<unsigned char, MostForms> m_firstBytes{};
+    std::array<int, MostForms> m_secondBytes{};
 };
 
 } // namespace kesto
