@@ -32,9 +32,8 @@ void Log::releaseLines() {
     clear();
 }
 
-void Log::indexTitles(const IndexCallbacks& callbacks, LoadResult& result) {
-    RecognitionState state;
-    for (int k = 1; k <= m_lineCount; ++k) {
+void Log::recogniseTitles(int firstLine, int lastLine, RecognitionState& state) {
+    for (int k = firstLine; k <= lastLine; ++k) {
         const std::optional<TitleKind> kind = recogniseTitle(line(k), state);
         if (!kind)
             continue;
@@ -44,15 +43,28 @@ void Log::indexTitles(const IndexCallbacks& callbacks, LoadResult& result) {
             m_titleKinds[slot] = *kind;
         }
         ++m_titleCount;
-        if (m_titleCount > MaxListedTitles) {
-            // Said once for the load: a log of thousands of titles is still one notice.
-            if (!result.titlesCut && callbacks.showNotice)
-                callbacks.showNotice(TitleTableFullNotice);
-            result.titlesCut = true;
-            continue;
+    }
+}
+
+void Log::announceTitles(const IndexCallbacks& callbacks, LoadResult& result) {
+    if (callbacks.appendTitle) {
+        for (int number = 1; number <= titleCount(); ++number) {
+            try {
+                callbacks.appendTitle(
+                    displayTextOfLine(m_titleLines[static_cast<std::size_t>(number - 1)]));
+            } catch (...) {
+                // A title list that refuses a title ends the load there: the log holds the
+                // titles as far as that one, as the list does.
+                m_titleCount = number;
+                throw;
+            }
         }
-        if (callbacks.appendTitle)
-            callbacks.appendTitle(displayTextOfLine(k));
+    }
+    // Said once for the load: a log of thousands of titles is still one notice.
+    if (m_titleCount > MaxListedTitles) {
+        if (callbacks.showNotice)
+            callbacks.showNotice(TitleTableFullNotice);
+        result.titlesCut = true;
     }
     result.titles = m_titleCount;
 }

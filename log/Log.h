@@ -23,6 +23,8 @@
 namespace kesto {
 
 // The lines of an entry, both ends included; first > last for none. Line numbers count from 1.
+struct RecognitionState;
+
 struct LineRange {
     int first = 0;
     int last = -1;
@@ -113,7 +115,11 @@ public:
 private:
     friend class LineCutter;
     LoadResult readAndIndex(const ReadBytes& read, const IndexCallbacks& callbacks);
-    void indexTitles(const IndexCallbacks& callbacks, LoadResult& result);
+    // Finds the titles among stored lines `firstLine` .. `lastLine`, the lines before them
+    // looked at already with `state`.
+    void recogniseTitles(int firstLine, int lastLine, RecognitionState& state);
+    // Tells `callbacks` the titles found, once the whole log is read.
+    void announceTitles(const IndexCallbacks& callbacks, LoadResult& result);
     std::string displayTextOfLine(int lineNumber) const;
 
     // One more title line than can be listed is kept, so that the last listed entry ends

@@ -3,6 +3,7 @@
 
 #include "IoError.h"
 #include "Log.h"
+#include "TitleRecognition.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -157,8 +158,22 @@ private:
         m_pendingCut = m_pendingCut || count < static_cast<std::size_t>(to - from);
     }
 
-    // `bytes` may be read for MaxLineBytes bytes, whatever the length: a copy of fixed size
-    // compiles to a few vector moves, where one of varying size becomes a slow string move.
+    // Copies the line's bytes in pieces of fixed size, as far as its length reaches: a copy of
+    // fixed size compiles to vector moves, where one of varying size becomes a slow string
+    // move; and a slot written whole would push three times the log's bytes through the
+    // caches, which the title scan and the search then read back from further away.
+    // `bytes` may be read for MaxLineBytes bytes, whatever the length.
+    static void copyLineBytes(unsigned char* to, const char* bytes, std::size_t length) {
+        constexpr std::size_t Piece = 32;
+        static_assert(MaxLineBytes + 1 == 8 * Piece);
+        std::size_t at = 0;
+        for (; at + Piece <= MaxLineBytes && at < length; at += Piece)
+            std::memcpy(to + at, bytes + at, Piece);
+        if (at < length)
+            std::memcpy(to + at, bytes + at, MaxLineBytes - at); // the last piece, one byte short
+    }
+
+    // `bytes` may be read for MaxLineBytes bytes, whatever the length.
     void storeLine(const char* bytes, std::size_t length, bool cutAlready = false) {
         if (isFull())
             return;
@@ -175,7 +190,7 @@ private:
             return;
         }
         buffer[0] = static_cast<unsigned char>(length);
-        std::memcpy(buffer + 1, bytes, MaxLineBytes);
+        copyLineBytes(buffer + 1, bytes, length);
         slot = buffer;
         m_log.m_cutLines[static_cast<std::size_t>(m_log.m_lineCount)] = cut;
         ++m_log.m_lineCount;
@@ -198,6 +213,10 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
         // Zeroed slack after the block lets a line near its end be copied at full size.
         const auto block = std::make_unique<char[]>(BlockSize + MaxLineBytes);
         LineCutter cutter(*this, callbacks);
+        // The titles are looked for among the lines of each block as soon as they are stored,
+        // while those lines are still near at hand in the processor's caches.
+        RecognitionState titles;
+        int recognised = 0;
         for (;;) {
             const ssize_t got = read(block.get(), BlockSize);
             if (got < 0) {
@@ -209,9 +228,13 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
                 cutter.finish();
                 break;
             }
-            if (!cutter.feed(block.get(), static_cast<std::size_t>(got)))
+            const bool more = cutter.feed(block.get(), static_cast<std::size_t>(got));
+            recogniseTitles(recognised + 1, m_lineCount, titles);
+            recognised = m_lineCount;
+            if (!more)
                 break;
         }
+        recogniseTitles(recognised + 1, m_lineCount, titles);
         result.linesCut = cutter.linesDropped();
         result.linesLost = cutter.linesLost();
     } catch (...) {
@@ -223,7 +246,7 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
     // for a complete one.
     if (result.linesCut && callbacks.showNotice)
         callbacks.showNotice(LineTableFullNotice);
-    indexTitles(callbacks, result);
+    announceTitles(callbacks, result);
     return result;
 }
 
