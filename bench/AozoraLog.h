@@ -63,11 +63,19 @@ inline std::string aozoraLog(const std::vector<std::string>& pieces, unsigned se
     std::string log = " PCVAN\r\n";
     std::size_t next = random() % pieces.size();
     for (int i = 2; i < lines; ++i) {
+        // Appended piece by piece: gcc 12 takes "text" + std::to_string(n) for overlapping
+        // copies and warns.
         if (i % 40 == 0) {
-            log += "#" + std::to_string(i) + "/" + std::to_string(random() % 90) + " ";
+            log += '#';
+            log += std::to_string(i);
+            log += '/';
+            log += std::to_string(random() % 90);
+            log += ' ';
             log += pieces[next++ % pieces.size()].substr(0, 60);
         } else if (i % 40 == 1) {
-            log += "PCS" + std::to_string(10000 + random() % 90000) + " ";
+            log += "PCS";
+            log += std::to_string(10000 + random() % 90000);
+            log += ' ';
             log += pieces[next++ % pieces.size()].substr(0, 60);
         } else {
             log += pieces[next++ % pieces.size()];

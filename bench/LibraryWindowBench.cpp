@@ -53,10 +53,19 @@ std::string sessionOfPosts(const std::vector<std::string>& pieces, unsigned seed
     for (int post = 1; post <= posts; ++post) {
         const int month = 1 + post % 12;
         const int day = 1 + post % 28;
-        log += "#" + std::to_string(post) + "/" + std::to_string(posts) + " PCS" +
-               std::to_string(10000 + (seed * 31 + static_cast<unsigned>(post)) % 90000) + " 9" +
-               std::to_string(seed % 10) + "/" + std::to_string(month) + "/" + std::to_string(day) +
-               " 21:15\r\n";
+        // Appended piece by piece: gcc 12 takes "text" + std::to_string(n) for overlapping
+        // copies and warns.
+        const auto add = [&log](std::string_view text, long number) {
+            log += text;
+            log += std::to_string(number);
+        };
+        add("#", post);
+        add("/", posts);
+        add(" PCS", 10000 + (seed * 31 + static_cast<unsigned>(post)) % 90000);
+        add(" 9", seed % 10);
+        add("/", month);
+        add("/", day);
+        log += " 21:15\r\n";
         log += "----------------------------------------\r\n";
         log += pieces[next++ % pieces.size()].substr(0, 40) + "\r\n";
         for (int line = 0; line < bodyLines; ++line)
@@ -210,8 +219,11 @@ void libraryShowEntryOfA3MegabyteLog(benchmark::State& state) {
         std::string log = " PCVAN\r\n";
         std::size_t next = n * 1000;
         for (int line = 2; line < 11999; ++line) {
-            if (line % 40 == 0)
-                log += "#" + std::to_string(line) + "/1 PCS12345";
+            if (line % 40 == 0) {
+                log += '#';
+                log += std::to_string(line);
+                log += "/1 PCS12345";
+            }
             while (log.size() - log.rfind('\n') < 250)
                 log += pieces[next++ % pieces.size()].substr(0, 40);
             log += "\r\n";
