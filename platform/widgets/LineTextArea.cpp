@@ -107,9 +107,9 @@ void formatPictures(QTextDocument& document, const std::vector<Picture>& picture
     cursor.endEditBlock();
 }
 
-// An empty area given more lines than this shows these first, a screenful on the tallest
-// screens, and the rest so many at a time, each slice a few milliseconds of the event loop.
-constexpr std::size_t LinesShownAtOnce = 256;
+// An empty area given many lines shows two screenfuls of them first, and at least this many;
+// the rest so many at a time, each slice a few milliseconds of the event loop.
+constexpr std::size_t FewestShownAtOnce = 64;
 constexpr std::size_t LinesPerSlice = 512;
 
 } // namespace
@@ -202,8 +202,12 @@ void LineTextArea::appendLines(const std::vector<std::string_view>& lines) {
         m_lines.emplace_back(line.data(), static_cast<qsizetype>(line.size()));
     if (m_filler->isActive())
         return; // the filler gets to them in turn
-    if (m_linesInView == 0 && m_lines.size() > LinesShownAtOnce) {
-        putLinesInView(LinesShownAtOnce);
+    const std::size_t atOnce =
+        std::max(FewestShownAtOnce,
+                 2 * static_cast<std::size_t>(m_view->viewport()->height() /
+                                              std::max(1, m_view->fontMetrics().lineSpacing())));
+    if (m_linesInView == 0 && m_lines.size() > atOnce) {
+        putLinesInView(atOnce);
         m_filler->start();
         return;
     }
