@@ -20,7 +20,7 @@ std::string BufferShelf::take() {
 void BufferShelf::giveBack(std::string&& buffer) {
     std::string kept = std::move(buffer);
     kept.clear();
-    {
+    if (kept.capacity() <= m_largestKept) {
         std::lock_guard lock(m_mutex);
         if (m_bytes + kept.capacity() <= m_budget) {
             m_bytes += kept.capacity();

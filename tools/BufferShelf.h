@@ -9,7 +9,9 @@
 // allocator's heaps growing and shrinking, and each shrink is a call that makes every core the
 // program runs on drop its address translations: on a virtual machine that stalled the workers
 // for a tenth of the search. Kept on a shelf instead, they are filled again with their memory
-// as it is. The shelf holds a bounded number of bytes, so the program stays as small as before.
+// as it is. The shelf holds a bounded number of bytes, and no buffer larger than a bound: a
+// buffer counts with all its room among the results waiting to be written, so a large one
+// given to a file of few hits would hold the workers back for nothing.
 
 #include <cstddef>
 #include <mutex>
@@ -20,11 +22,13 @@ namespace kesto {
 
 class BufferShelf {
 public:
-    explicit BufferShelf(std::size_t budgetBytes) : m_budget(budgetBytes) {}
+    BufferShelf(std::size_t budgetBytes, std::size_t largestKept)
+        : m_budget(budgetBytes), m_largestKept(largestKept) {}
 
     // An empty buffer, with the room of one given back when the shelf has one.
     std::string take();
-    // Empties `buffer` and keeps it while the shelf has room for it; else it is freed.
+    // Empties `buffer` and keeps it while the shelf has room for it and it is no larger than
+    // the bound; else it is freed.
     void giveBack(std::string&& buffer);
 
 private:
@@ -32,6 +36,7 @@ private:
     std::vector<std::string> m_buffers;
     std::size_t m_bytes = 0; // the room of the buffers on the shelf
     const std::size_t m_budget;
+    const std::size_t m_largestKept;
 };
 
 } // namespace kesto

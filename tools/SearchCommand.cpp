@@ -22,6 +22,7 @@ namespace {
 
 // Enough for the rows of a few dozen files with hits on many lines.
 constexpr std::size_t RowBuffersBudget = 8 * 1024 * 1024;
+constexpr std::size_t LargestRowBufferKept = 1024 * 1024;
 
 // The text exactly as given: a byte order mark at its start is a character like any other
 // (and one code page 932 cannot hold), not a header to drop.
@@ -61,7 +62,7 @@ int runSearchCommand(const SearchOptions& options) {
         };
         // The rows are made on the workers as the hits are found; this thread only writes
         // them, in file order, and hands their buffers back to be filled again.
-        BufferShelf buffers(RowBuffersBudget);
+        BufferShelf buffers(RowBuffersBudget, LargestRowBufferKept);
         // Each row is written straight into the file's text, with no string of its own: a
         // search with many hits spends a good part of its time here.
         callbacks.hitFound = [&options, &buffers](const SearchHitView& hit, FileResult& result) {
