@@ -22,9 +22,9 @@
 
 namespace kesto {
 
-// The lines of an entry, both ends included; first > last for none. Line numbers count from 1.
 struct RecognitionState;
 
+// The lines of an entry, both ends included; first > last for none. Line numbers count from 1.
 struct LineRange {
     int first = 0;
     int last = -1;

@@ -10,7 +10,7 @@
 // It holds its text view instead of being one, so that nothing but the calls below can change
 // what is shown: the kept bytes and the screen cannot get out of step.
 //
-// Many lines given at once into an empty area are shown a screenful first: the rest go into
+// Many lines given at once into an empty area are shown two screenfuls first: the rest go into
 // the view in slices while the event loop is idle, so that an entry of thousands of lines
 // shows at once and the window stays responsive. Whatever reads or moves through the whole
 // text (the calls below, a key, a click, the wheel, the scroll bars) first puts the rest in,
@@ -41,7 +41,8 @@ public:
     // own (see LineTextArea.cpp), so it takes every line: the failure
     // "行を挿入できません" of a full area never arises.
     void appendLine(std::string_view bytes);
-    // Appends many lines at once and shows them with one update (the fast path).
+    // Appends many lines at once: many into an empty area show their start at once, the rest
+    // while the event loop is idle (see above).
     void appendLines(const std::vector<std::string_view>& lines);
     int lineCount() const;
     // The bytes of line `index` as appended; an empty array outside 0..lineCount() - 1.
