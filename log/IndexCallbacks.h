@@ -24,6 +24,11 @@ inline constexpr std::string_view OutOfMemoryNotice = "メモリ確保に失敗�
 struct IndexCallbacks {
     std::function<void(std::string_view displayBytes)> appendTitle;
     std::function<void(std::string_view noticeUtf8)> showNotice;
+    // During the read, after each block of the file: how many lines are stored so far, each
+    // of them looked at for titles already, so that a caller can go through them while they
+    // are still in the processor's caches. A numbered title's display text needs the line two
+    // below it, which may not be stored yet; and a read that fails later leaves no log.
+    std::function<void(int storedLines)> linesStored = {};
 };
 
 } // namespace kesto

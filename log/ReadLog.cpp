@@ -231,6 +231,8 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
             const bool more = cutter.feed(block.get(), static_cast<std::size_t>(got));
             recogniseTitles(recognised + 1, m_lineCount, titles);
             recognised = m_lineCount;
+            if (callbacks.linesStored)
+                callbacks.linesStored(m_lineCount);
             if (!more)
                 break;
         }

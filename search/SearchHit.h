@@ -33,6 +33,11 @@ struct SearchHitView {
     std::size_t offset = 0;
     std::size_t length = 0;
     std::string_view lineBytes;
+
+    SearchHit kept() const {
+        return {std::string(path), fileIndex, titleNumber, std::string(titleText),
+                lineNumber,        offset,    length,      std::string(lineBytes)};
+    }
 };
 
 } // namespace kesto

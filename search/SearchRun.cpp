@@ -34,25 +34,38 @@ FileResult searchWithLog(Log& log, LogSourceReader& reader, const FoundLog& foun
     result.source = found.source;
     result.fileIndex = fileIndex;
     const std::string& path = result.path;
+    // The lines of each block are searched as soon as the block is stored, while they are still
+    // in the processor's caches, all but the last two: a numbered title's text is read from two
+    // lines below it.
+    StoreSearcher searcher(log, path, fileIndex, matcher, stop, [&](const SearchHitView& hit) {
+        if (hitFound)
+            hitFound(hit, result);
+        else
+            result.hits.push_back(hit.kept());
+    });
+    IndexCallbacks callbacks;
+    callbacks.linesStored = [&searcher](int storedLines) {
+        searcher.searchThrough(storedLines - 2);
+    };
+    const auto noHits = [&result] {
+        result.hits.clear();
+        result.prepared.clear();
+    };
     // The read itself looks at the stop flag between blocks: a file of one endless line holds
     // no line end at which the search could look, and would be read to its end.
     try {
-        reader.load(log, found, {}, stop);
+        reader.load(log, found, callbacks, stop);
     } catch (const std::exception& failure) {
+        noHits();
         result.failure = failure.what();
         return result;
     }
-    if (stop && stop())
+    if (stop && stop()) {
+        noHits();
         return result; // what was read before the stop is no result
-    if (hitFound) {
-        result.matchingLines =
-            searchStoreInPlace(log, path, fileIndex, matcher, stop,
-                               [&](const SearchHitView& hit) { hitFound(hit, result); });
-        return result;
     }
-    result.matchingLines = searchStore(log, path, fileIndex, matcher, stop, [&](SearchHit&& hit) {
-        result.hits.push_back(std::move(hit));
-    });
+    searcher.searchThrough(log.lineCount());
+    result.matchingLines = searcher.matchingLines();
     return result;
 }
 

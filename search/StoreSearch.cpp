@@ -3,57 +3,52 @@
 
 #include "StoreSearch.h"
 
+#include <algorithm>
+
 namespace kesto {
 
-std::size_t searchStoreInPlace(const Log& log, std::string_view path, std::size_t fileIndex,
-                               const LineMatcher& matcher, const std::function<bool()>& stop,
-                               const std::function<void(const SearchHitView&)>& found) {
-    std::size_t matchingLines = 0;
-    // Hits come in line order, so the title of the last hit is usually the next one's too.
-    int lastTitle = 0;
-    std::string lastTitleText;
-    for (int number = 1; number <= log.lineCount(); ++number) {
-        if (stop && stop())
-            break;
-        const std::string_view text = log.line(number);
-        const auto match = matcher.find(text);
+void StoreSearcher::searchThrough(int lastLine) {
+    const int last = std::min(lastLine, m_log.lineCount());
+    for (int number = m_searched + 1; number <= last; ++number) {
+        if (m_stop && m_stop())
+            return;
+        m_searched = number;
+        const std::string_view text = m_log.line(number);
+        const auto match = m_matcher.find(text);
         if (!match)
             continue;
-        ++matchingLines;
+        ++m_matchingLines;
         SearchHitView hit;
-        hit.path = path;
-        hit.fileIndex = fileIndex;
+        hit.path = m_path;
+        hit.fileIndex = m_fileIndex;
         hit.lineNumber = static_cast<std::int16_t>(number);
         hit.offset = match->offset;
         hit.length = match->length;
         hit.lineBytes = text;
-        hit.titleNumber = static_cast<std::int16_t>(log.titleOfLine(number));
-        if (hit.titleNumber != 0 && hit.titleNumber != lastTitle) {
-            lastTitle = hit.titleNumber;
-            lastTitleText = log.title(lastTitle).displayText;
+        hit.titleNumber = static_cast<std::int16_t>(m_log.titleOfLine(number));
+        if (hit.titleNumber != 0 && hit.titleNumber != m_lastTitle) {
+            m_lastTitle = hit.titleNumber;
+            m_lastTitleText = m_log.title(m_lastTitle).displayText;
         }
         if (hit.titleNumber != 0)
-            hit.titleText = lastTitleText;
-        found(hit);
+            hit.titleText = m_lastTitleText;
+        m_found(hit);
     }
-    return matchingLines;
+}
+
+std::size_t searchStoreInPlace(const Log& log, std::string_view path, std::size_t fileIndex,
+                               const LineMatcher& matcher, const std::function<bool()>& stop,
+                               const std::function<void(const SearchHitView&)>& found) {
+    StoreSearcher searcher(log, path, fileIndex, matcher, stop, found);
+    searcher.searchThrough(log.lineCount());
+    return searcher.matchingLines();
 }
 
 std::size_t searchStore(const Log& log, const std::string& path, std::size_t fileIndex,
                         const LineMatcher& matcher, const std::function<bool()>& stop,
                         const std::function<void(SearchHit&&)>& found) {
-    return searchStoreInPlace(log, path, fileIndex, matcher, stop, [&](const SearchHitView& view) {
-        SearchHit hit;
-        hit.path = view.path;
-        hit.fileIndex = view.fileIndex;
-        hit.titleNumber = view.titleNumber;
-        hit.titleText = view.titleText;
-        hit.lineNumber = view.lineNumber;
-        hit.offset = view.offset;
-        hit.length = view.length;
-        hit.lineBytes = view.lineBytes;
-        found(std::move(hit));
-    });
+    return searchStoreInPlace(log, path, fileIndex, matcher, stop,
+                              [&](const SearchHitView& view) { found(view.kept()); });
 }
 
 } // namespace kesto

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -76,6 +78,57 @@ TEST(SearchRun, HitsNameTheTitleTheLineAndTheMatch) {
     EXPECT_EQ(hits[2].path, path);
     EXPECT_EQ(c.summary.matchingLines, 3u);
     EXPECT_EQ(c.summary.files, 1u);
+}
+
+// The lines are searched block by block as the file is read. A numbered title at the end of
+// the first block of 64 KB takes its text from the line two below it, which only the next
+// block brings: a hit on it still names the title as the whole log does.
+TEST(SearchRun, AHitAtTheEndOfABlockNamesItsTitleAsTheWholeLogDoes) {
+    TempDir dir;
+    std::string text;
+    while (text.size() + 100 <= 65500)
+        text += std::string(98, 'x') + "\r\n";
+    text += "#1/1 PCS12345 92/1/5 21:15\r\n"; // ends just before byte 65 536
+    text += "----------------------------------------\r\n";
+    text += "the subject\r\nbody PCS12345\r\n";
+    ASSERT_LT(text.find("#1/1"), 65536u - 28);
+    const std::string path = dir.write("block.log", text);
+    Log whole;
+    whole.load(path);
+    ASSERT_EQ(whole.titleCount(), 1);
+    const std::string titleText = whole.title(1).displayText;
+    ASSERT_NE(titleText.find("the subject"), std::string::npos);
+
+    const Collected c = search({path}, *matcherFor("PCS12345"));
+    ASSERT_EQ(c.files.size(), 1u);
+    const std::vector<SearchHit>& hits = c.files[0].hits;
+    ASSERT_EQ(hits.size(), 2u);
+    for (const SearchHit& hit : hits) {
+        EXPECT_EQ(hit.titleNumber, 1);
+        EXPECT_EQ(hit.titleText, titleText) << "line " << hit.lineNumber;
+    }
+}
+
+// A member whose bytes turn out damaged only at its end (a stored member's checksum) had its
+// first blocks searched already: the member is a failure with no hits.
+TEST(SearchRun, AReadThatFailsAfterItsFirstBlocksLeavesNoHits) {
+    TempDir dir;
+    const std::string zip = dir.path("damaged.zip");
+    const std::string log = joinCrLf(3000, [](int) { return std::string(60, 'x') + " hit"; });
+    testing::writeZip(zip, {{"DAMAGED.LOG", log}}, {/*stored=*/true});
+    std::ifstream in(zip, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t middle = bytes.find(std::string(60, 'x'), bytes.size() / 2);
+    ASSERT_NE(middle, std::string::npos);
+    bytes[middle] = 'y'; // the checksum no longer holds
+    dir.write("damaged.zip", bytes);
+
+    const Collected c = search({zip}, *matcherFor("hit"));
+    ASSERT_EQ(c.files.size(), 1u);
+    EXPECT_TRUE(c.files[0].failure.has_value());
+    EXPECT_TRUE(c.files[0].hits.empty());
+    EXPECT_EQ(c.files[0].matchingLines, 0u);
+    EXPECT_EQ(c.summary.matchingLines, 0u);
 }
 
 TEST(SearchRun, SearchesTheStoredLinesOnly) {
