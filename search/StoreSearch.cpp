@@ -10,7 +10,8 @@ namespace kesto {
 void StoreSearcher::searchThrough(int lastLine) {
     const int last = std::min(lastLine, m_log.lineCount());
     for (int number = m_searched + 1; number <= last; ++number) {
-        if (m_stop && m_stop())
+        // Every 64 lines is often enough: they take microseconds.
+        if (m_stop && number % 64 == 0 && m_stop())
             return;
         m_searched = number;
         const std::string_view text = m_log.line(number);

@@ -46,7 +46,7 @@ private:
 };
 
 // Calls `found` with a hit for every stored line of `log` that `matcher` matches, in line
-// order, each with its title's number and display text. Looks at `stop` before every line and
+// order, each with its title's number and display text. Looks at `stop` every 64 lines and
 // ends early once it says so. Returns the number of matching lines.
 std::size_t searchStore(const Log& log, const std::string& path, std::size_t fileIndex,
                         const LineMatcher& matcher, const std::function<bool()>& stop,
