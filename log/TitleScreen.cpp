@@ -6,7 +6,6 @@
 #include "TitleLiterals.h"
 
 #include <algorithm>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -47,6 +46,7 @@ constexpr std::size_t reach() {
 constexpr std::size_t Reach = reach();
 static_assert(Reach < Osl.bytes.size() && Reach < Sender.bytes.size() &&
               Reach < ServiceEnds.bytes.size());
+static_assert(Reach > 0 && Reach < 16); // the last bytes are looked at in one block of sixteen
 
 bool startsAsTitleCan(std::string_view line) {
     if (line.empty())
@@ -84,7 +84,11 @@ bool mayHoldMarker(std::string_view line) {
         if (final)
             break;
     }
-    return std::memchr(text + size - Reach, ')', Reach) != nullptr;
+    // The last `Reach` bytes, in the line's last sixteen: a ")" there is all a title may
+    // still hold.
+    const auto tail =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytesAt(size - 16), closeParen)));
+    return (tail >> (16 - Reach)) != 0;
 }
 #else
 bool mayHoldMarker(std::string_view) {
