@@ -70,6 +70,11 @@ public:
     LoadResult
     load(const std::string& path, const IndexCallbacks& callbacks,
          const std::function<ssize_t(int fd, void* buffer, std::size_t count)>& readFile);
+    // The lines of the file only, as `load` stores them, with no title looked for: for a
+    // reader that knows the log's entries already and wants their lines again.
+    LoadResult
+    loadLines(const std::string& path,
+              const std::function<ssize_t(int fd, void* buffer, std::size_t count)>& readFile);
     // The same for bytes that come from elsewhere (an archive member): read until `read`
     // gives 0. A failure of `read` (-1 with errno) throws IoError.
     LoadResult loadFrom(const ReadBytes& read, const IndexCallbacks& callbacks = {});
@@ -114,7 +119,11 @@ public:
 
 private:
     friend class LineCutter;
-    LoadResult readAndIndex(const ReadBytes& read, const IndexCallbacks& callbacks);
+    LoadResult readAndIndex(const ReadBytes& read, const IndexCallbacks& callbacks,
+                            bool findTitles = true);
+    LoadResult loadFile(const std::string& path, const IndexCallbacks& callbacks,
+                        const std::function<ssize_t(int, void*, std::size_t)>& readFile,
+                        bool findTitles);
     // Finds the titles among stored lines `firstLine` .. `lastLine`, the lines before them
     // looked at already with `state`.
     void recogniseTitles(int firstLine, int lastLine, RecognitionState& state);

@@ -206,7 +206,8 @@ private:
     bool m_linesDropped = false;
 };
 
-LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callbacks) {
+LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callbacks,
+                             bool findTitles) {
     clear();
     LoadResult result;
     try {
@@ -229,14 +230,16 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
                 break;
             }
             const bool more = cutter.feed(block.get(), static_cast<std::size_t>(got));
-            recogniseTitles(recognised + 1, m_lineCount, titles);
+            if (findTitles)
+                recogniseTitles(recognised + 1, m_lineCount, titles);
             recognised = m_lineCount;
             if (callbacks.linesStored)
                 callbacks.linesStored(m_lineCount);
             if (!more)
                 break;
         }
-        recogniseTitles(recognised + 1, m_lineCount, titles);
+        if (findTitles)
+            recogniseTitles(recognised + 1, m_lineCount, titles);
         result.linesCut = cutter.linesDropped();
         result.linesLost = cutter.linesLost();
     } catch (...) {
@@ -254,12 +257,24 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
 
 LoadResult Log::load(const std::string& path, const IndexCallbacks& callbacks,
                      const std::function<ssize_t(int, void*, std::size_t)>& readFile) {
+    return loadFile(path, callbacks, readFile, true);
+}
+
+LoadResult Log::loadLines(const std::string& path,
+                          const std::function<ssize_t(int, void*, std::size_t)>& readFile) {
+    return loadFile(path, {}, readFile, false);
+}
+
+LoadResult Log::loadFile(const std::string& path, const IndexCallbacks& callbacks,
+                         const std::function<ssize_t(int, void*, std::size_t)>& readFile,
+                         bool findTitles) {
     clear();
     Descriptor file(openRegularFile(path));
     requireRegularFile(file.get());
     const int fd = file.get();
     return readAndIndex(
-        [&](void* buffer, std::size_t count) { return readFile(fd, buffer, count); }, callbacks);
+        [&](void* buffer, std::size_t count) { return readFile(fd, buffer, count); }, callbacks,
+        findTitles);
 }
 
 LoadResult Log::load(const std::string& path, const IndexCallbacks& callbacks) {

@@ -34,17 +34,23 @@ std::optional<EntryReader::FileState> EntryReader::stateOf(const std::string& pa
 void EntryReader::forget() {
     m_source.reset();
     m_complete = false;
+    m_titlesRead = false;
     m_log->clear();
 }
 
-const kesto::Log& EntryReader::logThrough(const kesto::LogSource& source, int lastLine) {
+const kesto::Log& EntryReader::logThrough(const kesto::LogSource& source, int lastLine,
+                                          std::optional<Listed> listed) {
     const std::optional<FileState> now = stateOf(source.file);
+    // The title scan is most of a read: a file as the library listed it is read for its lines.
+    const bool linesOnly = listed && !source.member && now &&
+                           static_cast<std::uint64_t>(now->size) == listed->bytes &&
+                           now->modified.tv_sec == listed->modified;
     const bool kept = m_source && *m_source == source && now && now->sameAs(m_state) &&
-                      (m_complete || m_log->lineCount() > lastLine);
+                      (m_complete || m_log->lineCount() > lastLine) && (m_titlesRead || linesOnly);
     if (kept)
         return *m_log;
     forget();
-    read(source, lastLine);
+    read(source, lastLine, linesOnly);
     // A file that could not be looked at is read again next time: the read said what it could.
     if (now) {
         m_source = source;
@@ -53,7 +59,7 @@ const kesto::Log& EntryReader::logThrough(const kesto::LogSource& source, int la
     return *m_log;
 }
 
-void EntryReader::read(const kesto::LogSource& source, int lastLine) {
+void EntryReader::read(const kesto::LogSource& source, int lastLine, bool linesOnly) {
     // Stops before the next block once the line after the entry is stored: the lines are stored
     // as they are read.
     bool stopped = false;
@@ -61,10 +67,15 @@ void EntryReader::read(const kesto::LogSource& source, int lastLine) {
         stopped = stopped || m_log->lineCount() > lastLine;
         return stopped;
     };
+    m_titlesRead = !linesOnly;
     if (!source.member) {
-        m_log->load(source.file, {}, [&](int fd, void* buffer, std::size_t count) -> ssize_t {
+        const auto readFile = [&](int fd, void* buffer, std::size_t count) -> ssize_t {
             return enough() ? 0 : ::read(fd, buffer, count);
-        });
+        };
+        if (linesOnly)
+            m_log->loadLines(source.file, readFile);
+        else
+            m_log->load(source.file, {}, readFile);
         m_complete = !stopped;
         return;
     }

@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "LogSource.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -20,10 +21,18 @@ public:
     EntryReader();
     ~EntryReader();
 
+    // The size and modification time (whole seconds) of a file as the library listed it.
+    struct Listed {
+        std::uint64_t bytes = 0;
+        std::int64_t modified = 0;
+    };
     // The log of `source`, holding its lines from the first through `lastLine` at least (fewer
-    // when the log has fewer), as the file is now. Throws IoError for a file that cannot be
-    // read and ArchiveError for a member that cannot; nothing is kept then.
-    const kesto::Log& logThrough(const kesto::LogSource& source, int lastLine);
+    // when the log has fewer), as the file is now. When the file is still as `listed` says,
+    // the entries listed are its entries, and only its lines are read: the log then holds no
+    // title. Throws IoError for a file that cannot be read and ArchiveError for a member that
+    // cannot; nothing is kept then.
+    const kesto::Log& logThrough(const kesto::LogSource& source, int lastLine,
+                                 std::optional<Listed> listed = std::nullopt);
     // Forgets the log kept (another library is read).
     void forget();
 
@@ -37,11 +46,13 @@ private:
         bool sameAs(const FileState& other) const;
     };
     static std::optional<FileState> stateOf(const std::string& path);
-    // Reads `source` into m_log until it holds line `lastLine + 1` or the log ends.
-    void read(const kesto::LogSource& source, int lastLine);
+    // Reads `source` into m_log until it holds line `lastLine + 1` or the log ends; with its
+    // titles unless `linesOnly`.
+    void read(const kesto::LogSource& source, int lastLine, bool linesOnly);
 
     std::unique_ptr<kesto::Log> m_log;
     std::optional<kesto::LogSource> m_source; // of the log kept
     FileState m_state;                        // its file (or archive) when it was read
     bool m_complete = false;                  // read to its end
+    bool m_titlesRead = false;                // its titles looked for
 };

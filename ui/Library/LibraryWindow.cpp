@@ -482,10 +482,12 @@ void LibraryWindow::showEntry(const LibraryEntries::EntryRef& ref) {
     kesto::runCommand(this, [&] {
         // Entries, not lines, are kept: the lines are read again from the log, which is held
         // on while its entries are read one after another.
-        const kesto::Log& read = m_entryReader.logThrough(log.source, entry.lines.last);
+        const kesto::Log& read = m_entryReader.logThrough(
+            log.source, entry.lines.last, EntryReader::Listed{log.bytes, log.modified});
         kesto::LineRange range = read.titleExtent(entry.titleNumber);
         if (range.empty() || range.first != entry.lines.first) {
-            // The log changed since it was listed: its listed lines, as far as they still go.
+            // Read for its lines only, as it was listed, or changed since it was listed: its
+            // listed lines, as far as they still go.
             range = entry.lines;
             range.last = std::min(range.last, read.lineCount());
         }

@@ -335,6 +335,33 @@ TEST_F(LibraryWindowTest, TheReadingPaneShowsEachEntryAsItsLogHoldsItNow) {
     }
 }
 
+// A log as the library listed it is read for its lines only, its entries taken from the
+// listing; one that has grown since is read with its titles again, and its last entry shows
+// the lines added to it.
+TEST_F(LibraryWindowTest, TheReadingPaneShowsTheLinesALogGainedSinceItWasListed) {
+    QByteArray bytes = "#1/2 PCS54321 91/12/29 21:00\r\nfirst body\r\n"
+                       "#2/2 PCS54321 91/12/29 21:05\r\nsecond body\r\n";
+    write(QStringLiteral("1992/GROWS.LOG"), bytes);
+    ASSERT_TRUE(readLibrary(root));
+    int last = -1;
+    for (int row = 0; row < shownRows(); ++row)
+        if (cell(row, LibraryEntries::LogColumn).endsWith(QStringLiteral("GROWS.LOG")))
+            last = row;
+    ASSERT_GE(last, 1);
+    const auto& shownLines = child<kesto::LineTextArea>(library(), "textArea")->lines();
+    chooseEntry(last);
+    EXPECT_EQ(shownLines.size(), 2u);
+
+    bytes += "added later\r\nand more\r\n";
+    write(QStringLiteral("1992/GROWS.LOG"), bytes);
+    chooseEntry(last - 1);
+    chooseEntry(last);
+    kesto::Log log;
+    log.load(str(root + QStringLiteral("/1992/GROWS.LOG")));
+    EXPECT_EQ(shownLines, kesto::testing::storedLinesOf(log, 2));
+    EXPECT_EQ(shownLines.size(), 4u);
+}
+
 // A log is read only as far as the entry shown needs, in blocks of 64 KiB: entries that end
 // on either side of a block's end show every line and no more, and so do an entry further on
 // in the same log and one before it again. Lines of 62 bytes with their CR LF: the first block
