@@ -97,20 +97,23 @@ const QString& entryLibrary() {
 
 struct ReadRun {
     double seconds = 0;
-    qint64 longestWaitMs = 0; // wall clock between two turns of the event loop
-    double longestWorkMs = 0; // the window thread's own processor time between two turns
+    qint64 longestWaitMs = 0;  // wall clock between two turns of the event loop
+    double longestWorkMs = 0;  // the window thread's own processor time between two turns
+    double windowThreadMs = 0; // the window thread's processor time over the whole read
 };
 
 ReadRun readInWindow(LibraryWindow& window, const QString& folder) {
     ReadRun run;
     kesto::testing::EventLoopProbe probe;
     probe.start();
+    const double threadBefore = kesto::testing::threadMilliseconds();
     window.readFolder(folder);
     // Until every entry is listed: the read is over only once the window has taken it all.
     while (window.isReading())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
     run.seconds = static_cast<double>(probe.clock().nsecsElapsed()) / 1e9;
+    run.windowThreadMs = kesto::testing::threadMilliseconds() - threadBefore;
     probe.stop();
     run.longestWaitMs = probe.longestWaitMs();
     run.longestWorkMs = probe.longestWorkMs();
@@ -318,8 +321,10 @@ void libraryReadAgainstSearch(benchmark::State& state) {
     double searchTotal = 0;
     qint64 longestWait = 0;
     double longestWork = 0;
+    double windowThread = 0;
     for (auto _ : state) {
         const ReadRun run = readInWindow(window, folder);
+        windowThread += run.windowThreadMs;
         const double search = searchSeconds(folder);
         state.SetIterationTime(run.seconds);
         windowTotal += run.seconds;
@@ -334,6 +339,7 @@ void libraryReadAgainstSearch(benchmark::State& state) {
     state.counters["window_to_search"] = windowTotal / searchTotal;
     state.counters["longest_wait_ms"] = static_cast<double>(longestWait);
     state.counters["longest_work_ms"] = longestWork;
+    state.counters["window_thread_ms"] = windowThread / runs;
 }
 BENCHMARK(libraryReadAgainstSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
