@@ -20,34 +20,39 @@
 class FoldedTexts {
 public:
     // The folded display texts of a log's entries, in the form append() takes (a log's
-    // `prepared`): made on the reading threads, so that the window only copies them.
+    // `prepared`): made on the reading threads, so that the window only takes them.
     static std::string foldEntries(const std::vector<kesto::LibraryEntry>& entries);
 
     FoldedTexts();
     void clear();
-    // Appends the texts of the log's entries, taken from its `prepared` fold when that holds
-    // one for every entry, else folded here.
-    void append(const kesto::LibraryLog& log);
+    // Appends the texts of the log's entries: `fold` itself, taken over without a copy, when it
+    // holds a text for every entry (as the log's `prepared` does), else folded here.
+    void append(const kesto::LibraryLog& log, std::string&& fold);
+    // The same with a copy of the log's `prepared`.
+    void append(const kesto::LibraryLog& log) { append(log, std::string(log.prepared)); }
     std::size_t size() const { return m_starts.size(); }
 
     // Marks (holds[id] = 1) every entry whose folded text holds `pattern` (a folded pattern);
     // `holds` is sized to size(). An empty pattern is found nowhere, as the matcher has it.
     void findAll(std::u16string_view pattern, std::vector<unsigned char>& holds) const;
     bool holds(std::uint32_t id, std::u16string_view pattern) const;
-
-    std::u16string_view text(std::uint32_t id) const {
-        return std::u16string_view(m_chunks[m_chunkOf[id]]).substr(m_starts[id], m_lengths[id]);
-    }
+    std::u16string text(std::uint32_t id) const;
 
 private:
     void findInChunk(std::size_t chunk, std::u16string_view pattern,
                      std::vector<unsigned char>& holds) const;
+    // Where text `id` lies: its first byte in its chunk.
+    const char* textBytes(std::uint32_t id) const {
+        return m_chunks[m_chunkOf[id]].data() + std::size_t{m_starts[id]} * sizeof(char16_t);
+    }
 
-    // The texts lie in chunks of a bounded size, each text followed by a separator no folded
-    // text or pattern holds: a library read grows them without ever moving megabytes at once.
-    std::vector<std::u16string> m_chunks;
+    // The texts of each log lie in a chunk of their own, as the reading threads folded them:
+    // UTF-16 units kept as bytes (so they are read through memcpy and vector loads, never
+    // through a char16_t pointer), each text followed by a separator no folded text or
+    // pattern holds.
+    std::vector<std::string> m_chunks;
     std::vector<std::uint32_t> m_firstIds; // of each chunk
     std::vector<std::uint32_t> m_chunkOf;  // of each text
-    std::vector<std::uint32_t> m_starts;   // of each text, in its chunk
-    std::vector<std::uint32_t> m_lengths;
+    std::vector<std::uint32_t> m_starts;   // of each text, in units from its chunk's start
+    std::vector<std::uint32_t> m_lengths;  // in units
 };

@@ -67,7 +67,7 @@ LibraryEntries::TextFilter LibraryEntries::TextFilter::fromText(const QString& t
     return filter;
 }
 
-LibraryEntries::LibraryEntries(const LibraryLogs& logs, QObject* parent)
+LibraryEntries::LibraryEntries(LibraryLogs& logs, QObject* parent)
     : QAbstractTableModel(parent), m_logs(logs) {}
 
 LibraryEntries::~LibraryEntries() = default;
@@ -108,7 +108,7 @@ void LibraryEntries::takeNewLogs() {
     const auto firstNew = static_cast<std::uint32_t>(m_refs.size());
     for (; m_logsTaken < m_logs.logCount(); ++m_logsTaken) {
         const kesto::LibraryLog& log = m_logs.log(m_logsTaken);
-        m_folded.append(log);
+        m_folded.append(log, m_logs.takePrepared(m_logsTaken));
         m_bytes.append(log.entries);
         for (std::size_t entry = 0; entry < log.entries.size(); ++entry) {
             m_refs.push_back({m_logsTaken, static_cast<int>(entry)});

@@ -63,7 +63,8 @@ public:
         QString problem;
     };
 
-    explicit LibraryEntries(const LibraryLogs& logs, QObject* parent = nullptr);
+    // The entries take over what the reading threads prepared for each log (its folded texts).
+    explicit LibraryEntries(LibraryLogs& logs, QObject* parent = nullptr);
     ~LibraryEntries() override;
 
     // Forgets every entry (the logs model was reset).
@@ -115,7 +116,7 @@ private:
     void refilter();
     std::uint32_t dateKey(std::uint32_t id) const;
 
-    const LibraryLogs& m_logs;
+    LibraryLogs& m_logs;
     std::vector<EntryRef> m_refs;          // every entry, in the walk's order (its id)
     std::vector<std::string_view> m_texts; // each entry's display text, where it lies
     FoldedTexts m_folded;                  // each entry's display text, folded

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class LibraryLogs : public QAbstractItemModel {
@@ -58,6 +59,10 @@ public:
         return m_modifiedYears[static_cast<std::size_t>(logIndex)];
     }
 
+    // What the reading threads prepared for the log, handed over: the log keeps none of it.
+    std::string takePrepared(int logIndex) {
+        return std::exchange(m_logs[static_cast<std::size_t>(logIndex)].prepared, {});
+    }
     // Forgets what the reading threads prepared for the logs from `first` on, once the entries
     // have taken it.
     void releasePrepared(int first);
