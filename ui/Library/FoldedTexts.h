@@ -3,8 +3,8 @@
 
 #pragma once
 // Every entry's display text folded once (width and case, as the folded filter compares them),
-// side by side in one buffer, so that a keystroke in the folded filter is one pass over that
-// buffer looking for the folded pattern, not a fold of every display text again.
+// side by side in a buffer for each log, so that a keystroke in the folded filter is one pass
+// over those buffers looking for the folded pattern, not a fold of every display text again.
 //
 // A text is folded exactly as the folded matcher folds a line, so an entry is found here
 // exactly when that matcher finds the pattern in its display text.
