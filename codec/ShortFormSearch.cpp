@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +20,9 @@
 namespace kesto {
 
 namespace {
+
+// The search thirty-two places at a time takes a line longer than this.
+constexpr std::size_t WideSearchShortest = 32;
 
 #if defined(__SSE2__)
 // The bytes that a lead byte right before them takes as its second byte, if they can be one,
@@ -61,20 +65,19 @@ __attribute__((target("avx2"))) unsigned leadBytesInWideBlock(const unsigned cha
 // Where the first form may start at or after `from` in a line of at least thirty-three bytes:
 // a place whose bytes are a form's and that starts a character; or the line's last byte when
 // it starts a character and no place before it is one (it is looked at by the caller); or
-// nothing.
+// nothing. `Ones` forms of one byte come first in `formFirsts`, then `Pairs` of two bytes,
+// whose second bytes are in `formSeconds` from place `Ones` on: a form of one byte needs no
+// look at the byte after it.
+template <std::size_t Ones, std::size_t Pairs>
 __attribute__((target("avx2"))) std::optional<std::size_t>
 firstPlaceInWideBlocks(const unsigned char* bytes, std::size_t size, std::size_t from,
-                       const std::array<unsigned char, ShortFormSearch::MostForms>& firstBytes,
-                       const std::array<int, ShortFormSearch::MostForms>& secondBytesOf) {
-    __m256i firsts[ShortFormSearch::MostForms];
-    __m256i seconds[ShortFormSearch::MostForms];
-    __m256i anySecond[ShortFormSearch::MostForms];
-    for (std::size_t k = 0; k < ShortFormSearch::MostForms; ++k) {
-        firsts[k] = _mm256_set1_epi8(static_cast<char>(firstBytes[k]));
-        seconds[k] =
-            _mm256_set1_epi8(static_cast<char>(secondBytesOf[k] < 0 ? 0 : secondBytesOf[k]));
-        anySecond[k] = secondBytesOf[k] < 0 ? _mm256_set1_epi8(-1) : _mm256_setzero_si256();
-    }
+                       const unsigned char* formFirsts, const unsigned char* formSeconds) {
+    __m256i firsts[Ones + Pairs];
+    __m256i seconds[Pairs > 0 ? Pairs : 1];
+    for (std::size_t k = 0; k < Ones + Pairs; ++k)
+        firsts[k] = _mm256_set1_epi8(static_cast<char>(formFirsts[k]));
+    for (std::size_t k = 0; k < Pairs; ++k)
+        seconds[k] = _mm256_set1_epi8(static_cast<char>(formSeconds[Ones + k]));
     CharacterStarts starts(bytes);
     const std::size_t lastBlock = size - (WideBlock + 1);
     const std::size_t last = size - 1;
@@ -87,14 +90,17 @@ firstPlaceInWideBlocks(const unsigned char* bytes, std::size_t size, std::size_t
         const bool final = start >= lastBlock;
         const std::size_t block = final ? lastBlock : start;
         const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block));
-        const __m256i after =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block + 1));
         __m256i found = _mm256_setzero_si256();
-        for (std::size_t k = 0; k < ShortFormSearch::MostForms; ++k)
-            found = _mm256_or_si256(
-                found, _mm256_and_si256(
-                           _mm256_cmpeq_epi8(here, firsts[k]),
-                           _mm256_or_si256(_mm256_cmpeq_epi8(after, seconds[k]), anySecond[k])));
+        for (std::size_t k = 0; k < Ones; ++k)
+            found = _mm256_or_si256(found, _mm256_cmpeq_epi8(here, firsts[k]));
+        if constexpr (Pairs > 0) {
+            const __m256i after =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + block + 1));
+            for (std::size_t k = 0; k < Pairs; ++k)
+                found = _mm256_or_si256(found,
+                                        _mm256_and_si256(_mm256_cmpeq_epi8(here, firsts[Ones + k]),
+                                                         _mm256_cmpeq_epi8(after, seconds[k])));
+        }
         std::uint64_t places = static_cast<std::uint32_t>(_mm256_movemask_epi8(found)) &
                                (0xFFFFFFFFu << static_cast<unsigned>(start - block));
         if (start == from)
@@ -111,6 +117,33 @@ firstPlaceInWideBlocks(const unsigned char* bytes, std::size_t size, std::size_t
         start += WideBlock;
     }
     return (taken >> WideBlock & 1) == 0 ? std::optional<std::size_t>(last) : std::nullopt;
+}
+
+template <std::size_t Ones, std::size_t Pairs> constexpr ShortFormSearch::WideSearch wideSearch() {
+    if constexpr (Ones + Pairs >= 2 && Ones + Pairs <= ShortFormSearch::MostForms)
+        return &firstPlaceInWideBlocks<Ones, Pairs>;
+    else
+        return nullptr;
+}
+
+template <std::size_t Ones, std::size_t... Pairs>
+constexpr std::array<ShortFormSearch::WideSearch, sizeof...(Pairs)>
+wideSearchesWith(std::index_sequence<Pairs...>) {
+    return {wideSearch<Ones, Pairs>()...};
+}
+
+template <std::size_t... Ones> constexpr auto wideSearchTable(std::index_sequence<Ones...>) {
+    return std::array{
+        wideSearchesWith<Ones>(std::make_index_sequence<ShortFormSearch::MostForms + 1>())...};
+}
+
+// The wide search for `ones` forms of one byte and `pairs` of two; null for fewer than two
+// forms or more than a search takes.
+ShortFormSearch::WideSearch wideSearchFor(std::size_t ones, std::size_t pairs) {
+    constexpr auto searches =
+        wideSearchTable(std::make_index_sequence<ShortFormSearch::MostForms + 1>());
+    return ones < searches.size() && pairs < searches[ones].size() ? searches[ones][pairs]
+                                                                   : nullptr;
 }
 #endif
 
@@ -135,12 +168,21 @@ std::optional<ShortFormSearch> ShortFormSearch::of(const std::vector<std::string
             return std::nullopt;
         search.m_forms[search.m_count++] = form;
     }
-    // Fewer forms are made up to MostForms with copies of the last, as below.
-    for (std::size_t k = 0; k < MostForms; ++k) {
-        const Form& form = search.m_forms[std::min(k, search.m_count - 1)];
-        search.m_firstBytes[k] = form.first;
-        search.m_secondBytes[k] = form.length == 1 ? -1 : form.second;
+#if defined(KESTO_WIDE_BLOCKS)
+    std::size_t ones = 0;
+    for (std::size_t k = 0; k < search.m_count; ++k)
+        if (search.m_forms[k].length == 1)
+            search.m_firstBytes[ones++] = search.m_forms[k].first;
+    std::size_t place = ones;
+    for (std::size_t k = 0; k < search.m_count; ++k) {
+        if (search.m_forms[k].length == 1)
+            continue;
+        search.m_firstBytes[place] = search.m_forms[k].first;
+        search.m_secondBytes[place++] = search.m_forms[k].second;
     }
+    if (canSearchWideBlocks())
+        search.m_wideSearch = wideSearchFor(ones, search.m_count - ones);
+#endif
     return search;
 }
 
@@ -179,13 +221,23 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
     if (size < 17)
         return findOneByOne(line, from);
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-#if defined(KESTO_WIDE_BLOCKS)
-    if (size > WideBlock && canSearchWideBlocks()) {
+    if (size > WideSearchShortest && m_wideSearch) {
         const std::optional<std::size_t> place =
-            firstPlaceInWideBlocks(bytes, size, from, m_firstBytes, m_secondBytes);
+            m_wideSearch(bytes, size, from, m_firstBytes.data(), m_secondBytes.data());
         return place ? formAt(bytes, size, *place) : std::nullopt;
     }
+    return findInBlocks(line, from);
+#else
+    return findOneByOne(line, from);
 #endif
+}
+
+// Sixteen places at a time, for a line of at least seventeen bytes.
+std::optional<ShortFormSearch::Found> ShortFormSearch::findInBlocks(std::string_view line,
+                                                                    std::size_t from) const {
+#if defined(__SSE2__)
+    const std::size_t size = line.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     // Fewer forms are made up to MostForms with copies of the last, which find nothing it does
     // not: the loop below then has a fixed length and unrolls. The second byte of a form of
     // one byte is anything.

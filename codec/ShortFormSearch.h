@@ -41,12 +41,25 @@ private:
     std::optional<Found> formAt(const unsigned char* bytes, std::size_t size, std::size_t at) const;
     std::optional<Found> findOneByOne(std::string_view line, std::size_t from) const;
 
+    std::optional<Found> findInBlocks(std::string_view line, std::size_t from) const;
+
     std::array<Form, MostForms> m_forms{};
     std::size_t m_count = 0;
-    // The forms again, always MostForms of them: the first byte of each, and its second byte
-    // or -1 for a form of one byte.
+
+public:
+    // Where the first form may start in a line of at least 33 bytes, thirty-two places at a
+    // time (see ShortFormSearch.cpp): one for each count of forms of one and of two bytes.
+    using WideSearch = std::optional<std::size_t> (*)(const unsigned char* bytes, std::size_t size,
+                                                      std::size_t from,
+                                                      const unsigned char* firstBytes,
+                                                      const unsigned char* secondBytes);
+
+private:
+    // The forms again for that search, those of one byte first: their first bytes, and the
+    // second bytes of the others (after as many places as there are forms of one byte).
     std::array<unsigned char, MostForms> m_firstBytes{};
-    std::array<int, MostForms> m_secondBytes{};
+    std::array<unsigned char, MostForms> m_secondBytes{};
+    WideSearch m_wideSearch = nullptr; // none where the processor cannot
 };
 
 } // namespace kesto
