@@ -21,8 +21,10 @@ namespace kesto {
 
 namespace {
 
-// The search thirty-two places at a time takes a line longer than this.
-constexpr std::size_t WideSearchShortest = 32;
+// The search thirty-two places at a time, on the processors that can (nearly all of them):
+// half the steps per line of the one sixteen places at a time. Each step needs thirty-three
+// bytes.
+constexpr std::size_t WideBlock = 32;
 
 #if defined(__SSE2__)
 // The bytes that a lead byte right before them takes as its second byte, if they can be one,
@@ -43,10 +45,6 @@ std::uint64_t secondBytes(std::uint64_t leads, std::uint64_t carry) {
 #endif
 
 #if defined(KESTO_WIDE_BLOCKS)
-// The same search thirty-two places at a time, on the processors that can (nearly all of
-// them): half the steps per line. Each step needs thirty-three bytes.
-constexpr std::size_t WideBlock = 32;
-
 bool canSearchWideBlocks() {
     static const bool can = __builtin_cpu_supports("avx2");
     return can;
@@ -221,7 +219,7 @@ std::optional<ShortFormSearch::Found> ShortFormSearch::find(std::string_view lin
     if (size < 17)
         return findOneByOne(line, from);
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    if (size > WideSearchShortest && m_wideSearch) {
+    if (size > WideBlock && m_wideSearch) {
         const std::optional<std::size_t> place =
             m_wideSearch(bytes, size, from, m_firstBytes.data(), m_secondBytes.data());
         return place ? formAt(bytes, size, *place) : std::nullopt;

@@ -32,21 +32,6 @@ public:
     // The first form that starts a character at or after `from`.
     std::optional<Found> find(std::string_view line, std::size_t from) const;
 
-private:
-    struct Form {
-        unsigned char first = 0;
-        unsigned char second = 0; // 0 for a form of one byte
-        std::size_t length = 1;
-    };
-    std::optional<Found> formAt(const unsigned char* bytes, std::size_t size, std::size_t at) const;
-    std::optional<Found> findOneByOne(std::string_view line, std::size_t from) const;
-
-    std::optional<Found> findInBlocks(std::string_view line, std::size_t from) const;
-
-    std::array<Form, MostForms> m_forms{};
-    std::size_t m_count = 0;
-
-public:
     // Where the first form may start in a line of at least 33 bytes, thirty-two places at a
     // time (see ShortFormSearch.cpp): one for each count of forms of one and of two bytes.
     using WideSearch = std::optional<std::size_t> (*)(const unsigned char* bytes, std::size_t size,
@@ -55,6 +40,17 @@ public:
                                                       const unsigned char* secondBytes);
 
 private:
+    struct Form {
+        unsigned char first = 0;
+        unsigned char second = 0; // 0 for a form of one byte
+        std::size_t length = 1;
+    };
+    std::optional<Found> formAt(const unsigned char* bytes, std::size_t size, std::size_t at) const;
+    std::optional<Found> findOneByOne(std::string_view line, std::size_t from) const;
+    std::optional<Found> findInBlocks(std::string_view line, std::size_t from) const;
+
+    std::array<Form, MostForms> m_forms{};
+    std::size_t m_count = 0;
     // The forms again for that search, those of one byte first: their first bytes, and the
     // second bytes of the others (after as many places as there are forms of one byte).
     std::array<unsigned char, MostForms> m_firstBytes{};

@@ -186,11 +186,6 @@ const QIcon& LibraryLogs::icon(QStyle::StandardPixmap kind) const {
     return known->second;
 }
 
-void LibraryLogs::releasePrepared(int first) {
-    for (auto log = m_logs.begin() + first; log != m_logs.end(); ++log)
-        std::string().swap(log->prepared);
-}
-
 void LibraryLogs::collectLogs(const QModelIndex& index, std::vector<bool>& logs) const {
     std::vector<const Node*> pending{nodeOf(index)};
     while (!pending.empty()) {

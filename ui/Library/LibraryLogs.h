@@ -63,9 +63,6 @@ public:
     std::string takePrepared(int logIndex) {
         return std::exchange(m_logs[static_cast<std::size_t>(logIndex)].prepared, {});
     }
-    // Forgets what the reading threads prepared for the logs from `first` on, once the entries
-    // have taken it.
-    void releasePrepared(int first);
 
     // The logs a row stands for: a log itself, or every log below a folder or an archive.
     void collectLogs(const QModelIndex& index, std::vector<bool>& logs) const;

@@ -281,7 +281,6 @@ void LibraryWindow::listWaitingLogs() {
     holdPanes();
     QElapsedTimer slice;
     slice.start();
-    const int firstListed = m_logs->logCount();
     // A log at least, so that every slice gets on; the entries are taken after the slice's
     // logs, so their number bounds the slice as well as its time.
     std::size_t entries = 0;
@@ -296,8 +295,7 @@ void LibraryWindow::listWaitingLogs() {
     // Logs below a folder or archive the user has chosen join the entries shown.
     if (std::optional<std::vector<bool>> shown = selectedLogs())
         m_entries->extendShownLogs(std::move(*shown));
-    m_entries->takeNewLogs();
-    m_logs->releasePrepared(firstListed);
+    m_entries->takeNewLogs(); // it takes over what was prepared for the logs
     // The folders and archives right below the folder read show what they hold.
     for (int row = m_expandedTopRows; row < m_logs->rowCount(); ++row)
         m_ui->logList->expand(m_logs->index(row, 0));
