@@ -6,6 +6,7 @@
 #include "DisplayText.h"
 #include "TitleLiterals.h"
 #include "TitleRecognition.h"
+#include "TitleScreen.h"
 
 #include <algorithm>
 
@@ -32,9 +33,15 @@ void Log::releaseLines() {
     clear();
 }
 
-void Log::recogniseTitles(int firstLine, int lastLine, RecognitionState& state) {
+void Log::recogniseTitles(int firstLine, int lastLine, RecognitionState& state,
+                          const std::array<bool, MaxStoredLines>& markerLines) {
     for (int k = firstLine; k <= lastLine; ++k) {
-        const std::optional<TitleKind> kind = recogniseTitle(line(k), state);
+        const std::string_view text = line(k);
+        const bool mayHoldMarker = markerLines[static_cast<std::size_t>(k - 1)];
+        // Most lines are ruled out here, without a call.
+        if (!mayHoldMarker && !startsAsTitleCan(text))
+            continue;
+        const std::optional<TitleKind> kind = recogniseTitle(text, state, mayHoldMarker);
         if (!kind)
             continue;
         const auto slot = static_cast<std::size_t>(m_titleCount);

@@ -125,8 +125,9 @@ private:
                         const std::function<ssize_t(int, void*, std::size_t)>& readFile,
                         bool findTitles);
     // Finds the titles among stored lines `firstLine` .. `lastLine`, the lines before them
-    // looked at already with `state`.
-    void recogniseTitles(int firstLine, int lastLine, RecognitionState& state);
+    // looked at already with `state`; `markerLines` says which lines may hold a marker.
+    void recogniseTitles(int firstLine, int lastLine, RecognitionState& state,
+                         const std::array<bool, MaxStoredLines>& markerLines);
     // Tells `callbacks` the titles found, once the whole log is read.
     void announceTitles(const IndexCallbacks& callbacks, LoadResult& result);
     std::string displayTextOfLine(int lineNumber) const;

@@ -4,14 +4,18 @@
 #include "IoError.h"
 #include "Log.h"
 #include "TitleRecognition.h"
+#include "TitleScreen.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kesto {
 
@@ -72,9 +76,14 @@ void requireRegularFile(int fd) {
 // load however many lines fail; reading goes on, and every later line asks for a buffer
 // again, so a slot is only ever filled with its own buffer and the line count stays the
 // number of filled slots.
+//
+// For the title scan, the cutter also notes of each line whether it may hold a marker, found
+// in the whole block at once (TitleScreen.h); a line that runs on from one block into the next
+// is given the benefit of the doubt.
 class LineCutter {
 public:
-    LineCutter(Log& log, const IndexCallbacks& callbacks) : m_log(log), m_callbacks(callbacks) {}
+    LineCutter(Log& log, const IndexCallbacks& callbacks, bool screenForTitles)
+        : m_log(log), m_callbacks(callbacks), m_screenForTitles(screenForTitles) {}
 
     // Takes the next block of the file; false once nothing after it can change the store.
     bool feed(const char* data, std::size_t size) {
@@ -83,6 +92,10 @@ public:
         const auto* ctrlZ = static_cast<const char*>(std::memchr(data, CtrlZ, size));
         if (ctrlZ)
             end = ctrlZ;
+        m_markerPlaces.clear();
+        m_nextMarkerPlace = 0;
+        if (m_screenForTitles)
+            findMarkerPlaces({data, static_cast<std::size_t>(end - data)}, m_markerPlaces);
         if (m_afterCr && next < end) {
             if (*next == Lf)
                 ++next;
@@ -105,10 +118,11 @@ public:
                 break;
             }
             if (m_pendingLength == 0) {
-                storeLine(next, static_cast<std::size_t>(cr - next));
+                storeLine(next, static_cast<std::size_t>(cr - next), false,
+                          holdsMarkerPlace(next - data, cr - data));
             } else {
                 append(next, cr);
-                storeLine(m_pending, m_pendingLength, m_pendingCut);
+                storeLine(m_pending, m_pendingLength, m_pendingCut, true);
                 m_pendingLength = 0;
                 m_pendingCut = false;
             }
@@ -136,7 +150,7 @@ public:
     // The end of the file ends the last line, which needs no line end of its own.
     void finish() {
         if (m_pendingLength > 0)
-            storeLine(m_pending, m_pendingLength, m_pendingCut);
+            storeLine(m_pending, m_pendingLength, m_pendingCut, true);
         m_pendingLength = 0;
         m_pendingCut = false;
     }
@@ -144,9 +158,20 @@ public:
     // True when the file held a line after the last one the log could take.
     bool linesDropped() const { return m_linesDropped; }
     bool linesLost() const { return m_linesLost; }
+    // Of each stored line, by its number less one: false when it holds no marker.
+    const std::array<bool, MaxStoredLines>& markerLines() const { return m_markerLines; }
 
 private:
     bool isFull() const { return m_log.m_lineCount >= MaxStoredLines; }
+
+    // Whether a marker place of the block lies in its bytes `from` .. `to` (exclusive); asked
+    // for the lines of the block in order.
+    bool holdsMarkerPlace(std::ptrdiff_t from, std::ptrdiff_t to) {
+        const std::size_t count = m_markerPlaces.size();
+        while (m_nextMarkerPlace < count && m_markerPlaces[m_nextMarkerPlace] < from)
+            ++m_nextMarkerPlace;
+        return m_nextMarkerPlace < count && m_markerPlaces[m_nextMarkerPlace] < to;
+    }
 
     // Keeps the first bytes of a line that runs on into the next block; the part of a line
     // beyond 255 bytes is skipped. Any byte seen makes pendingLength positive.
@@ -174,7 +199,7 @@ private:
     }
 
     // `bytes` may be read for MaxLineBytes bytes, whatever the length.
-    void storeLine(const char* bytes, std::size_t length, bool cutAlready = false) {
+    void storeLine(const char* bytes, std::size_t length, bool cutAlready, bool mayHoldMarker) {
         if (isFull())
             return;
         const bool cut = cutAlready || length > MaxLineBytes;
@@ -193,6 +218,7 @@ private:
         copyLineBytes(buffer + 1, bytes, length);
         slot = buffer;
         m_log.m_cutLines[static_cast<std::size_t>(m_log.m_lineCount)] = cut;
+        m_markerLines[static_cast<std::size_t>(m_log.m_lineCount)] = mayHoldMarker;
         ++m_log.m_lineCount;
     }
 
@@ -204,6 +230,10 @@ private:
     bool m_afterCr = false;    // the last block ended with a CR, so an LF may start this one
     bool m_linesLost = false;  // a line got no buffer; told once per load
     bool m_linesDropped = false;
+    const bool m_screenForTitles;
+    std::vector<std::uint32_t> m_markerPlaces; // of the block being cut
+    std::size_t m_nextMarkerPlace = 0;
+    std::array<bool, MaxStoredLines> m_markerLines{};
 };
 
 LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callbacks,
@@ -213,7 +243,8 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
     try {
         // Zeroed slack after the block lets a line near its end be copied at full size.
         const auto block = std::make_unique<char[]>(BlockSize + MaxLineBytes);
-        LineCutter cutter(*this, callbacks);
+        static_assert(MaxLineBytes >= MarkerPlacesSlack);
+        LineCutter cutter(*this, callbacks, findTitles);
         // The titles are looked for among the lines of each block as soon as they are stored,
         // while those lines are still near at hand in the processor's caches.
         RecognitionState titles;
@@ -231,7 +262,7 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
             }
             const bool more = cutter.feed(block.get(), static_cast<std::size_t>(got));
             if (findTitles)
-                recogniseTitles(recognised + 1, m_lineCount, titles);
+                recogniseTitles(recognised + 1, m_lineCount, titles, cutter.markerLines());
             recognised = m_lineCount;
             if (callbacks.linesStored)
                 callbacks.linesStored(m_lineCount);
@@ -239,7 +270,7 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
                 break;
         }
         if (findTitles)
-            recogniseTitles(recognised + 1, m_lineCount, titles);
+            recogniseTitles(recognised + 1, m_lineCount, titles, cutter.markerLines());
         result.linesCut = cutter.linesDropped();
         result.linesLost = cutter.linesLost();
     } catch (...) {

@@ -124,18 +124,29 @@ constexpr auto Decide = firstDecision<
 >;
 // clang-format on
 
-} // namespace
-
-std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state) {
-    // The quick look knows each rule's start or marker: a rule added here is added there too.
-    if (!mayBeTitle(line))
-        return std::nullopt;
+std::optional<TitleKind> decideTitle(std::string_view line, RecognitionState& state) {
     const Verdict verdict = Decide(Line(line), state);
     if (!isTitle(verdict))
         return std::nullopt;
     const auto kind = static_cast<TitleKind>(verdict);
     state.afterNumberedTitle = kind == TitleKind::Post;
     return kind;
+}
+
+} // namespace
+
+// The quick look knows each rule's start or marker: a rule added here is added there too.
+std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state) {
+    if (!mayBeTitle(line))
+        return std::nullopt;
+    return decideTitle(line, state);
+}
+
+std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state,
+                                        bool mayHoldMarker) {
+    if (!mayHoldMarker && !startsAsTitleCan(line))
+        return std::nullopt;
+    return decideTitle(line, state);
 }
 
 } // namespace kesto

@@ -6,11 +6,47 @@
 // run one by one: every rule needs the line to start in a few set ways or to hold one of a
 // few markers, and the markers are looked for together, sixteen places at a time.
 
+#include "TitleLiterals.h"
+
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kesto {
 
 // False only for a line that no title rule can take; true may still be no title.
 bool mayBeTitle(std::string_view line);
+
+// The same look in two halves, for the lines of a block of a file read at once: how the line
+// starts, and where in the whole block a marker may stand. Looking for the markers over the
+// block costs a fraction of looking line by line, and it rules out the short lines too, which
+// the look at one line leaves to the rules.
+// Inline, since it is asked of every line of a log.
+inline bool startsAsTitleCan(std::string_view line) {
+    using namespace literals;
+    if (line.empty())
+        return false;
+    if (line.size() > 1 && line[1] == 'P')
+        return true;
+    switch (static_cast<unsigned char>(line[0])) {
+    case '#':
+    case 'L':
+        return true;
+    case static_cast<unsigned char>(PcBanner.bytes[0]):
+        static_assert(PcBanner.bytes[0] == Stars.bytes[0]);
+        return startsWith(line, PcBanner) || startsWith(line, Stars);
+    case static_cast<unsigned char>(NewsToday.bytes[0]):
+        return startsWith(line, NewsToday);
+    default:
+        return false;
+    }
+}
+// Appends to `places`, in order, every offset in `bytes` where a ")" stands or a marker may
+// start: a line holding none of these places, and starting in none of the set ways, is no
+// title. Reads up to MarkerPlacesSlack bytes past the end of `bytes`; what it finds there may
+// add places, never take one away.
+void findMarkerPlaces(std::string_view bytes, std::vector<std::uint32_t>& places);
+inline constexpr std::size_t MarkerPlacesSlack = 48;
 
 } // namespace kesto

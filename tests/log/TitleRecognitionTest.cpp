@@ -8,12 +8,17 @@
 #include "TitleLiterals.h"
 #include "TitleScreen.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kesto {
 
@@ -137,6 +142,15 @@ TEST_P(TitleRules, DecideTheKind) {
 INSTANTIATE_TEST_SUITE_P(Lines, TitleRules, ::testing::ValuesIn(RecognitionCases),
                          testing::CaseName());
 
+// あ and x: bytes of no marker, in pairs and alone, so that markers fall on either parity.
+std::string plainText(std::size_t length) {
+    std::string text;
+    while (text.size() < length)
+        text += text.size() % 5 == 4 ? "x" : "\x82\xA0";
+    text.resize(length);
+    return text;
+}
+
 // The quick look before the rules: wherever a marker stands in a line of any length, and
 // whatever a line that starts as a title holds after, the line goes on to the rules; a line
 // of plain text with none of them is ruled out once it is long enough to be worth a look.
@@ -146,14 +160,6 @@ TEST(TitleScreen, LetsEveryMarkerThroughWhereverItStands) {
                                         Sender.bytes};
     const std::string_view starts[] = {"#1/2",         "LOG OUT",   " PCVAN",
                                        PcBanner.bytes, Stars.bytes, NewsToday.bytes};
-    // あ and x: bytes of no marker, in pairs and alone, so that markers fall on either parity.
-    const auto plainText = [](std::size_t length) {
-        std::string text;
-        while (text.size() < length)
-            text += text.size() % 5 == 4 ? "x" : "\x82\xA0";
-        text.resize(length);
-        return text;
-    };
     for (std::size_t length = 0; length <= 80; ++length) {
         const std::string plain = plainText(length);
         SCOPED_TRACE(length);
@@ -168,6 +174,79 @@ TEST(TitleScreen, LetsEveryMarkerThroughWhereverItStands) {
             }
         for (const std::string_view start : starts)
             ASSERT_TRUE(mayBeTitle(std::string(start) + plain)) << start;
+    }
+}
+
+// The same look over a whole block of a file: every place where a marker starts or a ")"
+// stands is given, in order and inside the bytes, wherever it falls among the blocks of the
+// look and the pieces it keeps their bits in; plain text gives none. Bytes past the end are
+// there to be read, as the reader's buffer has them, and say nothing.
+TEST(TitleScreen, FindsEveryMarkerPlaceOfABlockOfBytes) {
+    using namespace literals;
+    const std::string_view markers[] = {CloseParen.bytes, ServiceEnds.bytes, Osl.bytes,
+                                        Sender.bytes};
+    const std::string slack(MarkerPlacesSlack, ')');
+    for (const std::size_t length : {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 100, 4096, 4127, 8200}) {
+        const std::string plain = plainText(length);
+        std::vector<std::uint32_t> places;
+        const std::string bytes = plain + slack;
+        findMarkerPlaces(std::string_view(bytes).substr(0, plain.size()), places);
+        EXPECT_TRUE(places.empty()) << length;
+        for (const std::string_view marker : markers)
+            for (std::size_t at = 0; at <= length; ++at) {
+                // Near the ends and the place where the look starts a new piece.
+                if (at > 40 && at + 40 < length && (at < 4056 || at > 4136))
+                    continue;
+                const std::string line =
+                    plain.substr(0, at) + std::string(marker) + plain.substr(at);
+                const std::string held = line + slack;
+                places.clear();
+                findMarkerPlaces(std::string_view(held).substr(0, line.size()), places);
+                ASSERT_TRUE(std::ranges::find(places, at) != places.end())
+                    << length << " " << at << " " << ::testing::PrintToString(marker);
+                ASSERT_TRUE(std::ranges::is_sorted(places) &&
+                            std::ranges::adjacent_find(places) == places.end() &&
+                            places.back() < line.size());
+            }
+    }
+}
+
+// A log read from a file finds a line's title as the rules alone do, line by line, wherever
+// the line falls against the blocks the file is read in: starting just before the end of one,
+// running on into the next or starting it.
+TEST(TitleScreen, ALogFindsEachTitleWhereverItsLineFallsInTheFile) {
+    constexpr std::size_t ReadBlock = 64 * 1024;
+    Log log;
+    for (const RecognitionCase& c : RecognitionCases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t start = ReadBlock - 40; start <= ReadBlock + 2; ++start) {
+            // Lines of plain text up to `start`, the case's line, then one more plain line.
+            std::string file;
+            while (file.size() + 80 < start)
+                file += plainText(60) + "\r\n";
+            file += plainText(start - file.size() - 2) + "\r\n";
+            file += c.line + "\r\n" + plainText(30) + "\r\n";
+            std::size_t given = 0;
+            log.loadFrom([&](void* buffer, std::size_t count) {
+                const std::size_t size = std::min(count, file.size() - given);
+                std::memcpy(buffer, file.data() + given, size);
+                given += size;
+                return static_cast<ssize_t>(size);
+            });
+            std::vector<std::pair<int, TitleKind>> expected;
+            RecognitionState state;
+            for (int k = 1; k <= log.lineCount(); ++k)
+                if (const auto kind = recogniseTitle(log.line(k), state))
+                    expected.emplace_back(k, *kind);
+            std::vector<std::pair<int, TitleKind>> found;
+            for (int number = 1; number <= log.titleCount(); ++number)
+                found.emplace_back(log.title(number).lines.first, log.titleKind(number));
+            ASSERT_EQ(found, expected) << start;
+            // A case that wants a numbered title before it has none here.
+            if (c.kind && !c.afterNumberedBefore) {
+                ASSERT_EQ(expected.size(), 1u) << start;
+            }
+        }
     }
 }
 
