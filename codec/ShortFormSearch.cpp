@@ -12,10 +12,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define KESTO_WIDE_BLOCKS 1
-#endif
 
 namespace kesto {
 
@@ -45,21 +41,6 @@ std::uint64_t secondBytes(std::uint64_t leads, std::uint64_t carry) {
 #endif
 
 #if defined(KESTO_WIDE_BLOCKS)
-bool canSearchWideBlocks() {
-    static const bool can = __builtin_cpu_supports("avx2");
-    return can;
-}
-
-__attribute__((target("avx2"))) unsigned leadBytesInWideBlock(const unsigned char* at) {
-    // As leadBytesAt: 81-9F and E0-FC with bit 5 flipped are one range, A1-BF and C0-DC.
-    const __m256i flipped = _mm256_xor_si256(
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), _mm256_set1_epi8(0x20));
-    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-        _mm256_subs_epu8(_mm256_sub_epi8(flipped, _mm256_set1_epi8(static_cast<char>(0xA1))),
-                         _mm256_set1_epi8(0xDC - 0xA1)),
-        _mm256_setzero_si256())));
-}
-
 // Where the first form may start at or after `from` in a line of at least thirty-three bytes:
 // a place whose bytes are a form's and that starts a character; or the line's last byte when
 // it starts a character and no place before it is one (it is looked at by the caller); or
@@ -178,7 +159,7 @@ std::optional<ShortFormSearch> ShortFormSearch::of(const std::vector<std::string
         search.m_firstBytes[place] = search.m_forms[k].first;
         search.m_secondBytes[place++] = search.m_forms[k].second;
     }
-    if (canSearchWideBlocks())
+    if (processorHasWideBlocks())
         search.m_wideSearch = wideSearchFor(ones, search.m_count - ones);
 #endif
     return search;

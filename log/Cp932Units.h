@@ -7,6 +7,8 @@
 // after it can end one (40-7E or 80-FC); otherwise it stands alone, as the screen shows it (a
 // stray lead byte shows as one replacement character, and the byte after it as itself).
 
+#include "WideBlocks.h"
+
 #include <cstddef>
 #include <string_view>
 #if defined(__SSE2__)
@@ -48,6 +50,18 @@ inline unsigned leadBytesAt(const unsigned char* at) {
 // second byte is its second byte and starts none. Reads the two bytes before `at`.
 inline unsigned pairedAfterLeadAt(const unsigned char* at) {
     return leadBytesAt(at - 1) & ~leadBytesAt(at - 2);
+}
+#endif
+
+#if defined(KESTO_WIDE_BLOCKS)
+// The places of the lead bytes among the thirty-two bytes from `at`, as bits.
+__attribute__((target("avx2"))) inline unsigned leadBytesInWideBlock(const unsigned char* at) {
+    const __m256i flipped = _mm256_xor_si256(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i_u*>(at)), _mm256_set1_epi8(0x20));
+    return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+        _mm256_subs_epu8(_mm256_sub_epi8(flipped, _mm256_set1_epi8(static_cast<char>(0xA1))),
+                         _mm256_set1_epi8(0xDC - 0xA1)),
+        _mm256_setzero_si256())));
 }
 #endif
 

@@ -4,14 +4,11 @@
 #include "TitleScreen.h"
 
 #include "TitleLiterals.h"
+#include "WideBlocks.h"
 
 #include <algorithm>
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define KESTO_WIDE_BLOCKS 1
 #endif
 
 namespace kesto {
@@ -175,8 +172,7 @@ bool mayBeTitle(std::string_view line) {
 
 void findMarkerPlaces(std::string_view bytes, std::vector<std::uint32_t>& places) {
 #if defined(KESTO_WIDE_BLOCKS)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide)
+    if (processorHasWideBlocks())
         return findMarkerPlacesByWideBlocks(bytes, places);
 #endif
 #if defined(__SSE2__)
