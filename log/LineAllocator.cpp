@@ -19,17 +19,13 @@ namespace {
 // threads at once, and which the allocator does not give back.
 class ArenaAllocator final : public LineAllocator {
 public:
+    ArenaAllocator() = default;
+    explicit ArenaAllocator(int extraFlags) { map(extraFlags); }
     ~ArenaAllocator() override { releaseAll(); }
 
     unsigned char* allocate() override {
-        if (!m_arena) {
-            void* mapped = ::mmap(nullptr, ArenaBytes, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (mapped == MAP_FAILED)
-                return nullptr;
-            m_arena = static_cast<unsigned char*>(mapped);
-            m_used = 0;
-        }
+        if (!m_arena && !map(0))
+            return nullptr;
         if (m_used == MaxStoredLines)
             return nullptr;
         return m_arena + static_cast<std::size_t>(m_used++) * LineBufferSize;
@@ -43,6 +39,16 @@ public:
     }
 
 private:
+    bool map(int extraFlags) {
+        void* mapped = ::mmap(nullptr, ArenaBytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS | extraFlags, -1, 0);
+        if (mapped == MAP_FAILED)
+            return false;
+        m_arena = static_cast<unsigned char*>(mapped);
+        m_used = 0;
+        return true;
+    }
+
     static constexpr std::size_t ArenaBytes = std::size_t{MaxStoredLines} * LineBufferSize;
     unsigned char* m_arena = nullptr;
     int m_used = 0;
@@ -52,6 +58,10 @@ private:
 
 std::unique_ptr<LineAllocator> makeArenaAllocator() {
     return std::make_unique<ArenaAllocator>();
+}
+
+std::unique_ptr<LineAllocator> makeReadyArenaAllocator() {
+    return std::make_unique<ArenaAllocator>(MAP_POPULATE);
 }
 
 } // namespace kesto

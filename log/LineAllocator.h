@@ -24,5 +24,8 @@ public:
 // The default allocator: one arena for the most lines a log can hold, allocated on first use.
 // It returns nullptr only when the arena itself cannot be had (and tries again next time).
 std::unique_ptr<LineAllocator> makeArenaAllocator();
+// The same with the whole arena made and its pages in memory at once, for a log that someone
+// waits on to be read (a reading pane): its first read then costs no page faults.
+std::unique_ptr<LineAllocator> makeReadyArenaAllocator();
 
 } // namespace kesto

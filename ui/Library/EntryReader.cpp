@@ -8,7 +8,9 @@
 
 #include <string>
 
-EntryReader::EntryReader() : m_log(std::make_unique<kesto::Log>()) {}
+// The reading pane's log is read while the user waits: its arena is made with the window.
+EntryReader::EntryReader()
+    : m_log(std::make_unique<kesto::Log>(kesto::makeReadyArenaAllocator())) {}
 
 EntryReader::~EntryReader() = default;
 
