@@ -105,6 +105,10 @@ public:
         std::for_each(m_singleChar.begin(), m_singleChar.end(), addCharacter);
         std::for_each(m_pairChar.begin(), m_pairChar.end(), addCharacter);
         addFolds(characters);
+        for (std::size_t k = 0; k < m_singleChar.size(); ++k)
+            m_singleFold[k] = plainFoldOf(m_singleChar[k]);
+        for (std::size_t k = 0; k < m_pairChar.size(); ++k)
+            m_pairFold[k] = plainFoldOf(m_pairChar[k]);
         indexUnits();
     }
 
@@ -139,6 +143,13 @@ public:
     }
     // normalize(text + c...) == normalize(text) + normalize(c...)
     bool startsSegment(char16_t c) const { return m_fold[c] & 1; }
+    // For a unit straight from its bytes, in one look of two bytes: the one character its
+    // character folds to when that character also starts a segment, as nearly every one does;
+    // else 0, and the unit's character is looked at the long way.
+    char16_t singleFold(unsigned char byte) const { return m_singleFold[byte]; }
+    char16_t pairFold(unsigned char lead, unsigned char trail) const {
+        return m_pairFold[pairIndex(lead, trail)];
+    }
     std::size_t longestFold() const { return m_longestFold; }
 
 private:
@@ -213,6 +224,11 @@ private:
         }
     }
 
+    char16_t plainFoldOf(char16_t c) const {
+        const std::u16string_view form = folded(c);
+        return startsSegment(c) && form.size() == 1 ? form[0] : char16_t{0};
+    }
+
     void addFold(char16_t c, std::u16string_view form) {
         if (m_fold[c] != 0)
             return;
@@ -226,6 +242,8 @@ private:
     std::array<char16_t, 256> m_singleChar{};
     std::array<char16_t, 65536> m_pairChar{};
     std::array<std::uint32_t, 65536> m_fold{}; // pool offset << 9 | length << 1 | boundary
+    std::array<char16_t, 256> m_singleFold{};
+    std::array<char16_t, 65536> m_pairFold{}; // by pairIndex
     std::u16string m_pool;
     std::size_t m_longestFold = 1;
     std::vector<Unit> m_units;
@@ -264,21 +282,43 @@ struct FoldedLine {
         }
     }
     std::u16string_view view() const { return {text.data(), size}; }
+    std::size_t folded() const { return size; }
+    void startLine() { size = 0; }
+};
+
+// A line folded where nothing needs to know which bytes gave which character (the library's
+// entries, folded for its filter): the same buffer without the byte offsets.
+struct FoldedText {
+    std::vector<char16_t> text;
+    std::size_t size = 0;
+
+    void reserve(std::size_t capacity) {
+        if (text.size() < capacity)
+            text.resize(capacity);
+    }
+    void append(std::u16string_view form, std::size_t, std::size_t) {
+        for (const char16_t c : form)
+            text[size++] = c;
+    }
+    std::u16string_view view() const { return {text.data(), size}; }
+    std::size_t folded() const { return size; }
+    void startLine() { size = 0; }
 };
 
 // Cuts the line into units exactly as decodeCp932 does (a lead byte with a byte that may
 // follow it is one unit, anything else one byte) and folds it segment by segment: a unit
 // whose character starts a segment is folded by its table entry, and only a run of units
 // that interact goes through ICU together.
-void foldLine(std::string_view line, FoldedLine& out) {
+template <typename Out> void foldLine(std::string_view line, Out& out) {
     const FoldTables& tables = foldTables();
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
     const std::size_t size = line.size();
     // Folded by the table, no unit gives more than the longest fold of one character; a
     // segment normalised as a whole makes room for itself.
-    out.size = 0;
+    out.startLine();
     out.reserve(size * tables.longestFold());
     char16_t first = 0;     // the segment's first character
+    char16_t firstFold = 0; // what it folds to, when that is one character and it folds alone
     std::u16string segment; // the whole segment when it has more than one character
     bool pending = false;
     std::size_t segmentStart = 0;
@@ -286,35 +326,37 @@ void foldLine(std::string_view line, FoldedLine& out) {
     auto flush = [&] {
         if (!pending)
             return;
-        if (segment.empty()) {
-            out.append(tables.folded(first), segmentStart, segmentEnd);
-        } else {
+        if (!segment.empty()) {
             const std::u16string form = normalize(segment);
-            out.reserve(out.size + form.size() + (size - segmentEnd) * tables.longestFold());
+            out.reserve(out.folded() + form.size() + (size - segmentEnd) * tables.longestFold());
             out.append(form, segmentStart, segmentEnd);
             segment.clear();
+        } else if (firstFold != 0) {
+            out.append(std::u16string_view(&firstFold, 1), segmentStart, segmentEnd);
+        } else {
+            out.append(tables.folded(first), segmentStart, segmentEnd);
         }
         pending = false;
     };
     std::size_t i = 0;
     while (i < size) {
         const unsigned char byte = bytes[i];
-        std::size_t length = 1;
-        char16_t c;
-        if (isLeadByte(byte) && i + 1 < size && isSecondByte(bytes[i + 1])) {
-            c = tables.pairChar(byte, bytes[i + 1]);
-            length = 2;
-        } else {
-            c = tables.singleChar(byte);
-        }
-        if (!pending || tables.startsSegment(c)) {
+        const bool pair = isLeadByte(byte) && i + 1 < size && isSecondByte(bytes[i + 1]);
+        const std::size_t length = pair ? 2 : 1;
+        const char16_t fold = pair ? tables.pairFold(byte, bytes[i + 1]) : tables.singleFold(byte);
+        // Only a unit without a plain fold needs its character.
+        const char16_t c = fold != 0 ? 0
+                           : pair    ? tables.pairChar(byte, bytes[i + 1])
+                                     : tables.singleChar(byte);
+        if (!pending || fold != 0 || tables.startsSegment(c)) {
             flush();
             first = c;
+            firstFold = fold;
             pending = true;
             segmentStart = i;
         } else {
             if (segment.empty())
-                segment.assign(1, first);
+                segment.assign(1, tables.charAt(line, segmentStart));
             segment += c;
         }
         segmentEnd = i + length;
@@ -731,7 +773,7 @@ QString FoldedMatcher::fold(const QString& text) {
 }
 
 void FoldedMatcher::appendFoldedLine(std::string_view line, std::u16string& out) {
-    thread_local FoldedLine folded;
+    thread_local FoldedText folded;
     foldLine(line, folded);
     out.append(folded.view());
 }

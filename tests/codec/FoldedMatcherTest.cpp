@@ -120,7 +120,8 @@ void expectConsistent(const FoldedMatcher& matcher, std::string_view line) {
 }
 
 // A line is folded through tables worked out once at start-up; every unit of the code page,
-// alone and after a letter, folds through them as the normaliser folds its character.
+// alone, after a letter and before the half-width sound mark that may compose with it, folds
+// through them as the normaliser folds its character.
 TEST(FoldTables, FoldEveryUnitAsTheNormaliserFoldsItsCharacter) {
     std::vector<std::string> units;
     for (int byte = 0; byte < 256; ++byte)
@@ -129,7 +130,7 @@ TEST(FoldTables, FoldEveryUnitAsTheNormaliserFoldsItsCharacter) {
         for (int trail = 0x40; trail <= 0xFC; ++trail)
             units.push_back({static_cast<char>(lead), static_cast<char>(trail)});
     for (const std::string& unit : units)
-        for (const std::string& line : {unit, "x" + unit}) {
+        for (const std::string& line : {unit, "x" + unit, unit + "\xDE"}) {
             std::u16string folded;
             FoldedMatcher::appendFoldedLine(line, folded);
             const QString expected = FoldedMatcher::fold(decodeCp932(line, ControlBytes::Keep));
