@@ -144,6 +144,10 @@ private:
     int m_lineCount = 0;
     int m_titleCount = 0; // every title recognised, listed or not
     std::unique_ptr<LineAllocator> m_allocator;
+    // The block the file is read in, kept from load to load: a search loads hundreds of logs on
+    // each of its threads, and a block freed after each would be given back to the system and
+    // asked for again, each time with every processor told of the change of mapping.
+    std::unique_ptr<char[]> m_readBlock;
 };
 
 } // namespace kesto

@@ -83,7 +83,10 @@ void requireRegularFile(int fd) {
 class LineCutter {
 public:
     LineCutter(Log& log, const IndexCallbacks& callbacks, bool screenForTitles)
-        : m_log(log), m_callbacks(callbacks), m_screenForTitles(screenForTitles) {}
+        : m_log(log), m_callbacks(callbacks), m_screenForTitles(screenForTitles) {
+        if (screenForTitles)
+            m_markerPlaces.reserve(512); // more than most blocks hold
+    }
 
     // Takes the next block of the file; false once nothing after it can change the store.
     bool feed(const char* data, std::size_t size) {
@@ -241,8 +244,11 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
     clear();
     LoadResult result;
     try {
-        // Zeroed slack after the block lets a line near its end be copied at full size.
-        const auto block = std::make_unique<char[]>(BlockSize + MaxLineBytes);
+        // Slack after the block (zeroed when it is made) lets a line near its end be copied at
+        // full size.
+        if (!m_readBlock)
+            m_readBlock = std::make_unique<char[]>(BlockSize + MaxLineBytes);
+        char* const block = m_readBlock.get();
         static_assert(MaxLineBytes >= MarkerPlacesSlack);
         LineCutter cutter(*this, callbacks, findTitles);
         // The titles are looked for among the lines of each block as soon as they are stored,
@@ -250,7 +256,7 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
         RecognitionState titles;
         int recognised = 0;
         for (;;) {
-            const ssize_t got = read(block.get(), BlockSize);
+            const ssize_t got = read(block, BlockSize);
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
@@ -260,7 +266,7 @@ LoadResult Log::readAndIndex(const ReadBytes& read, const IndexCallbacks& callba
                 cutter.finish();
                 break;
             }
-            const bool more = cutter.feed(block.get(), static_cast<std::size_t>(got));
+            const bool more = cutter.feed(block, static_cast<std::size_t>(got));
             if (findTitles)
                 recogniseTitles(recognised + 1, m_lineCount, titles, cutter.markerLines());
             recognised = m_lineCount;

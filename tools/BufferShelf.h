@@ -20,6 +20,11 @@
 
 namespace kesto {
 
+// The shelf of the output rows of the command line: enough for the rows of a few dozen files
+// with hits on many lines, or with hundreds of entries.
+inline constexpr std::size_t RowBuffersBudget = 8 * 1024 * 1024;
+inline constexpr std::size_t LargestRowBufferKept = 1024 * 1024;
+
 class BufferShelf {
 public:
     BufferShelf(std::size_t budgetBytes, std::size_t largestKept)

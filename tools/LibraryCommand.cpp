@@ -4,6 +4,7 @@
 #include "LibraryCommand.h"
 
 #include "Archive.h"
+#include "BufferShelf.h"
 #include "CommandOutput.h"
 #include "Cp932.h"
 #include "IndexCallbacks.h"
@@ -117,12 +118,11 @@ void report(std::string_view kind, const std::string& path, std::string_view tex
     writeTo(stderr, line);
 }
 
-std::string logRows(const LibraryLog& log, const RowText& text) {
+void appendLogRows(std::string& out, const LibraryLog& log, const RowText& text) {
     const std::string path = text.path(log.source);
-    std::string out = "log\t" + path + "\t" + std::to_string(log.bytes) + "\t" +
-                      localTime(log.modified) + "\t" + std::to_string(log.lines) + "\t" +
-                      std::to_string(log.entries.size()) + "\t" + std::to_string(log.sessions) +
-                      "\n";
+    out += "log\t" + path + "\t" + std::to_string(log.bytes) + "\t" + localTime(log.modified) +
+           "\t" + std::to_string(log.lines) + "\t" + std::to_string(log.entries.size()) + "\t" +
+           std::to_string(log.sessions) + "\n";
     for (const LibraryEntry& entry : log.entries) {
         out += "entry\t";
         out += path;
@@ -141,7 +141,6 @@ std::string logRows(const LibraryLog& log, const RowText& text) {
         text.appendText(out, entry.displayText);
         out += '\n';
     }
-    return out;
 }
 
 } // namespace
@@ -157,6 +156,7 @@ int runLibraryCommand(const std::vector<std::string_view>& args) {
         bool failed = false;
         std::size_t logs = 0;
         std::size_t entries = 0;
+        BufferShelf buffers(RowBuffersBudget, LargestRowBufferKept);
         LibraryCallbacks callbacks;
         callbacks.walkFailed = [&](const std::string& path, const std::string& errorText) {
             failed = true;
@@ -179,11 +179,15 @@ int runLibraryCommand(const std::vector<std::string_view>& args) {
             ++logs;
             entries += log.entries.size();
             writeTo(stdout, log.prepared);
+            buffers.giveBack(std::move(log.prepared));
         };
-        // The rows are made on the workers; this thread only writes them, in walk order.
-        callbacks.prepare = [&text](LibraryLog& log) {
-            if (!log.failure)
-                log.prepared = logRows(log, text);
+        // The rows are made on the workers; this thread only writes them, in walk order, and
+        // hands their buffers back to be filled again.
+        callbacks.prepare = [&text, &buffers](LibraryLog& log) {
+            if (log.failure)
+                return;
+            log.prepared = buffers.take();
+            appendLogRows(log.prepared, log, text);
         };
         const std::atomic<bool> cancel{false};
         readLibrary(options->paths, callbacks, cancel);

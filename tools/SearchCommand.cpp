@@ -20,10 +20,6 @@ namespace kesto {
 
 namespace {
 
-// Enough for the rows of a few dozen files with hits on many lines.
-constexpr std::size_t RowBuffersBudget = 8 * 1024 * 1024;
-constexpr std::size_t LargestRowBufferKept = 1024 * 1024;
-
 // The text exactly as given: a byte order mark at its start is a character like any other
 // (and one code page 932 cannot hold), not a header to drop.
 QString argumentText(const std::string& utf8) {
