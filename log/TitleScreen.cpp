@@ -175,6 +175,10 @@ void findMarkerPlaces(std::string_view bytes, std::vector<std::uint32_t>& places
     if (processorHasWideBlocks())
         return findMarkerPlacesByWideBlocks(bytes, places);
 #endif
+    findMarkerPlacesSixteenAtATime(bytes, places);
+}
+
+void findMarkerPlacesSixteenAtATime(std::string_view bytes, std::vector<std::uint32_t>& places) {
 #if defined(__SSE2__)
     findMarkerPlacesBy<16>(bytes, places, markerBitsOfNarrowBlock);
 #else

@@ -47,6 +47,9 @@ inline bool startsAsTitleCan(std::string_view line) {
 // title. Reads up to MarkerPlacesSlack bytes past the end of `bytes`; what it finds there may
 // add places, never take one away.
 void findMarkerPlaces(std::string_view bytes, std::vector<std::uint32_t>& places);
+// The same sixteen bytes at a time, as on a processor that cannot take thirty-two; for the
+// tests, which run where the wider look is picked.
+void findMarkerPlacesSixteenAtATime(std::string_view bytes, std::vector<std::uint32_t>& places);
 inline constexpr std::size_t MarkerPlacesSlack = 48;
 
 } // namespace kesto

@@ -180,8 +180,12 @@ TEST(TitleScreen, LetsEveryMarkerThroughWhereverItStands) {
 // The same look over a whole block of a file: every place where a marker starts or a ")"
 // stands is given, in order and inside the bytes, wherever it falls among the blocks of the
 // look and the pieces it keeps their bits in; plain text gives none. Bytes past the end are
-// there to be read, as the reader's buffer has them, and say nothing.
-TEST(TitleScreen, FindsEveryMarkerPlaceOfABlockOfBytes) {
+// there to be read, as the reader's buffer has them, and say nothing. Both widths of the look.
+class MarkerPlaces
+    : public ::testing::TestWithParam<void (*)(std::string_view, std::vector<std::uint32_t>&)> {};
+
+TEST_P(MarkerPlaces, FindsEveryMarkerPlaceOfABlockOfBytes) {
+    const auto findMarkerPlaces = GetParam();
     using namespace literals;
     const std::string_view markers[] = {CloseParen.bytes, ServiceEnds.bytes, Osl.bytes,
                                         Sender.bytes};
@@ -210,6 +214,10 @@ TEST(TitleScreen, FindsEveryMarkerPlaceOfABlockOfBytes) {
             }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, MarkerPlaces,
+                         ::testing::Values(&kesto::findMarkerPlaces,
+                                           &kesto::findMarkerPlacesSixteenAtATime));
 
 // A log read from a file finds a line's title as the rules alone do, line by line, wherever
 // the line falls against the blocks the file is read in: starting just before the end of one,
