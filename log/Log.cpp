@@ -37,11 +37,10 @@ void Log::recogniseTitles(int firstLine, int lastLine, RecognitionState& state,
                           const std::array<bool, MaxStoredLines>& markerLines) {
     for (int k = firstLine; k <= lastLine; ++k) {
         const std::string_view text = line(k);
-        const bool mayHoldMarker = markerLines[static_cast<std::size_t>(k - 1)];
         // Most lines are ruled out here, without a call.
-        if (!mayHoldMarker && !startsAsTitleCan(text))
+        if (!markerLines[static_cast<std::size_t>(k - 1)] && !startsAsTitleCan(text))
             continue;
-        const std::optional<TitleKind> kind = recogniseTitle(text, state, mayHoldMarker);
+        const std::optional<TitleKind> kind = recogniseScreenedTitle(text, state);
         if (!kind)
             continue;
         const auto slot = static_cast<std::size_t>(m_titleCount);

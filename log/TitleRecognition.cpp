@@ -124,7 +124,9 @@ constexpr auto Decide = firstDecision<
 >;
 // clang-format on
 
-std::optional<TitleKind> decideTitle(std::string_view line, RecognitionState& state) {
+} // namespace
+
+std::optional<TitleKind> recogniseScreenedTitle(std::string_view line, RecognitionState& state) {
     const Verdict verdict = Decide(Line(line), state);
     if (!isTitle(verdict))
         return std::nullopt;
@@ -133,20 +135,11 @@ std::optional<TitleKind> decideTitle(std::string_view line, RecognitionState& st
     return kind;
 }
 
-} // namespace
-
 // The quick look knows each rule's start or marker: a rule added here is added there too.
 std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state) {
     if (!mayBeTitle(line))
         return std::nullopt;
-    return decideTitle(line, state);
-}
-
-std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state,
-                                        bool mayHoldMarker) {
-    if (!mayHoldMarker && !startsAsTitleCan(line))
-        return std::nullopt;
-    return decideTitle(line, state);
+    return recogniseScreenedTitle(line, state);
 }
 
 } // namespace kesto

@@ -20,9 +20,7 @@ struct RecognitionState {
 
 // The kind of title `line` begins, or nothing when it begins none. Updates `state`.
 std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state);
-// The same for a line whose bytes are known to hold no place findMarkerPlaces gives when
-// `mayHoldMarker` is false (TitleScreen.h).
-std::optional<TitleKind> recogniseTitle(std::string_view line, RecognitionState& state,
-                                        bool mayHoldMarker);
+// The same by the rules alone, for a line the quick look of TitleScreen.h has let through.
+std::optional<TitleKind> recogniseScreenedTitle(std::string_view line, RecognitionState& state);
 
 } // namespace kesto

@@ -7,6 +7,7 @@
 #include "WideBlocks.h"
 
 #include <algorithm>
+#include <string>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -42,54 +43,8 @@ constexpr std::size_t reach() {
     return farthest;
 }
 
-// How far past a start the look reaches: a marker is longer than this, so no marker can
-// start in the last `Reach` bytes of a line, and only ")" needs looking for there.
-constexpr std::size_t Reach = reach();
-static_assert(Reach < Osl.bytes.size() && Reach < Sender.bytes.size() &&
-              Reach < ServiceEnds.bytes.size());
-static_assert(Reach > 0 && Reach < 16); // the last bytes are looked at in one block of sixteen
-static_assert(Reach + 32 <= MarkerPlacesSlack);
-
-#if defined(__SSE2__)
-bool mayHoldMarker(std::string_view line) {
-    const std::size_t size = line.size();
-    // Short lines are few and cheap: the rules themselves look at them.
-    if (size < 16 + Reach)
-        return true;
-    const char* const text = line.data();
-    const auto bytesAt = [text](std::size_t at) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
-    };
-    const __m128i closeParen = _mm_set1_epi8(')');
-    // The last block is moved back so that it reads no byte past the line; a block tried
-    // twice in part does no harm.
-    for (std::size_t block = 0;; block += 16) {
-        const bool final = block + 16 + Reach >= size;
-        if (final)
-            block = size - 16 - Reach;
-        __m128i found = _mm_cmpeq_epi8(bytesAt(block), closeParen);
-        for (const MarkerBytes& marker : Markers)
-            found =
-                _mm_or_si128(found, _mm_and_si128(_mm_cmpeq_epi8(bytesAt(block + marker.firstAt),
-                                                                 _mm_set1_epi8(marker.first)),
-                                                  _mm_cmpeq_epi8(bytesAt(block + marker.secondAt),
-                                                                 _mm_set1_epi8(marker.second))));
-        if (_mm_movemask_epi8(found) != 0)
-            return true;
-        if (final)
-            break;
-    }
-    // The last `Reach` bytes, in the line's last sixteen: a ")" there is all a title may
-    // still hold.
-    const auto tail =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytesAt(size - 16), closeParen)));
-    return (tail >> (16 - Reach)) != 0;
-}
-#else
-bool mayHoldMarker(std::string_view) {
-    return true;
-}
-#endif
+// How far past a place the look at it reads: a block of thirty-two places reads this much more.
+static_assert(reach() + 32 <= MarkerPlacesSlack);
 
 // The markers are looked for a piece of this many blocks at a time, the bits of each block kept
 // first and turned into places after: a push onto the list inside the loop would keep the
@@ -167,7 +122,16 @@ findMarkerPlacesByWideBlocks(std::string_view bytes, std::vector<std::uint32_t>&
 } // namespace
 
 bool mayBeTitle(std::string_view line) {
-    return startsAsTitleCan(line) || mayHoldMarker(line);
+    if (startsAsTitleCan(line))
+        return true;
+    // The look over a block, given the line alone with room to read past its end.
+    thread_local std::string held;
+    thread_local std::vector<std::uint32_t> places;
+    held.assign(line);
+    held.append(MarkerPlacesSlack, '\0');
+    places.clear();
+    findMarkerPlaces(std::string_view(held).substr(0, line.size()), places);
+    return !places.empty();
 }
 
 void findMarkerPlaces(std::string_view bytes, std::vector<std::uint32_t>& places) {

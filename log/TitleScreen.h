@@ -4,7 +4,9 @@
 #pragma once
 // A quick look at a line that rules out most lines of a log as titles before the title rules
 // run one by one: every rule needs the line to start in a few set ways or to hold one of a
-// few markers, and the markers are looked for together, sixteen places at a time.
+// few markers. The markers are looked for together over a whole block of a file as it is
+// read, thirty-two places at a time where the processor can: looking line by line would cost
+// a setting up for every line.
 
 #include "TitleLiterals.h"
 
@@ -15,14 +17,12 @@
 
 namespace kesto {
 
-// False only for a line that no title rule can take; true may still be no title.
+// False only for a line that no title rule can take; true may still be no title. The look of
+// the two halves below, for one line on its own.
 bool mayBeTitle(std::string_view line);
 
-// The same look in two halves, for the lines of a block of a file read at once: how the line
-// starts, and where in the whole block a marker may stand. Looking for the markers over the
-// block costs a fraction of looking line by line, and it rules out the short lines too, which
-// the look at one line leaves to the rules.
-// Inline, since it is asked of every line of a log.
+// Whether the line starts in one of the set ways. Inline, since it is asked of every line of a
+// log.
 inline bool startsAsTitleCan(std::string_view line) {
     using namespace literals;
     if (line.empty())

@@ -45,11 +45,4 @@ std::size_t searchStoreInPlace(const Log& log, std::string_view path, std::size_
     return searcher.matchingLines();
 }
 
-std::size_t searchStore(const Log& log, const std::string& path, std::size_t fileIndex,
-                        const LineMatcher& matcher, const std::function<bool()>& stop,
-                        const std::function<void(SearchHit&&)>& found) {
-    return searchStoreInPlace(log, path, fileIndex, matcher, stop,
-                              [&](const SearchHitView& view) { found(view.kept()); });
-}
-
 } // namespace kesto

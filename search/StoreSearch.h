@@ -16,9 +16,10 @@
 
 namespace kesto {
 
-// The same search a part at a time, over a log as it is being read: each call goes on to
-// the lines up to `lastLine`. Every line up to two past `lastLine` must be stored already, and
-// every title among them found (a numbered title's text is read from two lines below it).
+// The search a part at a time, over a log as it is being read: each call goes on to the
+// lines up to `lastLine` (searchStoreInPlace below is all of it at once). Every line up to two past
+// `lastLine` must be stored already, and every title among them found (a numbered title's text is
+// read from two lines below it).
 class StoreSearcher {
 public:
     StoreSearcher(const Log& log, std::string_view path, std::size_t fileIndex,
@@ -46,13 +47,9 @@ private:
 };
 
 // Calls `found` with a hit for every stored line of `log` that `matcher` matches, in line
-// order, each with its title's number and display text. Looks at `stop` every 64 lines and
-// ends early once it says so. Returns the number of matching lines.
-std::size_t searchStore(const Log& log, const std::string& path, std::size_t fileIndex,
-                        const LineMatcher& matcher, const std::function<bool()>& stop,
-                        const std::function<void(SearchHit&&)>& found);
-
-// The same, each hit seen in place (its texts valid during the call only).
+// order, each with its title's number and display text, seen in place (its texts valid during
+// the call only). Looks at `stop` every 64 lines and ends early once it says so. Returns the
+// number of matching lines.
 std::size_t searchStoreInPlace(const Log& log, std::string_view path, std::size_t fileIndex,
                                const LineMatcher& matcher, const std::function<bool()>& stop,
                                const std::function<void(const SearchHitView&)>& found);
