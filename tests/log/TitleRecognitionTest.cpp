@@ -219,9 +219,9 @@ INSTANTIATE_TEST_SUITE_P(Widths, MarkerPlaces,
                          ::testing::Values(&kesto::findMarkerPlaces,
                                            &kesto::findMarkerPlacesSixteenAtATime));
 
-// A log read from a file finds a line's title as the rules alone do, line by line, wherever
-// the line falls against the blocks the file is read in: starting just before the end of one,
-// running on into the next or starting it.
+// A log read from a file finds a line's title as recognising that line on its own does,
+// wherever the line falls against the blocks the file is read in: starting just before the end
+// of one, running on into the next or starting it.
 TEST(TitleScreen, ALogFindsEachTitleWhereverItsLineFallsInTheFile) {
     constexpr std::size_t ReadBlock = 64 * 1024;
     Log log;
