@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -78,8 +79,8 @@ void requireRegularFile(int fd) {
 // number of filled slots.
 //
 // For the title scan, the cutter also notes of each line whether it may hold a marker, found
-// in the whole block at once (TitleScreen.h); a line that runs on from one block into the next
-// is given the benefit of the doubt.
+// over the block a stretch of many lines at a time (TitleScreen.h); a line that runs on from
+// one block into the next is given the benefit of the doubt.
 class LineCutter {
 public:
     LineCutter(Log& log, const IndexCallbacks& callbacks, bool screenForTitles)
@@ -95,10 +96,12 @@ public:
         const auto* ctrlZ = static_cast<const char*>(std::memchr(data, CtrlZ, size));
         if (ctrlZ)
             end = ctrlZ;
+        m_block = {data, static_cast<std::size_t>(end - data)};
         m_markerPlaces.clear();
-        m_nextMarkerPlace = 0;
-        if (m_screenForTitles)
-            findMarkerPlaces({data, static_cast<std::size_t>(end - data)}, m_markerPlaces);
+        m_markerPlaceIndex = 0;
+        m_nextMarkerPlace = NoPlace;
+        // Looked at already as far as can be, when no title is looked for.
+        m_lookedTo = m_screenForTitles ? 0 : NoPlace;
         if (m_afterCr && next < end) {
             if (*next == Lf)
                 ++next;
@@ -122,7 +125,8 @@ public:
             }
             if (m_pendingLength == 0) {
                 storeLine(next, static_cast<std::size_t>(cr - next), false,
-                          holdsMarkerPlace(next - data, cr - data));
+                          holdsMarkerPlace(static_cast<std::size_t>(next - data),
+                                           static_cast<std::size_t>(cr - data)));
             } else {
                 append(next, cr);
                 storeLine(m_pending, m_pendingLength, m_pendingCut, true);
@@ -167,13 +171,42 @@ public:
 private:
     bool isFull() const { return m_log.m_lineCount >= MaxStoredLines; }
 
-    // Whether a marker place of the block lies in its bytes `from` .. `to` (exclusive); asked
-    // for the lines of the block in order.
-    bool holdsMarkerPlace(std::ptrdiff_t from, std::ptrdiff_t to) {
-        const std::size_t count = m_markerPlaces.size();
-        while (m_nextMarkerPlace < count && m_markerPlaces[m_nextMarkerPlace] < from)
-            ++m_nextMarkerPlace;
-        return m_nextMarkerPlace < count && m_markerPlaces[m_nextMarkerPlace] < to;
+    // Whether a marker place of the block lies in the bytes `from` .. `to` (exclusive) of a
+    // line of it that is stored, asked for the lines of the block in order. The block is looked
+    // at ahead of the lines a few thousand bytes at a time; a line longer than a store takes
+    // only as far as it is stored, so that the rest of a file of such lines is never looked at.
+    bool holdsMarkerPlace(std::size_t from, std::size_t to) {
+        const std::size_t end = std::min(to, from + MaxLineBytes);
+        if (m_lookedTo < end)
+            lookAhead(from, end, to > end);
+        while (m_nextMarkerPlace < from)
+            nextMarkerPlace();
+        return m_nextMarkerPlace < end;
+    }
+
+    // Looks at the block from the line starting at `from` (or from where it was looked at to)
+    // through `end` at least: only to `end` for a line stored cut, else on as far as LookAhead.
+    void lookAhead(std::size_t from, std::size_t end, bool lineCut) {
+        constexpr std::size_t LookAhead = 4096;
+        m_lookedTo = std::max(m_lookedTo, from);
+        while (m_lookedTo < end) {
+            const std::size_t first = m_markerPlaces.size();
+            const std::size_t piece =
+                lineCut ? end - m_lookedTo : std::min(m_block.size() - m_lookedTo, LookAhead);
+            findMarkerPlaces(m_block.substr(m_lookedTo, piece), m_markerPlaces);
+            for (std::size_t k = first; k < m_markerPlaces.size(); ++k)
+                m_markerPlaces[k] += static_cast<std::uint32_t>(m_lookedTo);
+            m_lookedTo += piece;
+        }
+        if (m_nextMarkerPlace == NoPlace && m_markerPlaceIndex < m_markerPlaces.size())
+            m_nextMarkerPlace = m_markerPlaces[m_markerPlaceIndex];
+    }
+
+    void nextMarkerPlace() {
+        ++m_markerPlaceIndex;
+        m_nextMarkerPlace = m_markerPlaceIndex < m_markerPlaces.size()
+                                ? m_markerPlaces[m_markerPlaceIndex]
+                                : NoPlace;
     }
 
     // Keeps the first bytes of a line that runs on into the next block; the part of a line
@@ -234,8 +267,12 @@ private:
     bool m_linesLost = false;  // a line got no buffer; told once per load
     bool m_linesDropped = false;
     const bool m_screenForTitles;
-    std::vector<std::uint32_t> m_markerPlaces; // of the block being cut
-    std::size_t m_nextMarkerPlace = 0;
+    static constexpr std::size_t NoPlace = SIZE_MAX;
+    std::string_view m_block;                  // the bytes of the block being cut
+    std::vector<std::uint32_t> m_markerPlaces; // in it, as far as it is looked at
+    std::size_t m_markerPlaceIndex = 0;        // the first not passed yet
+    std::size_t m_nextMarkerPlace = NoPlace;   // its place, NoPlace for none (yet)
+    std::size_t m_lookedTo = 0;
     std::array<bool, MaxStoredLines> m_markerLines{};
 };
 

@@ -4,9 +4,9 @@
 #pragma once
 // A quick look at a line that rules out most lines of a log as titles before the title rules
 // run one by one: every rule needs the line to start in a few set ways or to hold one of a
-// few markers. The markers are looked for together over a whole block of a file as it is
-// read, thirty-two places at a time where the processor can: looking line by line would cost
-// a setting up for every line.
+// few markers. The markers are looked for together over the bytes of a file as it is read, a
+// stretch of many lines at a time, thirty-two places a step where the processor can: looking
+// line by line would cost a setting up for every line.
 
 #include "TitleLiterals.h"
 

@@ -111,6 +111,9 @@ const std::vector<RecognitionCase> RecognitionCases = {
     {"ParenthesisAfterWideSpace", WSP "BCD  (x)", false, NoTitle, false},
     {"ParenthesisNeedsClose", "ABCD  (x", false, NoTitle, false},
     {"ParenthesisCloseAnywhere", ")BCD  (x", false, Listing, false},
+    // Longer than a log stores (255 bytes), with its ")" among the bytes stored.
+    {"ParenthesisCloseLateInALongLine",
+     "ABCD  (" + std::string(243, 'x') + ")" + std::string(100, 'x'), false, Listing, false},
     {"Sender", "From: " SENDER, true, Mail, false},
     // 今回のお知らせ
     {"NewsAtStart", "\x8D\xA1\x89\xF1\x82\xCC\x82\xA8\x92\x6D\x82\xE7\x82\xB9", false, Notice,
@@ -220,14 +223,19 @@ INSTANTIATE_TEST_SUITE_P(Widths, MarkerPlaces,
                                            &kesto::findMarkerPlacesSixteenAtATime));
 
 // A log read from a file finds a line's title as recognising that line on its own does,
-// wherever the line falls against the blocks the file is read in: starting just before the end
-// of one, running on into the next or starting it.
+// wherever the line falls against the blocks the file is read in (starting just before the end
+// of one, running on into the next or starting it) and against the stretches a block is looked
+// at in for markers, a few hundred bytes each.
 TEST(TitleScreen, ALogFindsEachTitleWhereverItsLineFallsInTheFile) {
     constexpr std::size_t ReadBlock = 64 * 1024;
+    std::vector<std::size_t> starts;
+    for (const std::size_t around : {std::size_t{4096}, ReadBlock})
+        for (std::size_t start = around - 40; start <= around + 2; ++start)
+            starts.push_back(start);
     Log log;
     for (const RecognitionCase& c : RecognitionCases) {
         SCOPED_TRACE(c.name);
-        for (std::size_t start = ReadBlock - 40; start <= ReadBlock + 2; ++start) {
+        for (const std::size_t start : starts) {
             // Lines of plain text up to `start`, the case's line, then one more plain line.
             std::string file;
             while (file.size() + 80 < start)
