@@ -772,6 +772,10 @@ QString FoldedMatcher::fold(const QString& text) {
                    static_cast<qsizetype>(folded.size()));
 }
 
+void FoldedMatcher::prepareTables() {
+    foldTables();
+}
+
 void FoldedMatcher::appendFoldedLine(std::string_view line, std::u16string& out) {
     thread_local FoldedText folded;
     foldLine(line, folded);

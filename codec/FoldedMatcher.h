@@ -50,6 +50,10 @@ public:
     // Appends `line` folded as find() folds it: foldedPattern() occurs in that text exactly
     // where find() finds a match. Lets a caller fold a text once and look for many patterns.
     static void appendFoldedLine(std::string_view line, std::u16string& out);
+    // Makes the tables every fold looks up, which the first fold otherwise makes (a few
+    // milliseconds, with every other thread that folds meanwhile waiting for them). Safe to
+    // call from any thread, at any time; only the first call does anything.
+    static void prepareTables();
 
 private:
     struct Probe;

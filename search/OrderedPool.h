@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -122,9 +123,11 @@ private:
         std::vector<Result> results;
         std::size_t bytes = 0; // what the results hold in memory
     };
+    // Parts go from worker to caller as list nodes, made and given back outside the lock: the
+    // memory is the workers' own, and asking for or giving back a piece of it may wait for a
+    // worker's heap while that grows. Under the lock a part only changes lists.
     struct Slot {
-        std::vector<Part> parts;  // handed over by the worker, in order
-        std::size_t taken = 0;    // parts taken by the caller
+        std::list<Part> parts;    // handed over by the worker and not yet taken, in order
         bool complete = false;    // the worker has handed over its last part
         bool workerWaits = false; // the worker waits for room before going on with the batch
     };
@@ -137,17 +140,17 @@ private:
     // Waits for the next part of the batch being handed over; false when cancelled or done.
     bool takePart() {
         bool wakeWorkers = false;
+        std::list<Part> taken;
         {
             std::unique_lock lock(m_mutex);
             for (;;) {
                 if (stopped() || m_delivered >= m_slots.size())
                     return false;
                 Slot& slot = m_slots[m_delivered];
-                if (slot.taken < slot.parts.size())
+                if (!slot.parts.empty())
                     break;
                 if (slot.complete) {
-                    // The batch is done: its memory goes, and the next one is handed over.
-                    std::vector<Part>().swap(slot.parts);
+                    // The batch is done: the next one is handed over.
                     ++m_delivered;
                     if (m_roomWaiters > 0 &&
                         (hasRoomToWake() ||
@@ -161,12 +164,13 @@ private:
                 m_callerWaiting = false;
             }
             Slot& slot = m_slots[m_delivered];
-            m_part = std::move(slot.parts[slot.taken++]);
-            m_waitingBytes -= m_part.bytes;
+            taken.splice(taken.end(), slot.parts, slot.parts.begin());
+            m_waitingBytes -= taken.front().bytes;
             wakeWorkers = m_roomWaiters > 0 && hasRoomToWake();
         }
         if (wakeWorkers)
             m_room.notify_all();
+        m_part = std::move(taken.front());
         m_handedOver = 0;
         return true;
     }
@@ -217,12 +221,15 @@ private:
     // much is waiting, unless this is the batch being handed over.
     void handOver(std::size_t index, Part&& part, bool last) {
         bool wakeCaller = false;
+        std::list<Part> given;
+        if (!part.results.empty())
+            given.push_back(std::move(part));
         {
             std::unique_lock lock(m_mutex);
             Slot& slot = m_slots[index];
-            m_waitingBytes += part.bytes;
-            if (!part.results.empty())
-                slot.parts.push_back(std::move(part));
+            if (!given.empty())
+                m_waitingBytes += given.front().bytes;
+            slot.parts.splice(slot.parts.end(), given);
             slot.complete = last;
             wakeCaller = m_callerWaiting && index == m_delivered;
             if (!last && index != m_delivered &&

@@ -51,7 +51,11 @@ bool unitsEqual(const char* units, std::u16string_view pattern) {
 } // namespace
 
 std::string FoldedTexts::foldEntries(const std::vector<kesto::LibraryEntry>& entries) {
-    std::u16string folded;
+    // Folded into a buffer each reading thread keeps, then copied once at its size: a text
+    // grown piece by piece would take new memory at every step, and each new page of a
+    // thread's heap stops every other thread's page faults while the heap grows.
+    thread_local std::u16string folded;
+    folded.clear();
     for (const kesto::LibraryEntry& entry : entries) {
         kesto::FoldedMatcher::appendFoldedLine(entry.displayText, folded);
         folded += Separator;
@@ -93,9 +97,6 @@ void FoldedTexts::append(const kesto::LibraryLog& log, std::string&& fold) {
         return units.size() % sizeof(char16_t) == 0 && start == count &&
                m_starts.size() - firstId == log.entries.size();
     };
-    m_chunkOf.reserve(firstId + log.entries.size());
-    m_starts.reserve(firstId + log.entries.size());
-    m_lengths.reserve(firstId + log.entries.size());
     if (!index(fold)) {
         m_chunkOf.resize(firstId);
         m_starts.resize(firstId);

@@ -3,6 +3,7 @@
 
 #include "LibraryReading.h"
 
+#include "FoldedMatcher.h"
 #include "FoldedTexts.h"
 
 #include <QMetaObject>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -22,9 +24,19 @@ struct LibraryReading::Run {
     bool announced = false;                 // a logsRead is on its way for them
 };
 
-LibraryReading::LibraryReading(QObject* parent) : QObject(parent) {}
+LibraryReading::LibraryReading(QObject* parent) : QObject(parent) {
+    // Every read folds every display text for the filter. The fold's tables are made now, while
+    // the user picks a folder, so that the first read's workers do not all wait for them.
+    try {
+        m_tables = std::thread([] { kesto::FoldedMatcher::prepareTables(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first fold makes them.
+    }
+}
 
 LibraryReading::~LibraryReading() {
+    if (m_tables.joinable())
+        m_tables.join();
     cancel();
     // Every run posts to this object until it ends: wait for all of them before it goes.
     for (const std::shared_ptr<Run>& run : m_runs)
@@ -62,7 +74,19 @@ void LibraryReading::start(std::vector<std::string> paths) {
         callbacks.prepare = [](kesto::LibraryLog& log) {
             log.prepared = FoldedTexts::foldEntries(log.entries);
         };
+        // The read is over for the window once the last log is handed over: the workers'
+        // leaving (their buffers given back, every core told) comes after.
+        std::size_t logsLeft = 0;
+        bool finishedSent = false;
+        const auto finish = [&](bool cancelled) {
+            finishedSent = true;
+            deliver([this, cancelled] {
+                m_running = false;
+                Q_EMIT finished(cancelled);
+            });
+        };
         callbacks.started = [&](std::size_t logs) {
+            logsLeft = logs;
             deliver([this, logs] { Q_EMIT started(static_cast<int>(logs)); });
         };
         callbacks.walkFailed = [&](const std::string& path, const std::string& errorText) {
@@ -79,6 +103,8 @@ void LibraryReading::start(std::vector<std::string> paths) {
             }
             if (announce)
                 deliver([this] { Q_EMIT logsRead(); });
+            if (--logsLeft == 0)
+                finish(false);
         };
         bool cancelled = false;
         try {
@@ -88,10 +114,8 @@ void LibraryReading::start(std::vector<std::string> paths) {
             // Only running out of threads or memory gets here; the read ends as cancelled.
             cancelled = true;
         }
-        deliver([this, cancelled] {
-            m_running = false;
-            Q_EMIT finished(cancelled);
-        });
+        if (!finishedSent)
+            finish(cancelled);
         state->done = true;
     });
     m_current = run;

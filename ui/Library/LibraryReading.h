@@ -14,6 +14,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class LibraryReading : public QObject {
@@ -41,4 +42,5 @@ private:
     std::shared_ptr<Run> m_current;           // the read whose logs are delivered
     std::vector<std::shared_ptr<Run>> m_runs; // every thread not yet joined
     bool m_running = false;
+    std::thread m_tables; // makes the fold's tables ahead of the first read
 };

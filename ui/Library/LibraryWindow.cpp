@@ -206,7 +206,9 @@ void LibraryWindow::readFolder(const QString& folder) {
     const std::string root =
         QFile::encodeName(QFileInfo(QDir::fromNativeSeparators(folder)).absoluteFilePath())
             .toStdString();
-    m_reading->cancel();
+    // The walk and the workers start first: what the window forgets meanwhile takes a few
+    // milliseconds, and nothing of the new read reaches it before it is back in its loop.
+    m_reading->start({root});
     m_waiting.clear();
     clearReadingPane();
     m_entryReader.forget();
@@ -223,7 +225,6 @@ void LibraryWindow::readFolder(const QString& folder) {
     m_ui->cancelButton->setEnabled(true);
     showProgress();
     showStatus();
-    m_reading->start({root});
 }
 
 void LibraryWindow::cancelReading() {
