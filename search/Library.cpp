@@ -17,8 +17,10 @@ namespace kesto {
 namespace {
 
 std::size_t sizeInMemory(const LibraryLog& log) {
-    std::size_t bytes = sizeof(LibraryLog) + log.source.file.size() + log.prepared.size() +
+    std::size_t bytes = sizeof(LibraryLog) + log.source.file.size() +
                         (log.source.member ? log.source.member->size() : 0);
+    for (const std::string& piece : log.prepared)
+        bytes += sizeof(std::string) + piece.size();
     for (const LibraryEntry& entry : log.entries)
         bytes += sizeof(LibraryEntry) + entry.displayText.size() +
                  (entry.date ? entry.date->text.size() : 0);

@@ -40,7 +40,8 @@ struct LibraryLog {
     bool titlesCut = false;    // more titles than can be listed
     std::optional<std::string> failure; // why it could not be read (UTF-8), when it could not
     std::vector<LibraryEntry> entries;  // its listed titles, in order
-    std::string prepared;               // what LibraryCallbacks::prepare made of it
+    // What LibraryCallbacks::prepare made of it, in pieces of its own choosing.
+    std::vector<std::string> prepared;
 };
 
 struct LibraryCallbacks {

@@ -178,16 +178,18 @@ int runLibraryCommand(const std::vector<std::string_view>& args) {
             }
             ++logs;
             entries += log.entries.size();
-            writeTo(stdout, log.prepared);
-            buffers.giveBack(std::move(log.prepared));
+            for (std::string& rows : log.prepared) {
+                writeTo(stdout, rows);
+                buffers.giveBack(std::move(rows));
+            }
         };
         // The rows are made on the workers; this thread only writes them, in walk order, and
         // hands their buffers back to be filled again.
         callbacks.prepare = [&text, &buffers](LibraryLog& log) {
             if (log.failure)
                 return;
-            log.prepared = buffers.take();
-            appendLogRows(log.prepared, log, text);
+            log.prepared.push_back(buffers.take());
+            appendLogRows(log.prepared.front(), log, text);
         };
         const std::atomic<bool> cancel{false};
         readLibrary(options->paths, callbacks, cancel);

@@ -3,42 +3,54 @@
 
 #include "EntryBytes.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char End = '\0';
-constexpr std::size_t ChunkBytes = 512 * 1024;
+
+std::size_t joinedSize(const std::vector<kesto::LibraryEntry>& entries) {
+    std::size_t bytes = 0;
+    for (const kesto::LibraryEntry& entry : entries)
+        bytes += entry.displayText.size() + 1;
+    return bytes;
+}
 
 } // namespace
+
+std::string EntryBytes::joinTexts(const std::vector<kesto::LibraryEntry>& entries) {
+    std::string joined;
+    joined.reserve(joinedSize(entries));
+    for (const kesto::LibraryEntry& entry : entries) {
+        joined += entry.displayText;
+        joined += End;
+    }
+    return joined;
+}
 
 EntryBytes::EntryBytes() {
     clear();
 }
 
 void EntryBytes::clear() {
-    m_chunks.assign(1, {});
-    m_chunks.back().reserve(ChunkBytes);
-    m_firstIds.assign(1, 0);
+    m_chunks.clear();
+    m_firstIds.clear();
     m_starts.clear();
     m_lengths.clear();
 }
 
-void EntryBytes::append(const std::vector<kesto::LibraryEntry>& entries) {
-    std::size_t bytes = 0;
-    for (const kesto::LibraryEntry& entry : entries)
-        bytes += entry.displayText.size() + 1;
-    if (!m_chunks.back().empty() && m_chunks.back().size() + bytes > ChunkBytes) {
-        m_chunks.emplace_back().reserve(std::max(ChunkBytes, bytes));
-        m_firstIds.push_back(static_cast<std::uint32_t>(m_starts.size()));
-    }
-    std::string& chunk = m_chunks.back();
+void EntryBytes::append(const std::vector<kesto::LibraryEntry>& entries, std::string&& joined) {
+    if (entries.empty())
+        return;
+    if (joined.size() != joinedSize(entries))
+        joined = joinTexts(entries);
+    m_firstIds.push_back(static_cast<std::uint32_t>(m_starts.size()));
+    std::uint32_t start = 0;
     for (const kesto::LibraryEntry& entry : entries) {
-        m_starts.push_back(static_cast<std::uint32_t>(chunk.size()));
-        m_lengths.push_back(static_cast<std::uint32_t>(entry.displayText.size()));
-        chunk += entry.displayText;
-        chunk += End;
+        const auto length = static_cast<std::uint32_t>(entry.displayText.size());
+        m_starts.push_back(start);
+        m_lengths.push_back(length);
+        start += length + 1;
     }
+    m_chunks.push_back(std::move(joined));
 }
 
 bool EntryBytes::canFind(std::string_view pattern) {

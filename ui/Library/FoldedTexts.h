@@ -19,17 +19,15 @@
 
 class FoldedTexts {
 public:
-    // The folded display texts of a log's entries, in the form append() takes (a log's
-    // `prepared`): made on the reading threads, so that the window only takes them.
+    // The folded display texts of a log's entries, in the form append() takes: made on the
+    // reading threads, so that the window only takes them.
     static std::string foldEntries(const std::vector<kesto::LibraryEntry>& entries);
 
     FoldedTexts();
     void clear();
     // Appends the texts of the log's entries: `fold` itself, taken over without a copy, when it
-    // holds a text for every entry (as the log's `prepared` does), else folded here.
+    // holds a text for every entry (as what foldEntries() made of them does), else folded here.
     void append(const kesto::LibraryLog& log, std::string&& fold);
-    // The same with a copy of the log's `prepared`.
-    void append(const kesto::LibraryLog& log) { append(log, std::string(log.prepared)); }
     std::size_t size() const { return m_starts.size(); }
 
     // Marks (holds[id] = 1) every entry whose folded text holds `pattern` (a folded pattern);

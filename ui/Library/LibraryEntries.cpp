@@ -67,6 +67,18 @@ LibraryEntries::TextFilter LibraryEntries::TextFilter::fromText(const QString& t
     return filter;
 }
 
+namespace {
+enum PreparedPiece : std::size_t { FoldedPiece, JoinedPiece, PieceCount };
+} // namespace
+
+std::vector<std::string>
+LibraryEntries::prepareTexts(const std::vector<kesto::LibraryEntry>& entries) {
+    std::vector<std::string> pieces(PieceCount);
+    pieces[FoldedPiece] = FoldedTexts::foldEntries(entries);
+    pieces[JoinedPiece] = EntryBytes::joinTexts(entries);
+    return pieces;
+}
+
 LibraryEntries::LibraryEntries(LibraryLogs& logs, QObject* parent)
     : QAbstractTableModel(parent), m_logs(logs) {}
 
@@ -108,8 +120,11 @@ void LibraryEntries::takeNewLogs() {
     const auto firstNew = static_cast<std::uint32_t>(m_refs.size());
     for (; m_logsTaken < m_logs.logCount(); ++m_logsTaken) {
         const kesto::LibraryLog& log = m_logs.log(m_logsTaken);
-        m_folded.append(log, m_logs.takePrepared(m_logsTaken));
-        m_bytes.append(log.entries);
+        // Pieces a log came without are made here.
+        std::vector<std::string> pieces = m_logs.takePrepared(m_logsTaken);
+        pieces.resize(PieceCount);
+        m_folded.append(log, std::move(pieces[FoldedPiece]));
+        m_bytes.append(log.entries, std::move(pieces[JoinedPiece]));
         for (std::size_t entry = 0; entry < log.entries.size(); ++entry) {
             m_refs.push_back({m_logsTaken, static_cast<int>(entry)});
             m_texts.emplace_back(log.entries[entry].displayText);

@@ -63,7 +63,10 @@ public:
         QString problem;
     };
 
-    // The entries take over what the reading threads prepared for each log (its folded texts).
+    // What the reading threads make of a log's entries for this model (its `prepared`): the
+    // display texts folded and side by side, which the model takes over when it takes the log.
+    static std::vector<std::string> prepareTexts(const std::vector<kesto::LibraryEntry>& entries);
+
     explicit LibraryEntries(LibraryLogs& logs, QObject* parent = nullptr);
     ~LibraryEntries() override;
 

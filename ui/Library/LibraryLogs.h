@@ -60,7 +60,7 @@ public:
     }
 
     // What the reading threads prepared for the log, handed over: the log keeps none of it.
-    std::string takePrepared(int logIndex) {
+    std::vector<std::string> takePrepared(int logIndex) {
         return std::exchange(m_logs[static_cast<std::size_t>(logIndex)].prepared, {});
     }
 

@@ -4,7 +4,7 @@
 #include "LibraryReading.h"
 
 #include "FoldedMatcher.h"
-#include "FoldedTexts.h"
+#include "LibraryEntries.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -69,10 +69,10 @@ void LibraryReading::start(std::vector<std::string> paths) {
     };
     run->thread = std::thread([this, state, deliver, paths = std::move(paths)] {
         kesto::LibraryCallbacks callbacks;
-        // The folded filter's side of every display text, made on the readers in parallel so
-        // that the window only has to look through it.
+        // What the filters look through, made on the readers in parallel so that the window
+        // only has to take it.
         callbacks.prepare = [](kesto::LibraryLog& log) {
-            log.prepared = FoldedTexts::foldEntries(log.entries);
+            log.prepared = LibraryEntries::prepareTexts(log.entries);
         };
         // The read is over for the window once the last log is handed over: the workers'
         // leaving (their buffers given back, every core told) comes after.

@@ -78,11 +78,10 @@ kesto::LibraryLog logOf(const std::vector<std::string>& texts) {
 // (the rows shown, narrowed) the same.
 TEST(FoldedTexts, FindExactlyWhatTheFoldedMatcherFinds) {
     const std::vector<std::string>& texts = trickyTexts();
-    kesto::LibraryLog prepared = logOf(texts);
-    prepared.prepared = FoldedTexts::foldEntries(prepared.entries);
+    const kesto::LibraryLog log = logOf(texts);
     FoldedTexts folded;
-    folded.append(prepared);
-    folded.append(logOf(texts));
+    folded.append(log, FoldedTexts::foldEntries(log.entries));
+    folded.append(log, {});
     ASSERT_EQ(folded.size(), 2 * texts.size());
 
     for (const QString& pattern : trickyPatterns()) {
@@ -105,13 +104,17 @@ TEST(FoldedTexts, FindExactlyWhatTheFoldedMatcherFinds) {
 }
 
 // The exact filter's pass finds what the exact matcher finds in each text: no "A" in the
-// second byte of ア, the "0" after a lead byte standing alone, texts side by side.
+// second byte of ア, the "0" after a lead byte standing alone, texts side by side. The texts
+// come joined from the reading threads, or not, or joined for other entries (one text short),
+// which is not used.
 TEST(EntryBytes, FindExactlyWhatTheExactMatcherFinds) {
     const std::vector<std::string>& texts = trickyTexts();
+    const kesto::LibraryLog log = logOf(texts);
     EntryBytes bytes;
-    bytes.append(logOf(texts).entries);
-    bytes.append(logOf(texts).entries);
-    ASSERT_EQ(bytes.size(), 2 * texts.size());
+    bytes.append(log.entries, EntryBytes::joinTexts(log.entries));
+    bytes.append(log.entries);
+    bytes.append(log.entries, EntryBytes::joinTexts({log.entries.begin(), log.entries.end() - 1}));
+    ASSERT_EQ(bytes.size(), 3 * texts.size());
     std::vector<QString> patterns = trickyPatterns();
     for (const char* extra : {"@", "abc", "ABC", "c", "#1", " "})
         patterns.push_back(QString::fromLatin1(extra));
@@ -144,8 +147,7 @@ TEST(FoldedTexts, FindAcrossTheChunksOfALargeLibrary) {
             entries.push_back("#" + std::to_string(log * 10000 + n) +
                               (n % 7 == 0 ? " \xb6\xde" : " \xb6"));
         kesto::LibraryLog read = logOf(entries);
-        read.prepared = FoldedTexts::foldEntries(read.entries);
-        folded.append(read);
+        folded.append(read, FoldedTexts::foldEntries(read.entries));
         texts.insert(texts.end(), entries.begin(), entries.end());
     }
     ASSERT_EQ(folded.size(), texts.size());
@@ -166,9 +168,8 @@ TEST(FoldedTexts, FindAcrossTheChunksOfALargeLibrary) {
 // A fold that does not belong to the log's entries (one separator too few) is not used.
 TEST(FoldedTexts, FoldsAgainWhatTheLogDidNotBringFolded) {
     kesto::LibraryLog log = logOf({"\xb6\xde", "abc"}); // ｶﾞ, abc
-    log.prepared = FoldedTexts::foldEntries({log.entries.front()});
     FoldedTexts folded;
-    folded.append(log);
+    folded.append(log, FoldedTexts::foldEntries({log.entries.front()}));
     ASSERT_EQ(folded.size(), 2u);
     EXPECT_EQ(folded.text(0), u"ガ");
     EXPECT_EQ(folded.text(1), u"abc");
