@@ -51,7 +51,7 @@ const QString SaveFilter =
 // The window lists read logs in slices of about this many milliseconds, so that it answers
 // the user between them however fast the logs come.
 constexpr int ListingSliceMs = 4;
-constexpr std::size_t EntriesPerSlice = 2500;
+constexpr std::size_t EntriesPerSlice = 10000;
 // The entries of logs read since reach the table this often, not at every slice: every
 // change of a table of a hundred thousand rows costs the view a pass over them.
 constexpr int ShowEntriesIntervalMs = 250;
