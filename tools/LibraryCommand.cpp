@@ -155,7 +155,7 @@ int runLibraryCommand(const std::vector<std::string_view>& args) {
     try {
         bool failed = false;
         std::size_t logs = 0;
-        std::size_t entries = 0;
+        std::atomic<std::size_t> entries{0};
         BufferShelf buffers(RowBuffersBudget, LargestRowBufferKept);
         LibraryCallbacks callbacks;
         callbacks.walkFailed = [&](const std::string& path, const std::string& errorText) {
@@ -177,7 +177,6 @@ int runLibraryCommand(const std::vector<std::string_view>& args) {
                     report("notice", text.path(log.source), TitleTableFullNotice);
             }
             ++logs;
-            entries += log.entries.size();
             for (std::string& rows : log.prepared) {
                 writeTo(stdout, rows);
                 buffers.giveBack(std::move(rows));
@@ -185,15 +184,20 @@ int runLibraryCommand(const std::vector<std::string_view>& args) {
         };
         // The rows are made on the workers; this thread only writes them, in walk order, and
         // hands their buffers back to be filled again.
-        callbacks.prepare = [&text, &buffers](LibraryLog& log) {
+        callbacks.prepare = [&text, &buffers, &entries](LibraryLog& log) {
             if (log.failure)
                 return;
             log.prepared.push_back(buffers.take());
             appendLogRows(log.prepared.front(), log, text);
+            entries += log.entries.size();
+            // Given back here, where they were made: given back on the writing thread, each of
+            // a hundred thousand texts would wait for the heap of the worker that made it.
+            std::vector<LibraryEntry>().swap(log.entries);
         };
         const std::atomic<bool> cancel{false};
         readLibrary(options->paths, callbacks, cancel);
-        writeTo(stdout, "logs\t" + std::to_string(logs) + "\t" + std::to_string(entries) + "\n");
+        writeTo(stdout,
+                "logs\t" + std::to_string(logs) + "\t" + std::to_string(entries.load()) + "\n");
         flush(stdout);
         return failed ? ExitFailure : ExitOk;
     } catch (const std::exception& failure) {
