@@ -4,7 +4,6 @@
 #include "LibraryReading.h"
 
 #include "FoldedMatcher.h"
-#include "FreedMemory.h"
 #include "LibraryEntries.h"
 
 #include <QMetaObject>
@@ -15,10 +14,6 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-
-namespace {
-constexpr std::size_t WorkerHeapRoom = 4 * 1024 * 1024;
-} // namespace
 
 struct LibraryReading::Run {
     std::atomic<bool> cancel{false};
@@ -77,11 +72,6 @@ void LibraryReading::start(std::vector<std::string> paths) {
         // What the filters look through, made on the readers in parallel so that the window
         // only has to take it.
         callbacks.prepare = [](kesto::LibraryLog& log) {
-            // The window keeps what each worker makes of its logs, a few megabytes a worker
-            // over a large library.
-            static thread_local bool roomMade = false;
-            if (!std::exchange(roomMade, true))
-                kesto::makeHeapRoom(WorkerHeapRoom);
             log.prepared = LibraryEntries::prepareTexts(log.entries);
         };
         // The read is over for the window once the last log is handed over: the workers'
