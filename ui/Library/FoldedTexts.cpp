@@ -52,8 +52,8 @@ bool unitsEqual(const char* units, std::u16string_view pattern) {
 
 std::string FoldedTexts::foldEntries(const std::vector<kesto::LibraryEntry>& entries) {
     // Folded into a buffer each reading thread keeps, then copied once at its size: a text
-    // grown piece by piece would take new memory at every step, and each new page of a
-    // thread's heap stops every other thread's page faults while the heap grows.
+    // grown piece by piece takes new memory at every step, and every step of a thread's heap
+    // growing changes the process's mappings, which holds the other threads up.
     thread_local std::u16string folded;
     folded.clear();
     for (const kesto::LibraryEntry& entry : entries) {
