@@ -257,37 +257,9 @@ const FoldTables& foldTables() {
     return tables;
 }
 
-// A line folded, with the line bytes each folded character came from.
-// A line folded, with the line bytes each folded character came from. The buffers only grow,
-// and are written through without bounds checks: reserve() makes room for the longest fold.
-struct FoldedLine {
-    std::vector<char16_t> text;
-    std::vector<std::uint16_t> byteStart; // per folded character
-    std::vector<std::uint16_t> byteEnd;
-    std::size_t size = 0;
-
-    void reserve(std::size_t capacity) {
-        if (text.size() < capacity) {
-            text.resize(capacity);
-            byteStart.resize(capacity);
-            byteEnd.resize(capacity);
-        }
-    }
-    void append(std::u16string_view form, std::size_t start, std::size_t end) {
-        for (const char16_t c : form) {
-            text[size] = c;
-            byteStart[size] = static_cast<std::uint16_t>(start);
-            byteEnd[size] = static_cast<std::uint16_t>(end);
-            ++size;
-        }
-    }
-    std::u16string_view view() const { return {text.data(), size}; }
-    std::size_t folded() const { return size; }
-    void startLine() { size = 0; }
-};
-
 // A line folded where nothing needs to know which bytes gave which character (the library's
-// entries, folded for its filter): the same buffer without the byte offsets.
+// entries, folded for its filter). The buffers only grow, and are written through without
+// bounds checks: reserve() makes room for the longest fold.
 struct FoldedText {
     std::vector<char16_t> text;
     std::size_t size = 0;
@@ -303,6 +275,28 @@ struct FoldedText {
     std::u16string_view view() const { return {text.data(), size}; }
     std::size_t folded() const { return size; }
     void startLine() { size = 0; }
+};
+
+// The same with the line bytes each folded character came from.
+struct FoldedLine : FoldedText {
+    std::vector<std::uint16_t> byteStart; // per folded character
+    std::vector<std::uint16_t> byteEnd;
+
+    void reserve(std::size_t capacity) {
+        if (text.size() < capacity) {
+            FoldedText::reserve(capacity);
+            byteStart.resize(capacity);
+            byteEnd.resize(capacity);
+        }
+    }
+    void append(std::u16string_view form, std::size_t start, std::size_t end) {
+        for (const char16_t c : form) {
+            text[size] = c;
+            byteStart[size] = static_cast<std::uint16_t>(start);
+            byteEnd[size] = static_cast<std::uint16_t>(end);
+            ++size;
+        }
+    }
 };
 
 // Cuts the line into units exactly as decodeCp932 does (a lead byte with a byte that may
